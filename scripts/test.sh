@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The test command: set-up, both builds, the Linux tests with CTest, then the cross-built
+# test executables under Wine (fresh prefix, no debug output) inside a virtual X display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh all
+
+status=0
+echo "== Linux tests"
+(cd build/linux && ctest --output-on-failure -j "$(nproc)") || status=1
+
+echo "== Windows tests under Wine"
+export WINEPREFIX
+WINEPREFIX="$(mktemp -d /tmp/tessaron-wine.XXXXXX)"
+export WINEDEBUG=-all WINEARCH=win32
+xvfb-run -a bash -c 'wineboot -i >/dev/null 2>&1; wineserver -w; cd build/win32 && ctest --output-on-failure' || status=1
+wineserver -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+exit $status

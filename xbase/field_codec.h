@@ -1,0 +1,40 @@
+#pragma once
+// Reading and writing one field's bytes inside a raw record buffer, for every field type
+// but memo contents (a memo field's bytes hold its block number; Table reaches the memo
+// file). Indexes, filters and queries use these to evaluate records without a Table.
+//
+// Reading rules: text loses its trailing blanks (leading blanks stay); a number read as
+// text gives its shortest decimal text (123 -> "123", 12.50 -> "12.5"); an empty number
+// reads 0; an empty date reads 0 (date serial: days since 30 December 1899).
+// Writing rules: text is blank-padded to the field width; a value that does not fit the
+// width or the kind throws xbase::Error naming the field and the value.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "xbase/currency.h"
+#include "xbase/layout.h"
+
+namespace xbase {
+
+std::string ReadText(const FieldDef& f, const std::uint8_t* record);
+Currency ReadCurrency(const FieldDef& f, const std::uint8_t* record);
+std::int32_t ReadInteger(const FieldDef& f, const std::uint8_t* record);
+double ReadFloat(const FieldDef& f, const std::uint8_t* record);
+double ReadDate(const FieldDef& f, const std::uint8_t* record);
+bool ReadLogical(const FieldDef& f, const std::uint8_t* record);
+// True when the field's bytes are blank (an empty number, date or text).
+bool IsBlank(const FieldDef& f, const std::uint8_t* record);
+
+void WriteText(const FieldDef& f, std::uint8_t* record, std::string_view value);
+void WriteCurrency(const FieldDef& f, std::uint8_t* record, Currency value);
+void WriteInteger(const FieldDef& f, std::uint8_t* record, std::int32_t value);
+void WriteFloat(const FieldDef& f, std::uint8_t* record, double value);
+void WriteDate(const FieldDef& f, std::uint8_t* record, double serial);
+void WriteBlank(const FieldDef& f, std::uint8_t* record);
+
+// Date serial <-> calendar date. Serial 2 is 1 January 1900.
+double DateSerial(int year, int month, int day);
+void SerialToDate(double serial, int& year, int& month, int& day);
+
+}  // namespace xbase

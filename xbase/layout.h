@@ -1,0 +1,50 @@
+#pragma once
+// The layout of a .DBF table: its level and its fields with their byte offsets.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xbase {
+
+// The header levels the layer reads and writes.
+enum class DbfLevel { kDBase3, kDBase4, kDBase7 };
+
+// dBase field types. I, O, @ and + exist only in level 7 tables.
+enum class FieldType : char {
+  kCharacter = 'C',
+  kNumeric = 'N',
+  kFloat = 'F',
+  kDate = 'D',
+  kLogical = 'L',
+  kMemo = 'M',
+  kLong = 'I',       // level 7: 4-byte integer
+  kDouble = 'O',     // level 7: 8-byte double
+  kTimestamp = '@',  // level 7: 8-byte date and time
+  kAutoInc = '+',    // level 7: 4-byte auto-increment
+};
+
+struct FieldDef {
+  std::string name;        // as stored in the header (match names with NameEquals)
+  FieldType type = FieldType::kCharacter;
+  std::uint16_t length = 0;
+  std::uint8_t decimals = 0;
+  std::uint32_t offset = 0;  // from the start of the record; byte 0 is the deletion flag
+};
+
+struct TableLayout {
+  DbfLevel level = DbfLevel::kDBase4;
+  std::vector<FieldDef> fields;
+  std::uint32_t recordLength = 1;  // deletion flag plus every field
+
+  // Index of the field named `name` (any letter case), or -1.
+  int FindField(std::string_view name) const;
+  // Fills in the offsets and recordLength from the field lengths.
+  void ComputeOffsets();
+};
+
+// Names of tables, fields and indexes match without regard to letter case (ASCII).
+bool NameEquals(std::string_view a, std::string_view b);
+std::string UpperName(std::string_view name);
+
+}  // namespace xbase

@@ -1,0 +1,25 @@
+#pragma once
+// Everything that must stay current with a table file's records (the tags of its
+// production index, in-memory field indexes, equality lookups of filters) registers as an
+// observer of the shared TableFile. Every write goes: Check on every observer (may throw
+// to refuse the write; nothing has changed yet), then the record is written, then Written
+// on every observer.
+#include <cstdint>
+
+namespace xbase {
+
+class RecordObserver {
+ public:
+  virtual ~RecordObserver() = default;
+  // `before` is nullptr for an appended record. Buffers are whole raw records.
+  virtual void Check(const std::uint8_t* before, const std::uint8_t* after,
+                     std::uint32_t recno) {
+    (void)before, (void)after, (void)recno;
+  }
+  virtual void Written(const std::uint8_t* before, const std::uint8_t* after,
+                       std::uint32_t recno) = 0;
+  // Every record was removed (EmptyTable).
+  virtual void Emptied() = 0;
+};
+
+}  // namespace xbase
