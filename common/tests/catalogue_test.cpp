@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/catalogue.h"
+#include "xbase/error.h"
 #include "common/names.h"
 #include "common/table_fields.h"
 

@@ -87,7 +87,10 @@ const Case kCases[] = {
     {"DateCheckNoDate", [] { return Bool(DateCheck("00/00/0000")); }, "valid"},
     {"DateCheck29Feb2004", [] { return Bool(DateCheck("29/02/2004")); }, "valid"},
     {"DateCheck31Dec2001", [] { return Bool(DateCheck("31/12/2001")); }, "valid"},
-    {"DateCheckBlankPaddedPieces", [] { return Bool(DateCheck(" 5/ 3/2001")); }, "valid"},
+    // Only the blanks around the joined pieces go: an inner blank counts, a leading one not.
+    {"DateCheckBlankInsideJoinedPieces", [] { return Bool(DateCheck("05/ 3/2001")); }, "valid"},
+    {"DateCheckLeadingBlankDayTooShort", [] { return Bool(DateCheck(" 5/03/2001")); },
+     "invalid"},
     {"DateCheck29Feb2003", [] { return Bool(DateCheck("29/02/2003")); }, "invalid"},
     {"DateCheck31Apr2001", [] { return Bool(DateCheck("31/04/2001")); }, "invalid"},
     {"DateCheckDay00", [] { return Bool(DateCheck("00/01/2001")); }, "invalid"},
@@ -131,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Part, ConversionCase, testing::ValuesIn(kCases),
                          });
 
 TEST(DateCheck, NonNumberPieceRaisesConversionErrorNamingTheText) {
-  for (const char* text : {"ab/01/2001", "01/x1/2001", "01/01/20a1", "01/01/+   "}) {
+  for (const char* text : {"ab/01/2001", "01/x1/2001", "01/01/20a1", "01/01/200+"}) {
     try {
       DateCheck(text);
       ADD_FAILURE() << text << " did not raise";
