@@ -96,9 +96,14 @@ std::string Condition::Describe() const {
       return field() + " " + std::string(CompareOpText(op())) + " " + rhs;
     }
     case Kind::kAnd:
-      return "(" + left().Describe() + " AND " + right().Describe() + ")";
-    case Kind::kOr:
-      return "(" + left().Describe() + " OR " + right().Describe() + ")";
+    case Kind::kOr: {
+      std::string out = "(";
+      out += left().Describe();
+      out += kind() == Kind::kAnd ? " AND " : " OR ";
+      out += right().Describe();
+      out += ")";
+      return out;
+    }
     case Kind::kNot:
       return "NOT " + left().Describe();
   }
