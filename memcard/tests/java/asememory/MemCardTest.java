@@ -41,6 +41,7 @@ public final class MemCardTest {
         run("listReaders: block starting with a zero byte", MemCardTest::noReaderEmptyBlock);
         run("listReaders: two readers in block order", MemCardTest::twoReaders);
         run("listReaders: end of buffer ends the walk", MemCardTest::endOfBufferEndsWalk);
+        run("listReaders: a list that refuses names", MemCardTest::listRefusesNames);
         run("listReaders: failing size query", MemCardTest::sizeQueryFails);
         run("listReaders: failing fill is not walked", MemCardTest::fillFails);
         run("listReaders: 48 when the block cannot be allocated", MemCardTest::listNoMemory);
@@ -106,6 +107,12 @@ public final class MemCardTest {
         readers.clear();
         check(0, MemCard._listReaders(readers), "status");
         check(listOf("One"), readers, "list");
+    }
+
+    static void listRefusesNames() {
+        CardSim.setReaderBlock(block("Reader A", "Reader B"));
+        // The exception of the first add ends the walk; -Xcheck:jni reports any JNI call after it.
+        expect(UnsupportedOperationException.class, () -> MemCard._listReaders(List.of()));
     }
 
     static void sizeQueryFails() {
