@@ -17,6 +17,18 @@
 namespace linecoder::testing {
 namespace fs = std::filesystem;
 
+namespace {
+
+// Built by appending: GCC 12 warns falsely about `"text " + string` in this file.
+std::runtime_error Problem(const char* what, const fs::path& path) {
+  std::string message = what;
+  message += ' ';
+  message += path.string();
+  return std::runtime_error(message);
+}
+
+}  // namespace
+
 ScratchDir::ScratchDir() {
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -34,7 +46,7 @@ ScratchDir::~ScratchDir() {
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
+  if (!in) throw Problem("cannot read", file);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -43,7 +55,7 @@ std::string ReadBytes(const fs::path& file) {
 void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  if (!out) throw Problem("cannot write", file);
 }
 
 fs::path HostPath(const std::string& build_path) {
@@ -102,10 +114,13 @@ ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE out = CreateFileA(capture.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + capture.string());
+  if (out == INVALID_HANDLE_VALUE) throw Problem("cannot create", capture);
 
   std::string command_line = QuoteArgument(program.string());
-  for (const std::string& argument : arguments) command_line += " " + QuoteArgument(argument);
+  for (const std::string& argument : arguments) {
+    command_line += ' ';
+    command_line += QuoteArgument(argument);
+  }
 
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
@@ -117,7 +132,7 @@ ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>
   const BOOL started = CreateProcessA(program.string().c_str(), command_line.data(), nullptr,
                                       nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
   CloseHandle(out);
-  if (!started) throw std::runtime_error("cannot start " + program.string());
+  if (!started) throw Problem("cannot start", program);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exit_code = 0;
   GetExitCodeProcess(process.hProcess, &exit_code);
@@ -148,7 +163,7 @@ ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>
     _exit(127);
   }
   int status = 0;
-  if (waitpid(child, &status, 0) < 0) throw std::runtime_error("cannot wait for " + words[0]);
+  if (waitpid(child, &status, 0) < 0) throw Problem("cannot wait for", words[0]);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(capture)};
 }
 
