@@ -1,6 +1,7 @@
 #include "xbase/sql/condition_filter.h"
 
 #include "xbase/sql/equality_lookups.h"
+#include "xbase/sql/statement.h"
 #include "xbase/table.h"
 #include "xbase/table_file.h"
 
@@ -21,6 +22,10 @@ bool ConditionFilter::Accepts(TableFile& file, const std::uint8_t* record) const
 
 std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile& file) const {
   const BoundCondition& bound = BindTo(file);
+  if (keptFile_.get() != &file) {
+    std::shared_ptr<TableFile> shared = TableFile::Open(file.Path());  // the open instance
+    keptFile_ = shared.get() == &file ? std::move(shared) : nullptr;
+  }
   const EqualityPart& equality = bound.equality();
   if (equality.fields.empty()) return std::nullopt;
   const std::vector<std::uint32_t>* found =
@@ -29,8 +34,30 @@ std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile&
   return *found;
 }
 
-void SetFilter(Table& table, Condition condition) {
-  table.SetRecordFilter(std::make_shared<const ConditionFilter>(std::move(condition)));
+void ConditionFilter::TakeOverFrom(const RecordFilter* previous) {
+  if (auto* old = dynamic_cast<const ConditionFilter*>(previous)) keptFile_ = old->keptFile_;
 }
+
+void SetFilter(Table& table, Condition condition) {
+  auto filter = std::make_shared<ConditionFilter>(std::move(condition));
+  filter->TakeOverFrom(table.RecordFilterObject().get());
+  table.SetRecordFilter(std::move(filter));
+}
+
+std::shared_ptr<ConditionFilter> CompileFilterFor(Table& table, std::string_view text) {
+  auto filter = std::make_shared<ConditionFilter>(ParseFilter(text));
+  filter->TakeOverFrom(table.RecordFilterObject().get());
+  return filter;
+}
+
+namespace {
+// Filters given as text (Table::SetFilter) are conditions of the dialect.
+const bool kTextFiltersRegistered = [] {
+  Table::SetFilterCompiler([](Table& table, std::string_view text) {
+    return std::shared_ptr<const RecordFilter>(CompileFilterFor(table, text));
+  });
+  return true;
+}();
+}  // namespace
 
 }  // namespace xbase

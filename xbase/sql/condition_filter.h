@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "xbase/record_filter.h"
@@ -29,7 +30,15 @@ class ConditionFilter : public RecordFilter {
  private:
   const BoundCondition& BindTo(TableFile& file) const;
 
+  friend void SetFilter(Table& table, Condition condition);
+  friend std::shared_ptr<ConditionFilter> CompileFilterFor(Table& table, std::string_view text);
+  void TakeOverFrom(const RecordFilter* previous);
+
   Condition condition_;
+  // The file whose lookups this filter uses, kept open while the filter is set: a table
+  // that is closed and reopened per parent record (with a new filter each time) keeps
+  // its file, and so its equality lookups, as long as it keeps a condition filter.
+  mutable std::shared_ptr<TableFile> keptFile_;
   // The condition bound to the file last used; bound again whenever candidates are
   // asked for (at the start of every pass) or another file comes along.
   mutable const TableFile* boundFile_ = nullptr;
@@ -39,5 +48,10 @@ class ConditionFilter : public RecordFilter {
 // Sets `condition` as the table's Filter; Filtered switches it on and off as before. The
 // table may be closed: the condition is tied to the table's fields when it is opened.
 void SetFilter(Table& table, Condition condition);
+
+// The filter for a filter text (`Table::SetFilter`): parsed with the WHERE grammar, so
+// its values must be quoted literals (QuoteSqlText). Tables reach it through the filter
+// compiler that this part of the layer registers.
+std::shared_ptr<ConditionFilter> CompileFilterFor(Table& table, std::string_view text);
 
 }  // namespace xbase
