@@ -76,8 +76,9 @@ std::string MemoFile::Read(std::uint32_t block) {
     Damaged("block " + std::to_string(block) + " lies outside the file");
   if (format_ == MemoFormat::kDBase4) {
     std::uint8_t head[kBlockHeaderLength];
-    if (file_->ReadAt(start, head, sizeof head) == sizeof head && head[0] == kBlockMark[0] &&
-        head[1] == kBlockMark[1] && head[2] == kBlockMark[2] && head[3] == kBlockMark[3]) {
+    if (file_->ReadAt(start, head, sizeof head) != sizeof head)
+      Damaged("the memo at block " + std::to_string(block) + " is cut short");
+    if (head[0] == kBlockMark[0] && head[1] == kBlockMark[1] && head[2] == kBlockMark[2] && head[3] == kBlockMark[3]) {
       const std::uint32_t length = LoadLE32(head + 4);
       if (length < kBlockHeaderLength || start + length > size)
         Damaged("the memo at block " + std::to_string(block) + " has length " + std::to_string(length));

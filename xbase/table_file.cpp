@@ -48,15 +48,18 @@ void StoreMemoBlock(const FieldDef& f, std::uint8_t* record, std::uint32_t block
 }  // namespace
 
 std::string FindFileIgnoringCase(const std::string& path) {
-  std::error_code ec;
-  if (fs::exists(path, ec)) return path;
+  // The name as the directory holds it, so that every platform reports the same name.
   const fs::path p(path);
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   const std::string name = p.filename().string();
+  std::error_code ec;
+  std::string match;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (NameEquals(it->path().filename().string(), name)) return (dir / it->path().filename()).string();
+    const std::string candidate = it->path().filename().string();
+    if (candidate == name) return path;
+    if (match.empty() && NameEquals(candidate, name)) match = candidate;
   }
-  return path;
+  return match.empty() ? path : (p.has_parent_path() ? (dir / match).string() : match);
 }
 
 std::string MemoPathFor(const std::string& tablePath) {
