@@ -4,6 +4,7 @@
 #include "common/keys.h"
 #include "common/table_fields.h"
 #include "receiver/keyed_merge.h"
+#include "receiver/operation_table.h"
 #include "xbase/table.h"
 
 namespace receiver {
@@ -12,6 +13,13 @@ namespace {
 const common::TableFields& Articles() { return common::FieldsOf(common::tables::kArticles); }
 
 }  // namespace
+
+void ImportArticles(RunContext& run) {
+  MergeByKey<ArticleMerge>(run, common::tables::kArticles, run.data.Dati_studio_ditta.mfarti,
+                           run.data.Dati_FromAs400.mfartias);
+}
+
+void RegisterArticleOperations(OperationTable& table) { table.Register(3, ImportArticles); }
 
 ArticleMerge::ArticleMerge(xbase::Table& local, xbase::Table& staging)
     : local_(local),

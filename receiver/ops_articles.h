@@ -10,6 +10,15 @@ class Table;
 
 namespace receiver {
 
+class OperationTable;
+struct RunContext;
+
+// Operation 3: the staging MFARTI00 merged into the local MFARTI00 on index `key_u`; the
+// local table is closed afterwards, the staging table stays open.
+void ImportArticles(RunContext& run);
+// Registers operation 3.
+void RegisterArticleOperations(OperationTable& table);
+
 // Merges staging articles into the local MFARTI00, open on its index `key_u`.
 class ArticleMerge {
  public:

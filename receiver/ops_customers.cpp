@@ -4,6 +4,7 @@
 #include "common/keys.h"
 #include "common/table_fields.h"
 #include "receiver/keyed_merge.h"
+#include "receiver/operation_table.h"
 #include "xbase/table.h"
 
 namespace receiver {
@@ -17,6 +18,22 @@ const common::TableFields& ShippingAddresses() {
 }
 
 }  // namespace
+
+void ImportCustomersAndSuppliers(RunContext& run) {
+  MergeByKey<CustomerMerge>(run, common::tables::kCustomers, run.data.Dati_studio_ditta.mfancf,
+                            run.data.Dati_FromAs400.mfancfas);
+}
+
+void ImportShippingAddresses(RunContext& run) {
+  MergeByKey<ShippingAddressMerge>(run, common::tables::kShippingAddresses,
+                                   run.data.Dati_studio_ditta.mfinsp,
+                                   run.data.Dati_FromAs400.mfinspas);
+}
+
+void RegisterCustomerOperations(OperationTable& table) {
+  table.Register(1, ImportCustomersAndSuppliers);
+  table.Register(2, ImportShippingAddresses);
+}
 
 CustomerMerge::CustomerMerge(xbase::Table& local, xbase::Table& staging)
     : local_(local),

@@ -10,6 +10,17 @@ class Table;
 
 namespace receiver {
 
+class OperationTable;
+struct RunContext;
+
+// Operation 1: the staging MFANCF00 merged into the local MFANCF00 on index `key_u`; the
+// local table is closed afterwards, the staging table stays open.
+void ImportCustomersAndSuppliers(RunContext& run);
+// Operation 2: the staging MFINSP00 merged into the local MFINSP00 on index `key_u`.
+void ImportShippingAddresses(RunContext& run);
+// Registers operations 1 and 2.
+void RegisterCustomerOperations(OperationTable& table);
+
 // Merges staging customers into the local MFANCF00, which is open on its index `key_u`.
 // Built once per run of the operation, on both open tables.
 class CustomerMerge {

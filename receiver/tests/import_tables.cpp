@@ -28,7 +28,7 @@ Values ReadRecord(xbase::Table& table) {
 
 }  // namespace
 
-ImportTables::ImportTables()
+ImportTestTables::ImportTestTables()
     : localDir_(dir_.File("ditta")), stagingDir_(dir_.File("fromas400")) {
   std::filesystem::create_directories(localDir_);
   std::filesystem::create_directories(stagingDir_);
@@ -36,7 +36,7 @@ ImportTables::ImportTables()
   xbase::Session::Default().SetAlias(Staging(), stagingDir_);
 }
 
-void ImportTables::Create(std::string_view table, std::string_view extraLocal,
+void ImportTestTables::Create(std::string_view table, std::string_view extraLocal,
                           std::string_view stagingOverrides) {
   schema::TableSchema local = schema::SchemaOf(table);
   if (!extraLocal.empty()) {
@@ -55,7 +55,7 @@ void ImportTables::Create(std::string_view table, std::string_view extraLocal,
   schema::CreateTable(stagingDir_, staging);
 }
 
-void ImportTables::Add(const std::string& alias, std::string_view table,
+void ImportTestTables::Add(const std::string& alias, std::string_view table,
                        const Values& values) {
   xbase::Table t;
   t.SetDatabaseName(alias);
@@ -67,14 +67,14 @@ void ImportTables::Add(const std::string& alias, std::string_view table,
   t.Close();
 }
 
-void ImportTables::AddLocal(std::string_view table, const Values& values) {
+void ImportTestTables::AddLocal(std::string_view table, const Values& values) {
   Add(Local(), table, values);
 }
-void ImportTables::AddStaging(std::string_view table, const Values& values) {
+void ImportTestTables::AddStaging(std::string_view table, const Values& values) {
   Add(Staging(), table, values);
 }
 
-std::vector<Values> ImportTables::LocalRecords(std::string_view table) const {
+std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
   xbase::Table t;
   t.SetDatabaseName(Local());
   t.SetTableName(std::string(table));
@@ -84,7 +84,7 @@ std::vector<Values> ImportTables::LocalRecords(std::string_view table) const {
   return records;
 }
 
-std::optional<Values> ImportTables::FindLocal(std::string_view table,
+std::optional<Values> ImportTestTables::FindLocal(std::string_view table,
                                               std::string_view key) const {
   xbase::Table t;
   t.SetDatabaseName(Local());
@@ -95,7 +95,7 @@ std::optional<Values> ImportTables::FindLocal(std::string_view table,
   return ReadRecord(t);
 }
 
-std::vector<std::string> ImportTables::CheckLocalIndex(std::string_view table) const {
+std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view table) const {
   xbase::Table t;
   t.SetDatabaseName(Local());
   t.SetTableName(std::string(table));

@@ -17,10 +17,10 @@ namespace receiver::test {
 // Field values by name, written with SetAsString (numbers as decimal text).
 using Values = std::vector<std::pair<std::string, std::string>>;
 
-class ImportTables {
+class ImportTestTables {
  public:
   // Points both aliases of the default session at fresh folders.
-  ImportTables();
+  ImportTestTables();
 
   // Creates the local (with its .MDX) and the staging copy of `table`. `extraLocal`
   // adds product fields the exchange does not carry to the local layout only, written

@@ -16,7 +16,7 @@ constexpr std::string_view kArticles = "MFARTI00";
 class ArticleImport : public ::testing::Test {
  protected:
   void SetUp() override { tables_.Create(kArticles); }
-  ImportTables tables_;
+  ImportTestTables tables_;
 };
 
 TEST_F(ArticleImport, GroupAndCodeMakeTheKeyInKeyAndInvMag) {

@@ -62,7 +62,7 @@ std::string Number(const std::string& text) {
 class CustomerImport : public ::testing::Test {
  protected:
   void SetUp() override { tables_.Create(kCustomers, kUnlisted); }
-  ImportTables tables_;
+  ImportTestTables tables_;
 };
 
 TEST_F(CustomerImport, ExistingCustomerTakesEveryListedFieldAndKeepsTheUnlistedOnes) {
@@ -264,7 +264,7 @@ TEST_F(CustomerImport, ValueTheLocalFieldCannotTakeEndsTheRunAndKeepsWhatWasPost
 class ShippingAddressImport : public ::testing::Test {
  protected:
   void SetUp() override { tables_.Create(kAddresses, "inote:C30"); }
-  ImportTables tables_;
+  ImportTestTables tables_;
 };
 
 TEST_F(ShippingAddressImport, ExistingAddressTakesEveryListedFieldAndKeepsTheUnlistedOnes) {
