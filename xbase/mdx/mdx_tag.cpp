@@ -149,7 +149,6 @@ int MdxTag::CompareEntry(std::string_view keyA, std::uint32_t recA, std::string_
   return recA < recB ? -1 : (recA > recB ? 1 : 0);
 }
 
-namespace {
 struct RawNode {
   const std::uint8_t* b;
   int item;
@@ -162,15 +161,20 @@ struct RawNode {
   }
   bool Leaf() const { return Ptr(Count()) == 0; }
 };
-}  // namespace
+
+// A node as stored, after a check that its key count fits a node.
+RawNode MdxTag::Raw(std::uint32_t page) const {
+  RawNode raw{file_.file_->Block(page), itemLength_, keyLength_};
+  if (raw.Count() > static_cast<std::uint32_t>(maxKeys_))
+    throw Error("index tag " + name_ + " of table " + file_.TableName() + ": node at page " +
+                std::to_string(page) + " holds " + std::to_string(raw.Count()) +
+                " keys, more than " + std::to_string(maxKeys_) + "; rebuild the index");
+  return raw;
+}
 
 MdxTag::Node MdxTag::Load(std::uint32_t page) const {
-  RawNode raw{file_.file_->Block(page), itemLength_, keyLength_};
+  RawNode raw = Raw(page);
   std::uint32_t n = raw.Count();
-  if (n > static_cast<std::uint32_t>(maxKeys_))
-    throw Error("index tag " + name_ + " of table " + file_.TableName() + ": node at page " +
-                std::to_string(page) + " holds " + std::to_string(n) + " keys, more than " +
-                std::to_string(maxKeys_) + "; rebuild the index");
   Node node;
   node.page = page;
   node.leaf = raw.Leaf();
@@ -196,7 +200,7 @@ void MdxTag::Store(const Node& node) {
 
 std::uint32_t MdxTag::HighestRecno(std::uint32_t page) const {
   for (int depth = 0; depth < kMaxDepth; ++depth) {
-    RawNode raw{file_.file_->Block(page), itemLength_, keyLength_};
+    RawNode raw = Raw(page);
     std::uint32_t n = raw.Count();
     if (raw.Leaf()) return n == 0 ? 0 : raw.Ptr(n - 1);
     page = raw.Ptr(n);
@@ -206,7 +210,7 @@ std::uint32_t MdxTag::HighestRecno(std::uint32_t page) const {
 
 std::string MdxTag::SubtreeMaxKey(std::uint32_t page) const {
   for (int depth = 0; depth < kMaxDepth; ++depth) {
-    RawNode raw{file_.file_->Block(page), itemLength_, keyLength_};
+    RawNode raw = Raw(page);
     std::uint32_t n = raw.Count();
     if (raw.Leaf()) return n == 0 ? std::string() : std::string(raw.Key(n - 1));
     page = raw.Ptr(n);
@@ -221,8 +225,8 @@ TagCursor MdxTag::Descend(std::string_view key, std::uint32_t recno) const {
   TagCursor c;
   std::uint32_t page = RootPage();
   for (int depth = 0; depth < kMaxDepth; ++depth) {
-    RawNode raw{file_.file_->Block(page), itemLength_, keyLength_};
-    std::uint32_t n = std::min<std::uint32_t>(raw.Count(), static_cast<std::uint32_t>(maxKeys_));
+    RawNode raw = Raw(page);
+    std::uint32_t n = raw.Count();
     std::uint32_t lo = 0, hi = n;
     if (raw.Leaf()) {
       while (lo < hi) {
@@ -254,7 +258,7 @@ void MdxTag::SettleCursor(TagCursor& c) const {
   c.valid_ = false;
   while (!c.path_.empty()) {
     auto [page, idx] = c.path_.back();
-    RawNode raw{file_.file_->Block(page), itemLength_, keyLength_};
+    RawNode raw = Raw(page);
     std::uint32_t n = raw.Count();
     if (raw.Leaf()) {
       if (static_cast<std::uint32_t>(idx) < n) {

@@ -15,6 +15,7 @@
 namespace xbase::mdx {
 
 class MdxFile;
+struct RawNode;
 
 // A position in a tag: the path of (node page, item) from the root to a leaf item.
 class TagCursor {
@@ -106,6 +107,7 @@ class MdxTag {
   TagCursor Descend(std::string_view key, std::uint32_t recno) const;
   void SettleCursor(TagCursor& c) const;
   std::uint32_t HighestRecno(std::uint32_t page) const;
+  RawNode Raw(std::uint32_t page) const;
   Node Load(std::uint32_t page) const;
   void Store(const Node& node);
   std::string SubtreeMaxKey(std::uint32_t page) const;
