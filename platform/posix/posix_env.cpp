@@ -1,0 +1,78 @@
+// The Env of the Linux build: product paths under ProductRoot, programs started by fork
+// and exec, the registry stand-in file.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/command_line.h"
+#include "platform/env.h"
+#include "platform/ini_registry.h"
+#include "platform/posix/spawn.h"
+#include "platform/product_paths.h"
+#include "xbase/error.h"
+
+namespace platform {
+namespace {
+
+class PosixEnv : public Env {
+ public:
+  PosixEnv(ProductPaths paths, std::string registryFile)
+      : paths_(std::move(paths)), registry_(std::move(registryFile)) {}
+
+  ProcessOutcome RunAndWait(const std::string& commandLine,
+                            const std::string& workingDirectory) override {
+    return Launch(commandLine, workingDirectory, true);
+  }
+  ProcessOutcome Start(const std::string& commandLine,
+                       const std::string& workingDirectory) override {
+    return Launch(commandLine, workingDirectory, false);
+  }
+
+  bool FileExists(const std::string& path) override {
+    struct stat st;
+    return stat(paths_.ToNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+
+  void DeleteFile(const std::string& path) override {
+    std::string native = paths_.ToNative(path);
+    if (unlink(native.c_str()) != 0) {
+      throw xbase::Error("cannot delete file \"" + path + "\" (" + native +
+                         "): " + std::strerror(errno));
+    }
+  }
+
+  Registry& CurrentUserRegistry() override { return registry_; }
+
+ private:
+  ProcessOutcome Launch(const std::string& commandLine, const std::string& workingDirectory,
+                        bool wait) {
+    ProcessOutcome outcome;
+    std::vector<std::string> argv = SplitCommandLine(commandLine);
+    if (argv.empty() || argv[0].empty()) {
+      outcome.error = "empty command line";
+      return outcome;
+    }
+    try {
+      std::string program = paths_.ProgramToNative(argv[0]);
+      std::string directory = workingDirectory.empty() ? "" : paths_.ToNative(workingDirectory);
+      return posix::Spawn(program, argv, directory, wait);
+    } catch (const xbase::Error& e) {
+      outcome.error = e.what();
+      return outcome;
+    }
+  }
+
+  ProductPaths paths_;
+  IniRegistry registry_;
+};
+
+}  // namespace
+
+std::unique_ptr<Env> Env::Create(const Settings& settings) {
+  return std::make_unique<PosixEnv>(ProductPaths(settings.productRoot), settings.registryFile);
+}
+
+}  // namespace platform

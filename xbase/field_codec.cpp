@@ -1,0 +1,479 @@
+#include "xbase/field_codec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "xbase/decimal_text.h"
+#include "xbase/error.h"
+
+namespace xbase {
+
+namespace {
+
+// ---- raw bytes ------------------------------------------------------------------------
+
+std::string_view Bytes(const FieldDef& f, const std::uint8_t* record) {
+  return {reinterpret_cast<const char*>(record + f.offset), f.length};
+}
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view Trim(std::string_view s) {
+  s = TrimRight(s);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+bool IsBinary(FieldType t) {
+  return t == FieldType::kLong || t == FieldType::kAutoInc || t == FieldType::kDouble ||
+         t == FieldType::kTimestamp;
+}
+
+[[noreturn]] void Fail(const FieldDef& f, const std::string& what) {
+  throw Error("field \"" + f.name + "\": " + what);
+}
+
+std::string Quoted(std::string_view s) {
+  std::string q(1, '"');
+  q.append(s.data(), s.size());
+  q += '"';
+  return q;
+}
+
+// Level 7 binary numbers are stored big-endian with the sign bit inverted, so that their
+// bytes sort in numeric order.
+std::uint64_t LoadBigEndian(const std::uint8_t* p, int n) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+void StoreBigEndian(std::uint8_t* p, int n, std::uint64_t v) {
+  for (int i = n - 1; i >= 0; --i, v >>= 8) p[i] = static_cast<std::uint8_t>(v & 0xFF);
+}
+
+std::int32_t LoadLong(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadBigEndian(p, 4)) ^ 0x80000000u);
+}
+
+void StoreLong(std::uint8_t* p, std::int32_t v) {
+  StoreBigEndian(p, 4, static_cast<std::uint32_t>(v) ^ 0x80000000u);
+}
+
+constexpr std::uint64_t kSignBit = 0x8000000000000000ull;
+
+double LoadDouble(const std::uint8_t* p) {
+  std::uint64_t bits = LoadBigEndian(p, 8);
+  bits = (bits & kSignBit) ? bits ^ kSignBit : ~bits;
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+void StoreDouble(std::uint8_t* p, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits = (bits & kSignBit) ? ~bits : bits ^ kSignBit;
+  StoreBigEndian(p, 8, bits);
+}
+
+// ---- dates ----------------------------------------------------------------------------
+
+// Days from 1 January 1970 of a proleptic Gregorian date.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
+}
+
+const std::int64_t kSerialEpoch = DaysFromCivil(1899, 12, 30);
+// A level 7 timestamp counts milliseconds from 1 January 0001, which is day 1.
+constexpr double kTimestampDayOfSerialZero = 693594;
+constexpr double kMsPerDay = 86400000;
+
+bool ValidDate(int y, int m, int d) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+bool ParseDigits(std::string_view s, int& out) {
+  if (s.empty()) return false;
+  out = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    out = out * 10 + (c - '0');
+  }
+  return true;
+}
+
+std::string TwoDigits(int v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; }
+
+std::string DateText(double serial) {
+  int y, m, d;
+  SerialToDate(serial, y, m, d);
+  std::string year = std::to_string(y);
+  return TwoDigits(d) + "/" + TwoDigits(m) + "/" + std::string(4 - std::min<std::size_t>(4, year.size()), '0') + year;
+}
+
+// The serial a D field stores ("YYYYMMDD"); 0 for a blank date.
+double StoredDate(const FieldDef& f, const std::uint8_t* record) {
+  std::string_view s = Trim(Bytes(f, record));
+  if (s.empty() || s == "00000000") return 0;
+  int y, m, d;
+  if (s.size() != 8 || !ParseDigits(s.substr(0, 4), y) || !ParseDigits(s.substr(4, 2), m) ||
+      !ParseDigits(s.substr(6, 2), d) || !ValidDate(y, m, d))
+    Fail(f, "the stored date " + Quoted(s) + " is not a date");
+  return DateSerial(y, m, d);
+}
+
+double StoredTimestamp(const FieldDef& f, const std::uint8_t* record) {
+  const double ms = LoadDouble(record + f.offset);
+  return ms / kMsPerDay - kTimestampDayOfSerialZero;
+}
+
+// Dates written as text: "DD/MM/YYYY" (the way dates read as text) or "YYYYMMDD", with an
+// optional " HH:MM[:SS]" for timestamps. Returns false for anything else.
+bool ParseDateText(std::string_view s, bool allowTime, double& serial) {
+  int y, m, d, hh = 0, mm = 0, ss = 0;
+  std::string_view date = s.substr(0, s.find(' '));
+  std::string_view time = date.size() < s.size() ? Trim(s.substr(date.size())) : std::string_view{};
+  if (date.size() == 10 && date[2] == '/' && date[5] == '/') {
+    if (!ParseDigits(date.substr(0, 2), d) || !ParseDigits(date.substr(3, 2), m) ||
+        !ParseDigits(date.substr(6, 4), y))
+      return false;
+  } else if (date.size() == 8) {
+    if (!ParseDigits(date.substr(0, 4), y) || !ParseDigits(date.substr(4, 2), m) ||
+        !ParseDigits(date.substr(6, 2), d))
+      return false;
+  } else {
+    return false;
+  }
+  if (!ValidDate(y, m, d)) return false;
+  if (!time.empty()) {
+    if (!allowTime || time.size() < 5 || time[2] != ':' || !ParseDigits(time.substr(0, 2), hh) ||
+        !ParseDigits(time.substr(3, 2), mm) ||
+        (time.size() > 5 && (time.size() != 8 || time[5] != ':' || !ParseDigits(time.substr(6, 2), ss))) ||
+        hh > 23 || mm > 59 || ss > 59)
+      return false;
+  }
+  serial = DateSerial(y, m, d) + (hh * 3600 + mm * 60 + ss) / 86400.0;
+  return true;
+}
+
+// ---- numbers --------------------------------------------------------------------------
+
+// A value on its way between kinds: exact decimal digits, or a double where the field
+// holds one (O, @) and converting it to digits first would only add a rounding.
+struct Number {
+  DecimalText decimal;
+  std::optional<double> binary;
+};
+
+DecimalText DecimalOf(const FieldDef& f, double v) {
+  auto d = DoubleToDecimal(v);
+  if (!d) Fail(f, "the value is not a finite number");
+  return *d;
+}
+
+// Numeric text stored in N and F fields (and numbers typed into C fields). F fields of
+// other programs may use exponent notation, which goes through a double.
+Number NumberFromText(const FieldDef& f, std::string_view text, const char* what) {
+  Number n;
+  if (ParseDecimal(text, n.decimal)) return n;
+  std::string_view t = Trim(text);
+  double v = 0;
+  auto result = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (!t.empty() && result.ec == std::errc() && result.ptr == t.data() + t.size() && std::isfinite(v)) {
+    n.binary = v;
+    n.decimal = DecimalOf(f, v);
+    return n;
+  }
+  Fail(f, std::string(what) + " " + Quoted(t) + " is not a number");
+}
+
+Number ReadNumber(const FieldDef& f, const std::uint8_t* record) {
+  const std::uint8_t* p = record + f.offset;
+  switch (f.type) {
+    case FieldType::kNumeric:
+    case FieldType::kFloat:
+      return NumberFromText(f, Bytes(f, record), "the stored value");
+    case FieldType::kCharacter:
+      return NumberFromText(f, Bytes(f, record), "the text");
+    case FieldType::kLong:
+    case FieldType::kAutoInc: {
+      Number n;
+      if (!IsBlank(f, record)) ParseDecimal(std::to_string(LoadLong(p)), n.decimal);
+      return n;
+    }
+    case FieldType::kDouble:
+    case FieldType::kTimestamp:
+    case FieldType::kDate: {
+      Number n;
+      if (IsBlank(f, record)) return n;
+      const double v = f.type == FieldType::kDouble      ? LoadDouble(p)
+                       : f.type == FieldType::kTimestamp ? StoredTimestamp(f, record)
+                                                         : StoredDate(f, record);
+      n.binary = v;
+      n.decimal = DecimalOf(f, v);
+      return n;
+    }
+    case FieldType::kLogical:
+    case FieldType::kMemo:
+      break;
+  }
+  Fail(f, std::string("a field of type ") + static_cast<char>(f.type) + " has no numeric value");
+}
+
+double ToDouble(const Number& n) {
+  if (n.binary) return *n.binary;
+  const std::string text = ShortestText(n.decimal);
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
+void WriteNumber(const FieldDef& f, std::uint8_t* record, const Number& n) {
+  std::uint8_t* p = record + f.offset;
+  switch (f.type) {
+    case FieldType::kNumeric:
+    case FieldType::kFloat: {
+      auto text = FixedText(n.decimal, f.length, f.decimals);
+      if (!text)
+        Fail(f, "the value " + ShortestText(n.decimal) + " does not fit the field's width of " +
+                    std::to_string(f.length) + " with " + std::to_string(f.decimals) + " decimals");
+      std::memcpy(p, text->data(), f.length);
+      return;
+    }
+    case FieldType::kCharacter:
+      WriteText(f, record, ShortestText(n.decimal));
+      return;
+    case FieldType::kLong:
+    case FieldType::kAutoInc: {
+      DecimalText d = n.decimal;
+      RoundDecimal(d, 0);
+      const auto c = DecimalToCurrency(d);
+      if (!c || *c / kCurrencyScale > std::numeric_limits<std::int32_t>::max() ||
+          *c / kCurrencyScale < std::numeric_limits<std::int32_t>::min())
+        Fail(f, "the value " + ShortestText(n.decimal) + " is outside the 32-bit integer range");
+      StoreLong(p, static_cast<std::int32_t>(*c / kCurrencyScale));
+      return;
+    }
+    case FieldType::kDouble:
+      StoreDouble(p, ToDouble(n));
+      return;
+    case FieldType::kDate:
+    case FieldType::kTimestamp:
+      WriteDate(f, record, ToDouble(n));
+      return;
+    case FieldType::kLogical:
+    case FieldType::kMemo:
+      break;
+  }
+  Fail(f, "the number " + ShortestText(n.decimal) + " cannot be written into a field of type " +
+              static_cast<char>(f.type));
+}
+
+}  // namespace
+
+// ---- public ---------------------------------------------------------------------------
+
+bool IsBlank(const FieldDef& f, const std::uint8_t* record) {
+  std::string_view s = Bytes(f, record);
+  if (IsBinary(f.type)) return s.find_first_not_of('\0') == std::string_view::npos;
+  if (f.type == FieldType::kLogical) return s.find_first_not_of(" ?\0", 0, 3) == std::string_view::npos;
+  return TrimRight(s).empty();
+}
+
+std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
+  if (f.type == FieldType::kCharacter || f.type == FieldType::kMemo)
+    return std::string(TrimRight(Bytes(f, record)));
+  if (IsBlank(f, record)) return {};
+  switch (f.type) {
+    case FieldType::kDate:
+      return DateText(StoredDate(f, record));
+    case FieldType::kTimestamp: {
+      const double serial = StoredTimestamp(f, record);
+      const double day = std::floor(serial);
+      const long long seconds = std::llround((serial - day) * 86400.0);
+      return DateText(day) + " " + TwoDigits(static_cast<int>(seconds / 3600)) + ":" +
+             TwoDigits(static_cast<int>(seconds / 60 % 60)) + ":" + TwoDigits(static_cast<int>(seconds % 60));
+    }
+    case FieldType::kLogical:
+      return ReadLogical(f, record) ? "T" : "F";
+    default:
+      return ShortestText(ReadNumber(f, record).decimal);
+  }
+}
+
+Currency ReadCurrency(const FieldDef& f, const std::uint8_t* record) {
+  const Number n = ReadNumber(f, record);
+  const auto c = n.binary ? CurrencyFromDouble(*n.binary) : DecimalToCurrency(n.decimal);
+  if (!c) Fail(f, "the value " + ShortestText(n.decimal) + " is outside the fixed-point range");
+  return *c;
+}
+
+std::int32_t ReadInteger(const FieldDef& f, const std::uint8_t* record) {
+  DecimalText d = ReadNumber(f, record).decimal;
+  RoundDecimal(d, 0);
+  const auto c = DecimalToCurrency(d);
+  if (!c || *c / kCurrencyScale > std::numeric_limits<std::int32_t>::max() ||
+      *c / kCurrencyScale < std::numeric_limits<std::int32_t>::min())
+    Fail(f, "the value " + ShortestText(d) + " is outside the 32-bit integer range");
+  return static_cast<std::int32_t>(*c / kCurrencyScale);
+}
+
+double ReadFloat(const FieldDef& f, const std::uint8_t* record) { return ToDouble(ReadNumber(f, record)); }
+
+double ReadDate(const FieldDef& f, const std::uint8_t* record) {
+  if (f.type == FieldType::kLogical || f.type == FieldType::kMemo) return ReadFloat(f, record);  // fails
+  if (IsBlank(f, record)) return 0;
+  switch (f.type) {
+    case FieldType::kDate:
+      return StoredDate(f, record);
+    case FieldType::kTimestamp:
+      return StoredTimestamp(f, record);
+    case FieldType::kCharacter: {
+      const std::string_view text = Trim(Bytes(f, record));
+      double serial = 0;
+      if (!ParseDateText(text, true, serial)) Fail(f, "the text " + Quoted(text) + " is not a date");
+      return serial;
+    }
+    default:
+      return ReadFloat(f, record);
+  }
+}
+
+bool ReadLogical(const FieldDef& f, const std::uint8_t* record) {
+  if (f.type != FieldType::kLogical) Fail(f, "the field is not a logical field");
+  const char c = static_cast<char>(record[f.offset]);
+  return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+}
+
+void WriteText(const FieldDef& f, std::uint8_t* record, std::string_view value) {
+  std::uint8_t* p = record + f.offset;
+  switch (f.type) {
+    case FieldType::kCharacter:
+      if (value.size() > f.length)
+        Fail(f, "the text " + Quoted(value) + " is longer than the field's width of " +
+                    std::to_string(f.length));
+      std::memcpy(p, value.data(), value.size());
+      std::memset(p + value.size(), ' ', f.length - value.size());
+      return;
+    case FieldType::kLogical: {
+      const std::string v = UpperName(Trim(value));
+      if (v.empty()) {
+        WriteBlank(f, record);
+      } else if (v == "T" || v == "TRUE" || v == "Y" || v == "YES" || v == "1") {
+        *p = 'T';
+      } else if (v == "F" || v == "FALSE" || v == "N" || v == "NO" || v == "0") {
+        *p = 'F';
+      } else {
+        Fail(f, "the text " + Quoted(value) + " is not a logical value (T or F)");
+      }
+      return;
+    }
+    case FieldType::kDate:
+    case FieldType::kTimestamp: {
+      const std::string_view v = Trim(value);
+      double serial = 0;
+      if (!v.empty() && !ParseDateText(v, f.type == FieldType::kTimestamp, serial))
+        Fail(f, "the text " + Quoted(value) + " is not a date (DD/MM/YYYY)");
+      WriteDate(f, record, serial);
+      return;
+    }
+    case FieldType::kMemo:
+      Fail(f, "memo text is written through its table");
+    default:
+      if (Trim(value).empty()) {
+        WriteBlank(f, record);
+        return;
+      }
+      WriteNumber(f, record, NumberFromText(f, value, "the text"));
+  }
+}
+
+void WriteCurrency(const FieldDef& f, std::uint8_t* record, Currency value) {
+  WriteNumber(f, record, Number{CurrencyToDecimal(value), std::nullopt});
+}
+
+void WriteInteger(const FieldDef& f, std::uint8_t* record, std::int32_t value) {
+  Number n;
+  ParseDecimal(std::to_string(value), n.decimal);
+  WriteNumber(f, record, n);
+}
+
+void WriteFloat(const FieldDef& f, std::uint8_t* record, double value) {
+  if (!std::isfinite(value)) Fail(f, "the value is not a finite number");
+  WriteNumber(f, record, Number{DecimalOf(f, value), value});
+}
+
+void WriteDate(const FieldDef& f, std::uint8_t* record, double serial) {
+  std::uint8_t* p = record + f.offset;
+  if (!std::isfinite(serial)) Fail(f, "the date is not a finite number");
+  if (f.type != FieldType::kDate && f.type != FieldType::kTimestamp) {
+    if (f.type == FieldType::kCharacter) {
+      WriteText(f, record, serial == 0 ? std::string() : DateText(serial));
+    } else {
+      WriteFloat(f, record, serial);
+    }
+    return;
+  }
+  if (serial == 0) {
+    WriteBlank(f, record);
+    return;
+  }
+  int y, m, d;
+  SerialToDate(serial, y, m, d);
+  if (y < 1 || y > 9999) Fail(f, "the date serial " + ShortestText(DecimalOf(f, serial)) + " is outside years 1 to 9999");
+  if (f.type == FieldType::kTimestamp) {
+    const double day = std::floor(serial);
+    const double ms = std::round((serial - day) * kMsPerDay);
+    StoreDouble(p, (day + kTimestampDayOfSerialZero) * kMsPerDay + ms);
+    return;
+  }
+  char text[9];
+  std::string year = std::to_string(y);
+  year.insert(0, 4 - year.size(), '0');
+  std::memcpy(text, year.data(), 4);
+  std::memcpy(text + 4, TwoDigits(m).data(), 2);
+  std::memcpy(text + 6, TwoDigits(d).data(), 2);
+  std::memcpy(p, text, 8);
+}
+
+void WriteBlank(const FieldDef& f, std::uint8_t* record) {
+  std::memset(record + f.offset, IsBinary(f.type) ? 0 : ' ', f.length);
+}
+
+double DateSerial(int year, int month, int day) {
+  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                             kSerialEpoch);
+}
+
+void SerialToDate(double serial, int& year, int& month, int& day) {
+  CivilFromDays(static_cast<std::int64_t>(std::floor(serial)) + kSerialEpoch, year, month, day);
+}
+
+}  // namespace xbase

@@ -1,0 +1,37 @@
+#include "xbase/layout.h"
+
+namespace xbase {
+
+namespace {
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+bool NameEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+std::string UpperName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = Upper(c);
+  return upper;
+}
+
+int TableLayout::FindField(std::string_view name) const {
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (NameEquals(fields[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+void TableLayout::ComputeOffsets() {
+  std::uint32_t offset = 1;  // byte 0 is the deletion flag
+  for (FieldDef& f : fields) {
+    f.offset = offset;
+    offset += f.length;
+  }
+  recordLength = offset;
+}
+
+}  // namespace xbase

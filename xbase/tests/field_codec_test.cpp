@@ -1,0 +1,299 @@
+#include "xbase/field_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "xbase/error.h"
+
+namespace xbase {
+namespace {
+
+// One field at offset 1 of a record whose byte 0 is the deletion flag.
+struct OneField {
+  FieldDef def;
+  std::vector<std::uint8_t> record;
+
+  OneField(FieldType type, int length, int decimals) {
+    def.name = "FLD";
+    def.type = type;
+    def.length = static_cast<std::uint16_t>(length);
+    def.decimals = static_cast<std::uint8_t>(decimals);
+    def.offset = 1;
+    record.assign(1 + length + 1, '#');  // a guard byte after the field
+    record[0] = ' ';
+    WriteBlank(def, record.data());
+  }
+  void Store(const std::string& bytes) {
+    ASSERT_EQ(bytes.size(), def.length);
+    std::copy(bytes.begin(), bytes.end(), record.begin() + 1);
+  }
+  std::string Stored() const { return std::string(record.begin() + 1, record.begin() + 1 + def.length); }
+  std::uint8_t Guard() const { return record.back(); }
+};
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+  return out;
+}
+
+const double k21Mar2001 = 36971;  // date serial of 21 March 2001
+
+// What every accessor reads from one stored value; nullopt means the read must fail with
+// an xbase::Error.
+struct ReadCase {
+  FieldType type;
+  int length, decimals;
+  std::string stored;
+  std::optional<std::string> text;
+  std::optional<Currency> currency;
+  std::optional<std::int32_t> integer;
+  std::optional<double> floating;
+  std::optional<double> date;
+};
+
+template <typename T>
+void ExpectRead(const std::optional<T>& expected, const std::function<T()>& read, const std::string& what) {
+  if (expected) {
+    try {
+      EXPECT_EQ(read(), *expected) << what;
+    } catch (const Error& e) {
+      ADD_FAILURE() << what << " threw: " << e.what();
+    }
+  } else {
+    EXPECT_THROW(read(), Error) << what;
+  }
+}
+
+TEST(FieldCodecTest, ReadsEveryTextStoredTypeWithEveryAccessorKind) {
+  using T = FieldType;
+  const ReadCase cases[] = {
+      {T::kCharacter, 10, 0, "  1       ", "  1", 10000, 1, 1.0, std::nullopt},
+      {T::kCharacter, 10, 0, "abc       ", "abc", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kCharacter, 10, 0, "          ", "", 0, 0, 0.0, 0.0},
+      {T::kCharacter, 10, 0, "21/03/2001", "21/03/2001", std::nullopt, std::nullopt, std::nullopt, k21Mar2001},
+      {T::kNumeric, 5, 0, "  123", "123", 1230000, 123, 123.0, 123.0},
+      {T::kNumeric, 10, 2, "     12.50", "12.5", 125000, 12, 12.5, 12.5},
+      {T::kNumeric, 10, 2, "     13.50", "13.5", 135000, 14, 13.5, 13.5},
+      {T::kNumeric, 10, 2, "    -13.55", "-13.55", -135500, -14, -13.55, -13.55},
+      {T::kNumeric, 10, 2, "      0.00", "0", 0, 0, 0.0, 0.0},
+      {T::kNumeric, 10, 2, "     -0.00", "0", 0, 0, 0.0, 0.0},
+      {T::kNumeric, 5, 0, "     ", "", 0, 0, 0.0, 0.0},
+      {T::kNumeric, 5, 0, "  1a3", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kNumeric, 5, 0, "*****", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kNumeric, 12, 0, "  3000000000", "3000000000", 30000000000000, std::nullopt, 3e9, 3e9},
+      {T::kNumeric, 20, 0, "99999999999999999999", "99999999999999999999", std::nullopt, std::nullopt, 1e20, 1e20},
+      {T::kNumeric, 12, 5, "    -0.00005", "-0.00005", 0, 0, -0.00005, -0.00005},
+      {T::kFloat, 10, 0, "   1.5E+02", "150", 1500000, 150, 150.0, 150.0},
+      {T::kDate, 8, 0, "20010321", "21/03/2001", 369710000, 36971, k21Mar2001, k21Mar2001},
+      {T::kDate, 8, 0, "18991230", "30/12/1899", 0, 0, 0.0, 0.0},
+      {T::kDate, 8, 0, "19000101", "01/01/1900", 20000, 2, 2.0, 2.0},
+      {T::kDate, 8, 0, "        ", "", 0, 0, 0.0, 0.0},
+      {T::kDate, 8, 0, "20011332", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kDate, 8, 0, "2001 3 1", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kLogical, 1, 0, "T", "T", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kLogical, 1, 0, "f", "F", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kLogical, 1, 0, "?", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const ReadCase& c : cases) {
+    OneField f(c.type, c.length, c.decimals);
+    f.Store(c.stored);
+    const std::string where = std::string(1, static_cast<char>(c.type)) + " \"" + c.stored + "\" ";
+    const std::uint8_t* r = f.record.data();
+    ExpectRead<std::string>(c.text, [&] { return ReadText(f.def, r); }, where + "AsString");
+    ExpectRead<Currency>(c.currency, [&] { return ReadCurrency(f.def, r); }, where + "AsCurrency");
+    ExpectRead<std::int32_t>(c.integer, [&] { return ReadInteger(f.def, r); }, where + "AsInteger");
+    ExpectRead<double>(c.floating, [&] { return ReadFloat(f.def, r); }, where + "AsFloat");
+    ExpectRead<double>(c.date, [&] { return ReadDate(f.def, r); }, where + "AsDateTime");
+  }
+}
+
+// A write of one accessor kind: the bytes the field must then hold, or nullopt when the
+// write must fail (and leave the field as it was).
+struct WriteCase {
+  FieldType type;
+  int length, decimals;
+  std::function<void(const FieldDef&, std::uint8_t*)> write;
+  std::optional<std::string> stored;
+  const char* what;
+};
+
+WriteCase Text(FieldType t, int len, int dec, std::string v, std::optional<std::string> stored) {
+  return {t, len, dec, [v](const FieldDef& f, std::uint8_t* r) { WriteText(f, r, v); }, stored, "text"};
+}
+WriteCase Cur(FieldType t, int len, int dec, Currency v, std::optional<std::string> stored) {
+  return {t, len, dec, [v](const FieldDef& f, std::uint8_t* r) { WriteCurrency(f, r, v); }, stored, "currency"};
+}
+WriteCase Int(FieldType t, int len, int dec, std::int32_t v, std::optional<std::string> stored) {
+  return {t, len, dec, [v](const FieldDef& f, std::uint8_t* r) { WriteInteger(f, r, v); }, stored, "integer"};
+}
+WriteCase Flt(FieldType t, int len, int dec, double v, std::optional<std::string> stored) {
+  return {t, len, dec, [v](const FieldDef& f, std::uint8_t* r) { WriteFloat(f, r, v); }, stored, "float"};
+}
+WriteCase Date(FieldType t, int len, int dec, double v, std::optional<std::string> stored) {
+  return {t, len, dec, [v](const FieldDef& f, std::uint8_t* r) { WriteDate(f, r, v); }, stored, "date"};
+}
+
+TEST(FieldCodecTest, WritesEveryTextStoredTypeFromEveryAccessorKind) {
+  using T = FieldType;
+  const auto no = std::nullopt;
+  const WriteCase cases[] = {
+      Text(T::kCharacter, 5, 0, "ab", "ab   "),
+      Text(T::kCharacter, 5, 0, " 1", " 1   "),
+      Text(T::kCharacter, 5, 0, "abcdef", no),
+      Text(T::kCharacter, 5, 0, "", "     "),
+      Text(T::kNumeric, 5, 0, "123", "  123"),
+      Text(T::kNumeric, 5, 0, " 12.5", "   12"),
+      Text(T::kNumeric, 5, 0, "13.5", "   14"),
+      Text(T::kNumeric, 5, 0, "-0.4", "    0"),
+      Text(T::kNumeric, 5, 0, "123456", no),
+      Text(T::kNumeric, 5, 0, "12a", no),
+      Text(T::kNumeric, 5, 0, "", "     "),
+      Text(T::kNumeric, 8, 2, "-1.005", "   -1.00"),
+      Text(T::kNumeric, 8, 2, "1.015", "    1.02"),
+      Text(T::kNumeric, 4, 2, "0.5", "0.50"),
+      Text(T::kNumeric, 4, 2, "-0.5", no),
+      Text(T::kFloat, 10, 3, "1.5E+02", "   150.000"),
+      Text(T::kDate, 8, 0, "21/03/2001", "20010321"),
+      Text(T::kDate, 8, 0, "20010321", "20010321"),
+      Text(T::kDate, 8, 0, "", "        "),
+      Text(T::kDate, 8, 0, "31/04/2001", no),
+      Text(T::kDate, 8, 0, "hello", no),
+      Text(T::kLogical, 1, 0, "T", "T"),
+      Text(T::kLogical, 1, 0, "false", "F"),
+      Text(T::kLogical, 1, 0, "", " "),
+      Text(T::kLogical, 1, 0, "x", no),
+      Cur(T::kNumeric, 10, 2, 125000, "     12.50"),
+      Cur(T::kNumeric, 10, 2, 12345, "      1.23"),
+      Cur(T::kNumeric, 10, 2, 12355, "      1.24"),
+      Cur(T::kNumeric, 10, 2, 12250, "      1.22"),
+      Cur(T::kNumeric, 5, 2, 1000000, no),
+      Cur(T::kNumeric, 21, 4, std::numeric_limits<Currency>::min(), "-922337203685477.5808"),
+      Cur(T::kCharacter, 10, 0, 125000, "12.5      "),
+      Cur(T::kDate, 8, 0, 369710000, "20010321"),
+      Cur(T::kLogical, 1, 0, 10000, no),
+      Int(T::kNumeric, 3, 0, 999, "999"),
+      Int(T::kNumeric, 3, 0, 1000, no),
+      Int(T::kNumeric, 3, 0, -99, "-99"),
+      Int(T::kNumeric, 6, 2, 5, "  5.00"),
+      Int(T::kCharacter, 3, 0, -12, "-12"),
+      Flt(T::kNumeric, 10, 2, 12.345, "     12.34"),
+      Flt(T::kNumeric, 10, 2, 12.355, "     12.36"),
+      Flt(T::kFloat, 10, 3, 0.1, "     0.100"),
+      Flt(T::kNumeric, 5, 0, std::nan(""), no),
+      Flt(T::kNumeric, 5, 0, 1e10, no),
+      Date(T::kDate, 8, 0, 0, "        "),
+      Date(T::kDate, 8, 0, k21Mar2001 + 0.75, "20010321"),
+      Date(T::kDate, 8, 0, 2, "19000101"),
+      Date(T::kDate, 8, 0, -1e7, no),
+      Date(T::kCharacter, 10, 0, k21Mar2001, "21/03/2001"),
+      Date(T::kNumeric, 8, 0, k21Mar2001, "   36971"),
+  };
+  for (const WriteCase& c : cases) {
+    OneField f(c.type, c.length, c.decimals);
+    const std::string before = f.Stored();
+    const std::string where = std::string(1, static_cast<char>(c.type)) + std::to_string(c.length) + "," +
+                              std::to_string(c.decimals) + " from " + c.what + " expecting \"" +
+                              c.stored.value_or("error") + "\"";
+    if (c.stored) {
+      try {
+        c.write(f.def, f.record.data());
+        EXPECT_EQ(f.Stored(), *c.stored) << where;
+      } catch (const Error& e) {
+        ADD_FAILURE() << where << " threw: " << e.what();
+      }
+    } else {
+      EXPECT_THROW(c.write(f.def, f.record.data()), Error) << where;
+      EXPECT_EQ(f.Stored(), before) << where << ": a refused write changed the field";
+    }
+    EXPECT_EQ(f.Guard(), '#') << where << ": wrote past the field";
+  }
+}
+
+TEST(FieldCodecTest, Level7BinaryFieldsSortAsBytesAndRoundTrip) {
+  struct Case {
+    FieldType type;
+    int length;
+    std::function<void(const FieldDef&, std::uint8_t*)> write;
+    std::string hex;
+    std::string text;
+  } cases[] = {
+      {FieldType::kLong, 4, [](auto& f, auto* r) { WriteInteger(f, r, 1); }, "80000001", "1"},
+      {FieldType::kLong, 4, [](auto& f, auto* r) { WriteInteger(f, r, -1); }, "7FFFFFFF", "-1"},
+      {FieldType::kLong, 4, [](auto& f, auto* r) { WriteText(f, r, "12"); }, "8000000C", "12"},
+      {FieldType::kAutoInc, 4, [](auto& f, auto* r) { WriteCurrency(f, r, 70000); }, "80000007", "7"},
+      {FieldType::kDouble, 8, [](auto& f, auto* r) { WriteFloat(f, r, 1.0); }, "BFF0000000000000", "1"},
+      {FieldType::kDouble, 8, [](auto& f, auto* r) { WriteFloat(f, r, -1.0); }, "400FFFFFFFFFFFFF", "-1"},
+      {FieldType::kDouble, 8, [](auto& f, auto* r) { WriteText(f, r, "0.1"); }, "BFB999999999999A", "0.1"},
+      {FieldType::kDouble, 8, [](auto& f, auto* r) { WriteCurrency(f, r, 125000); }, "C029000000000000", "12.5"},
+  };
+  for (const Case& c : cases) {
+    OneField f(c.type, c.length, 0);
+    c.write(f.def, f.record.data());
+    EXPECT_EQ(Hex(f.Stored()), c.hex) << c.text;
+    EXPECT_EQ(ReadText(f.def, f.record.data()), c.text);
+  }
+
+  OneField i(FieldType::kLong, 4, 0);
+  EXPECT_TRUE(IsBlank(i.def, i.record.data()));
+  EXPECT_EQ(ReadText(i.def, i.record.data()), "");
+  EXPECT_EQ(ReadInteger(i.def, i.record.data()), 0);
+  EXPECT_THROW(WriteText(i.def, i.record.data(), "2147483648"), Error);
+  EXPECT_THROW(WriteFloat(i.def, i.record.data(), 3e9), Error);
+  WriteFloat(i.def, i.record.data(), 2.5);
+  EXPECT_EQ(ReadInteger(i.def, i.record.data()), 2);
+
+  OneField o(FieldType::kDouble, 8, 0);
+  WriteFloat(o.def, o.record.data(), 0.1);
+  EXPECT_EQ(ReadFloat(o.def, o.record.data()), 0.1);
+  EXPECT_EQ(ReadCurrency(o.def, o.record.data()), 1000);
+}
+
+TEST(FieldCodecTest, TimestampsKeepDateAndTime) {
+  OneField f(FieldType::kTimestamp, 8, 0);
+  EXPECT_EQ(ReadDate(f.def, f.record.data()), 0);
+  const double noon = k21Mar2001 + 0.5;
+  WriteDate(f.def, f.record.data(), noon);
+  EXPECT_EQ(ReadDate(f.def, f.record.data()), noon);
+  EXPECT_EQ(ReadText(f.def, f.record.data()), "21/03/2001 12:00:00");
+  WriteText(f.def, f.record.data(), "01/01/1900 06:30:15");
+  EXPECT_EQ(ReadText(f.def, f.record.data()), "01/01/1900 06:30:15");
+  EXPECT_NEAR(ReadDate(f.def, f.record.data()), 2 + (6 * 3600 + 30 * 60 + 15) / 86400.0, 1e-9);
+  WriteDate(f.def, f.record.data(), 0);
+  EXPECT_TRUE(IsBlank(f.def, f.record.data()));
+}
+
+TEST(FieldCodecTest, DateSerialsMatchTheCalendar) {
+  struct Case {
+    int y, m, d;
+    double serial;
+  } cases[] = {{1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2}, {1900, 3, 1, 61},
+               {2001, 3, 21, 36971}, {2000, 2, 29, 36585}, {1800, 1, 1, -36522}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DateSerial(c.y, c.m, c.d), c.serial) << c.y << "-" << c.m << "-" << c.d;
+    int y, m, d;
+    SerialToDate(c.serial + 0.9, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d);
+  }
+}
+
+TEST(FieldCodecTest, ErrorsNameTheFieldAndTheValue) {
+  OneField f(FieldType::kNumeric, 5, 0);
+  f.def.name = "ACODCF";
+  try {
+    WriteText(f.def, f.record.data(), "12x");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("ACODCF"), std::string::npos) << message;
+    EXPECT_NE(message.find("12x"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace xbase
