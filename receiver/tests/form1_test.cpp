@@ -108,7 +108,7 @@ TEST_F(ShellTest, F9RunsEveryOperationInOrderAndClosesTheWindow) {
   EXPECT_FALSE(view.ButtonsEnabled());
   EXPECT_TRUE(view.Closed());
   EXPECT_EQ(company.CountRecords("KRV6DITTA", "MFANCF00"), 2);
-  EXPECT_EQ(view.Events("done 1"), std::vector<std::string>{"done 1 2"});
+  EXPECT_EQ(view.Events("done 1 "), std::vector<std::string>{"done 1 2"});
   EXPECT_EQ(view.Events("done 17"), std::vector<std::string>{"done 17 0"});
   std::vector<std::string> selects;
   for (int k = 1; k <= kOperationCount; ++k) selects.push_back("select " + std::to_string(k));
