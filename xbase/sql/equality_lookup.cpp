@@ -13,10 +13,10 @@ EqualityLookup::EqualityLookup(const TableLayout& layout, const std::vector<int>
   }
 }
 
-std::string EqualityLookup::KeyOf(const std::uint8_t* record) const {
-  std::string key;
-  for (const KeyField& f : fields_) AppendFieldKey(f.def, f.domain, record, key);
-  return key;
+std::uint64_t EqualityLookup::KeyOf(const std::uint8_t* record) const {
+  KeyHash key;
+  for (const KeyField& f : fields_) AddFieldToKey(f.def, f.domain, record, key);
+  return key.value();
 }
 
 void EqualityLookup::Add(std::uint32_t recno, const std::uint8_t* record) {
@@ -24,7 +24,7 @@ void EqualityLookup::Add(std::uint32_t recno, const std::uint8_t* record) {
   records_[KeyOf(record)].push_back(recno);
 }
 
-const std::vector<std::uint32_t>* EqualityLookup::Find(const std::string& key) const {
+const std::vector<std::uint32_t>* EqualityLookup::Find(std::uint64_t key) const {
   auto it = records_.find(key);
   return it == records_.end() ? nullptr : &it->second;
 }

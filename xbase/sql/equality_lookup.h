@@ -7,6 +7,7 @@
 // instead of parents x children.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,15 +30,15 @@ class EqualityLookup : public RecordObserver {
   void Add(std::uint32_t recno, const std::uint8_t* record);
 
   // Record numbers of the live records with this key (comparable.h), ascending; null
-  // when there are none.
-  const std::vector<std::uint32_t>* Find(const std::string& key) const;
+  // when there are none. Callers test each record with their whole condition.
+  const std::vector<std::uint32_t>* Find(std::uint64_t key) const;
 
   void Written(const std::uint8_t* before, const std::uint8_t* after,
                std::uint32_t recno) override;
   void Emptied() override;
 
  private:
-  std::string KeyOf(const std::uint8_t* record) const;
+  std::uint64_t KeyOf(const std::uint8_t* record) const;
   void Insert(std::uint32_t recno, const std::uint8_t* record);
   void Remove(std::uint32_t recno, const std::uint8_t* record);
 
@@ -47,7 +48,7 @@ class EqualityLookup : public RecordObserver {
   };
   std::vector<int> fieldIndexes_;
   std::vector<KeyField> fields_;
-  std::unordered_map<std::string, std::vector<std::uint32_t>> records_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> records_;
 };
 
 // True for a record whose deletion flag is set.
