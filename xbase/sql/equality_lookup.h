@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "xbase/layout.h"
@@ -48,7 +47,21 @@ class EqualityLookup : public RecordObserver {
   };
   std::vector<int> fieldIndexes_;
   std::vector<KeyField> fields_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> records_;
+  // Open addressing on the key (already a hash): a Find touches the slot and the list.
+  // A key whose records all went keeps its slot with an empty list.
+  struct Slot {
+    std::uint64_t key = 0;
+    bool used = false;
+    std::vector<std::uint32_t> recnos;
+  };
+  std::vector<std::uint32_t>& ListFor(std::uint64_t key);
+  std::vector<std::uint32_t>* FindList(std::uint64_t key);
+  std::size_t SlotIndex(std::uint64_t key) const;
+  void Grow();
+
+  std::vector<Slot> slots_ = std::vector<Slot>(16);
+  std::size_t used_ = 0;
+  int shift_ = 60;  // 64 - log2(slots_.size())
 };
 
 // True for a record whose deletion flag is set.
