@@ -1,0 +1,53 @@
+#include "linecoder/encode_file.h"
+
+#include <optional>
+#include <utility>
+
+#include "linecoder/data_line_reader.h"
+#include "linecoder/encoded_file_writer.h"
+#include "linecoder/failure.h"
+#include "linecoder/line_encoder.h"
+
+namespace linecoder {
+namespace {
+
+std::vector<std::string> ReadDataLines(const std::string& input_name) {
+  DataLineReader reader(input_name);
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = reader.Next()) lines.push_back(std::move(*line));
+  return lines;
+}
+
+void WriteEncodedFile(const std::string& output_name, const std::vector<std::string>& lines) {
+  EncodedFileWriter writer(output_name);
+  LineEncoder encoder;
+  for (const std::string& line : lines) writer.WriteLine(encoder.EncodeNext(line));
+  writer.Close();
+}
+
+}  // namespace
+
+int RunLinecoder(const std::vector<std::string>& arguments, std::ostream& messages) {
+  if (arguments.empty()) {
+    messages << "Missing input file (pkinst.txt)" << std::endl;
+    return kExitMissingInput;
+  }
+  if (arguments.size() < 2) {
+    messages << "Missing output file (pkinst.zip)" << std::endl;
+    return kExitMissingOutput;
+  }
+  const std::string& input_name = arguments[0];
+  const std::string& output_name = arguments[1];
+
+  messages << "Encoding " << input_name << " ..." << std::endl;
+  try {
+    WriteEncodedFile(output_name, ReadDataLines(input_name));
+  } catch (const Failure& failure) {
+    messages << failure.what() << std::endl;
+    return failure.exit_code();
+  }
+  messages << "Encoded " << output_name << std::endl;
+  return kExitEncoded;
+}
+
+}  // namespace linecoder

@@ -1,0 +1,164 @@
+// The built linecoder program itself: its exit codes and messages, and the exact bytes it
+// writes for the encoding vectors of vectors.txt. Those vectors come from an independent
+// replay of the encoder (reference_linecoder.py); the Linux build checks that they are that
+// script's output, and both builds check that the program writes them byte for byte, so
+// the Linux and the Windows program write the same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "linecoder/tests/test_support.h"
+
+namespace linecoder {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LinecoderTool;
+using testing::ProcessResult;
+using testing::ReadBytes;
+using testing::RunProgram;
+using testing::ScratchDir;
+using testing::SplitMessageLines;
+using testing::TestsSourceDir;
+using testing::WriteBytes;
+
+struct Vector {
+  std::string name;
+  std::string input;
+  std::string output;
+};
+
+std::string FromHex(const std::string& hex) {
+  if (hex.size() % 2 != 0) throw std::runtime_error("odd hex text in vectors.txt");
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
+}
+
+std::vector<Vector> ReadVectors() {
+  std::istringstream in(ReadBytes(TestsSourceDir() / "vectors.txt"));
+  std::vector<Vector> vectors;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("case ", 0) == 0) {
+      vectors.push_back({line.substr(5), "", ""});
+    } else if (line.rfind("in:", 0) == 0 && !vectors.empty()) {
+      vectors.back().input = FromHex(line.substr(3));
+    } else if (line.rfind("out:", 0) == 0 && !vectors.empty()) {
+      vectors.back().output = FromHex(line.substr(4));
+    }
+  }
+  return vectors;
+}
+
+TEST(ToolTest, WritesTheReferenceBytesForEveryVector) {
+  const std::vector<Vector> vectors = ReadVectors();
+  ASSERT_GE(vectors.size(), 10u) << "vectors.txt is missing or cut short";
+  for (const Vector& vector : vectors) {
+    SCOPED_TRACE(vector.name);
+    ScratchDir scratch;
+    WriteBytes(scratch.File("in.txt"), vector.input);
+    const ProcessResult run = RunProgram(
+        LinecoderTool(), {scratch.File("in.txt").string(), scratch.File("out.txt").string()});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(ReadBytes(scratch.File("out.txt")), vector.output);
+  }
+}
+
+TEST(ToolTest, ExitCodesAndMessages) {
+  ScratchDir scratch;
+  const std::string good = scratch.File("good.txt").string();
+  const std::string too_long = scratch.File("long.txt").string();
+  const std::string missing = scratch.File("missing.txt").string();
+  const std::string out = scratch.File("out.txt").string();
+  const std::string uncreatable = (scratch.File("no-folder") / "out.txt").string();
+  WriteBytes(good, "  42\nline\n");
+  WriteBytes(too_long, "1\n" + std::string(256, 'x') + "\n");
+
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::vector<std::string> messages;  // a message ending in "*" is matched by its start
+  };
+  const std::vector<Case> cases{
+      {{}, 1, {"Missing input file (pkinst.txt)"}},
+      {{good}, 2, {"Missing output file (pkinst.zip)"}},
+      {{missing, out}, 3, {"Encoding " + missing + " ...", "Cannot open input file " + missing + "*"}},
+      {{too_long, out}, 4,
+       {"Encoding " + too_long + " ...",
+        "Line 2 of input file " + too_long + " is longer than 255 characters: nothing encoded"}},
+      {{good, uncreatable}, 5,
+       {"Encoding " + good + " ...", "Cannot create output file " + uncreatable + "*"}},
+      {{good, out, "third"}, 0, {"Encoding " + good + " ...", "Encoded " + out}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("exit code " + std::to_string(c.exit_code));
+    const ProcessResult run = RunProgram(LinecoderTool(), c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    const std::vector<std::string> messages = SplitMessageLines(run.output);
+    ASSERT_EQ(messages.size(), c.messages.size()) << run.output;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      const std::string& expected = c.messages[i];
+      if (!expected.empty() && expected.back() == '*') {
+        EXPECT_EQ(messages[i].rfind(expected.substr(0, expected.size() - 1), 0), 0u) << messages[i];
+      } else {
+        EXPECT_EQ(messages[i], expected);
+      }
+    }
+    // Only the successful run creates the output file.
+    EXPECT_EQ(fs::exists(out), c.exit_code == 0);
+  }
+}
+
+#ifndef _WIN32
+// The independent replay runs with the Linux build (Python is a Linux program).
+
+fs::path ReferenceScript() { return TestsSourceDir() / "reference_linecoder.py"; }
+
+TEST(ReferenceTest, VectorsAreTheOutputOfTheIndependentReplay) {
+  const ProcessResult run = RunProgram("python3", {ReferenceScript().string(), "vectors"});
+  ASSERT_EQ(run.exit_code, 0) << "python3 " << ReferenceScript() << " failed: " << run.output;
+  EXPECT_EQ(run.output, ReadBytes(TestsSourceDir() / "vectors.txt"))
+      << "vectors.txt differs from `reference_linecoder.py vectors` (is the README's first seed "
+         "the tool's?)";
+}
+
+TEST(ReferenceTest, ToolMatchesTheReplayOnEveryByteValue) {
+  // Every byte value but the line feed inside lines, lone carriage returns, zero bytes and
+  // codes above 127 included: the two must agree beyond the printable input too.
+  std::string input = "\t+2024 numbers\n";
+  unsigned state = 12345;
+  for (int line = 0; line < 400; ++line) {
+    state = state * 1103515245u + 12345u;
+    const std::size_t length = (state >> 8) % 256;
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      const char c = static_cast<char>((state >> 16) & 0xFF);
+      text.push_back(c == '\n' ? 'n' : c);
+    }
+    input += text + (line % 3 == 0 ? "\r\n" : "\n");
+  }
+  ScratchDir scratch;
+  WriteBytes(scratch.File("in.txt"), input);
+  const ProcessResult reference = RunProgram(
+      "python3", {ReferenceScript().string(), "encode", scratch.File("in.txt").string(),
+                  scratch.File("expected.txt").string()});
+  ASSERT_EQ(reference.exit_code, 0) << reference.output;
+  const ProcessResult run = RunProgram(
+      LinecoderTool(), {scratch.File("in.txt").string(), scratch.File("out.txt").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string expected = ReadBytes(scratch.File("expected.txt"));
+  EXPECT_GT(expected.size(), 10000u);
+  EXPECT_EQ(ReadBytes(scratch.File("out.txt")), expected);
+}
+#endif
+
+}  // namespace
+}  // namespace linecoder

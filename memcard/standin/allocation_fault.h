@@ -1,0 +1,12 @@
+// Forced allocation failures for tests of the bridge's "no memory" paths: the next heap
+// allocation of at least a given size fails, once. Each platform has its own source.
+#pragma once
+
+#include <cstddef>
+
+namespace ase_standin {
+
+// False where the stand-in cannot reach the process's allocator.
+bool ArmAllocationFailure(std::size_t minimum);
+
+}  // namespace ase_standin

@@ -1,0 +1,108 @@
+#include "ui/plain/plain_view.h"
+
+#include <chrono>
+
+#include "platform/ascii_case.h"
+
+namespace ui {
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+// The message on one line: line ends become blanks.
+std::string OneLine(const std::string& message) {
+  std::string out;
+  for (char c : message) {
+    if (c == '\r') continue;
+    out += c == '\n' ? ' ' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+PlainView::PlainView(const WindowSpec& spec, std::istream& in, std::ostream& out,
+                     std::ostream& err)
+    : spec_(spec), out_(out), err_(err), reader_(in) {}
+
+void PlainView::Line(const std::string& text) { out_ << text << std::endl; }
+
+void PlainView::Show(const std::string& caption) { Line(caption); }
+
+void PlainView::SelectOperation(int) {}
+
+void PlainView::SetProgress(int, int) {}
+
+void PlainView::SetStatusText(const std::string& text) {
+  if (text == status_) return;
+  status_ = text;
+  if (!text.empty()) Line(text);
+}
+
+void PlainView::EnableButtons(bool) {}
+
+void PlainView::OperationDone(int k, std::int64_t records) {
+  std::string item = k >= 1 && k <= static_cast<int>(spec_.operations.size())
+                         ? spec_.operations[k - 1]
+                         : "operation " + std::to_string(k);
+  Line(item + ": " + std::to_string(records) + " records");
+}
+
+void PlainView::Note(const std::string& line) { Line(line); }
+
+bool PlainView::ShowError(const std::string& message) {
+  err_ << OneLine(message) << std::endl;
+  std::string answer;
+  return reader_.Next(std::nullopt, answer) == plain::LineReader::Result::kLine;
+}
+
+void PlainView::Close() { out_.flush(); }
+
+std::optional<Input> PlainView::Decode(const std::string& line) const {
+  std::string word = Trimmed(line);
+  if (word.empty()) return Input::kStart;
+  for (const ButtonSpec& b : spec_.buttons) {
+    for (const std::string& w : b.words) {
+      if (platform::EqualsIgnoringCase(w, word)) return b.input;
+    }
+  }
+  return std::nullopt;
+}
+
+Input PlainView::WaitInput(std::optional<std::int64_t> timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline =
+      timeoutMs ? Clock::now() + std::chrono::milliseconds(*timeoutMs) : Clock::time_point{};
+  while (true) {
+    std::optional<std::int64_t> left;
+    if (timeoutMs) {
+      left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                 .count();
+      if (*left < 0) left = 0;
+    }
+    std::string line;
+    switch (reader_.Next(left, line)) {
+      case plain::LineReader::Result::kEnd:
+        return Input::kEndOfInput;
+      case plain::LineReader::Result::kTimeout:
+        return Input::kTimeout;
+      case plain::LineReader::Result::kLine:
+        if (auto input = Decode(line)) return *input;
+        err_ << "unknown key \"" << Trimmed(line) << "\": ";
+        for (std::size_t i = 0; i < spec_.buttons.size(); ++i) {
+          const ButtonSpec& b = spec_.buttons[i];
+          err_ << (i ? ", " : "") << (b.words.empty() ? b.caption : b.words.front()) << " "
+               << (b.input == Input::kStart ? "starts" : "closes");
+        }
+        err_ << std::endl;
+        break;
+    }
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,185 @@
+#include "xbase/dbf_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "xbase/error.h"
+#include "xbase/field_codec.h"
+
+namespace xbase {
+
+namespace {
+
+constexpr std::size_t kScanBufferBytes = 256 * 1024;
+constexpr std::uint32_t kJumpBufferRecords = 8;
+constexpr std::size_t kTailWindowBytes = 1024 * 1024;
+
+std::uint64_t AlignDown(std::uint64_t v) { return v - v % kMapGranularity; }
+std::uint64_t AlignUp(std::uint64_t v) { return AlignDown(v + kMapGranularity - 1); }
+
+}  // namespace
+
+DbfFile::DbfFile(std::unique_ptr<RandomAccessFile> file, DbfHeader header)
+    : file_(std::move(file)), header_(std::move(header)) {}
+
+std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path) {
+  std::unique_ptr<RandomAccessFile> file;
+  try {
+    file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kReadWrite);
+  } catch (const Error&) {
+    file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kReadOnly);
+  }
+  std::vector<std::uint8_t> bytes(kHeaderFixedLength);
+  if (file->ReadAt(0, bytes.data(), bytes.size()) != bytes.size())
+    throw Error("table file \"" + path + "\" is damaged or not a dBase table: the header is cut short");
+  bytes.resize(DbfHeaderLength(bytes.data(), path));
+  if (file->ReadAt(0, bytes.data(), bytes.size()) != bytes.size())
+    throw Error("table file \"" + path + "\" is damaged or not a dBase table: the header is cut short");
+  DbfHeader header = ParseDbfHeader(std::move(bytes), path);
+  const std::uint64_t needed =
+      header.headerLength + static_cast<std::uint64_t>(header.recordCount) * header.layout.recordLength;
+  const std::uint64_t size = file->Size();
+  if (size < needed)
+    throw Error("table file \"" + path + "\" is damaged: the header counts " + std::to_string(header.recordCount) +
+                " records but the file holds only " +
+                std::to_string((size - header.headerLength) / header.layout.recordLength));
+  auto dbf = std::unique_ptr<DbfFile>(new DbfFile(std::move(file), std::move(header)));
+  if (dbf->file_->Writable()) dbf->headerView_ = dbf->file_->Map(0, dbf->header_.headerLength);
+  return dbf;
+}
+
+void DbfFile::Create(const std::string& path, const TableLayout& layout) {
+  DbfHeader header = BuildDbfHeader(layout, path);
+  auto file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kCreate);
+  header.bytes.push_back(kEndOfFile);
+  file->WriteAt(0, header.bytes.data(), header.bytes.size());
+}
+
+DbfFile::~DbfFile() {
+  if (!grewFile_) return;
+  try {
+    ReleaseMappings();
+    const std::uint64_t exact = RecordOffset(header_.recordCount + 1) + 1;
+    if (file_->Size() > exact) file_->Resize(exact);
+  } catch (const Error&) {
+    // The unused bytes after the end marker stay; the table itself is complete.
+  }
+}
+
+void DbfFile::ReleaseMappings() {
+  tailView_.reset();
+  headerView_.reset();
+}
+
+void DbfFile::RequireWritable() const {
+  if (!file_->Writable()) throw Error("table file \"" + Path() + "\" is read-only");
+}
+
+void DbfFile::LoadBuffer(std::uint32_t recno) {
+  const std::uint32_t length = header_.layout.recordLength;
+  // Reading on from the last record read is a scan: fill the large buffer.
+  const bool scanning = recno == lastRead_ + 1 || recno == bufferFirst_ + bufferCount_;
+  std::uint32_t want = scanning ? static_cast<std::uint32_t>(std::max<std::size_t>(1, kScanBufferBytes / length))
+                                : kJumpBufferRecords;
+  want = std::min(want, header_.recordCount - recno + 1);
+  buffer_.resize(static_cast<std::size_t>(want) * length);
+  const std::size_t got = file_->ReadAt(RecordOffset(recno), buffer_.data(), buffer_.size());
+  if (got < length)
+    throw Error("table file \"" + Path() + "\" is damaged: record " + std::to_string(recno) + " is cut short");
+  bufferFirst_ = recno;
+  bufferCount_ = static_cast<std::uint32_t>(got / length);
+}
+
+const std::uint8_t* DbfFile::Record(std::uint32_t recno) {
+  if (recno < 1 || recno > header_.recordCount)
+    throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno) + " (it has " +
+                std::to_string(header_.recordCount) + ")");
+  if (recno < bufferFirst_ || recno >= bufferFirst_ + bufferCount_) LoadBuffer(recno);
+  lastRead_ = recno;
+  return buffer_.data() + static_cast<std::size_t>(recno - bufferFirst_) * header_.layout.recordLength;
+}
+
+void DbfFile::WriteHeader(std::size_t from, std::size_t n) {
+  if (headerView_) {
+    std::memcpy(headerView_->Data() + from, header_.bytes.data() + from, n);
+  } else {
+    file_->WriteAt(from, header_.bytes.data() + from, n);
+  }
+}
+
+void DbfFile::TouchDate() {
+  std::uint8_t today[kHeaderFixedLength];
+  std::memcpy(today, header_.bytes.data(), sizeof today);
+  StampDate(today);
+  if (std::memcmp(today + kHeaderDateOffset, &header_.bytes[kHeaderDateOffset], 3) == 0) return;
+  std::memcpy(&header_.bytes[kHeaderDateOffset], today + kHeaderDateOffset, 3);
+  WriteHeader(kHeaderDateOffset, 3);
+}
+
+void DbfFile::Write(std::uint32_t recno, const std::uint8_t* record) {
+  RequireWritable();
+  if (recno < 1 || recno > header_.recordCount)
+    throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno));
+  const std::uint32_t length = header_.layout.recordLength;
+  file_->WriteAt(RecordOffset(recno), record, length);
+  if (recno >= bufferFirst_ && recno < bufferFirst_ + bufferCount_)
+    std::memcpy(buffer_.data() + static_cast<std::size_t>(recno - bufferFirst_) * length, record, length);
+  TouchDate();
+}
+
+std::uint32_t DbfFile::Append(const std::uint8_t* record) {
+  RequireWritable();
+  const std::uint32_t length = header_.layout.recordLength;
+  const std::uint32_t recno = header_.recordCount + 1;
+  const std::uint64_t offset = RecordOffset(recno);
+  const std::uint64_t end = offset + length + 1;  // the record and the end marker
+  if (!tailView_ || offset < tailView_->Offset() || end > tailView_->Offset() + tailView_->Length()) {
+    tailView_.reset();
+    const std::uint64_t start = AlignDown(offset);
+    tailView_ = file_->Map(start, static_cast<std::size_t>(AlignUp(end - start) + kTailWindowBytes));
+    grewFile_ = true;
+  }
+  std::uint8_t* at = tailView_->Data() + (offset - tailView_->Offset());
+  std::memcpy(at, record, length);
+  at[length] = kEndOfFile;
+
+  // Level 7 auto-increment fields: the next value follows the highest one appended.
+  for (std::size_t i = 0; i < header_.layout.fields.size(); ++i) {
+    const FieldDef& f = header_.layout.fields[i];
+    if (f.type != FieldType::kAutoInc || IsBlank(f, record)) continue;
+    const std::int32_t value = ReadInteger(f, record);
+    if (value >= NextAutoIncrement(static_cast<int>(i))) {
+      const std::size_t pos = header_.descriptorOffsets[i] + kAutoIncrementOffset;
+      StoreLE32(&header_.bytes[pos], static_cast<std::uint32_t>(value) + 1);
+      WriteHeader(pos, 4);
+    }
+  }
+  header_.recordCount = recno;
+  StoreLE32(&header_.bytes[kHeaderCountOffset], recno);
+  WriteHeader(kHeaderCountOffset, 4);
+  TouchDate();
+  return recno;
+}
+
+void DbfFile::Empty() {
+  RequireWritable();
+  ReleaseMappings();
+  header_.recordCount = 0;
+  StoreLE32(&header_.bytes[kHeaderCountOffset], 0);
+  StampDate(header_.bytes.data());
+  file_->Resize(header_.headerLength);
+  file_->WriteAt(0, header_.bytes.data(), header_.bytes.size());
+  const std::uint8_t eof = kEndOfFile;
+  file_->WriteAt(header_.headerLength, &eof, 1);
+  headerView_ = file_->Map(0, header_.headerLength);
+  grewFile_ = false;
+  bufferFirst_ = bufferCount_ = lastRead_ = 0;
+}
+
+std::int32_t DbfFile::NextAutoIncrement(int index) const {
+  const std::size_t pos = header_.descriptorOffsets.at(static_cast<std::size_t>(index)) + kAutoIncrementOffset;
+  const std::int32_t next = static_cast<std::int32_t>(LoadLE32(&header_.bytes[pos]));
+  return next < 1 ? 1 : next;
+}
+
+}  // namespace xbase

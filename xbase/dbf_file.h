@@ -1,0 +1,70 @@
+#pragma once
+// One open .DBF file: its header, layout and records. Reads go through a buffer of
+// consecutive records, large for sequential scans and small for jumps. Every write
+// leaves the file complete: the record, the 0x1A end-of-file marker after the last
+// record, the record count and the last-update date are in the file when the call
+// returns. Appends write through a mapped window at the end of the file, so a post costs
+// a copy instead of system calls; the window may leave unused bytes after the end
+// marker, which dBase readers ignore and Close trims.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xbase/dbf_header.h"
+#include "xbase/file_io.h"
+#include "xbase/layout.h"
+
+namespace xbase {
+
+class DbfFile {
+ public:
+  // Opens an existing table file; throws xbase::Error when it is missing, truncated or
+  // malformed. A file that cannot be opened for writing is opened read-only.
+  static std::unique_ptr<DbfFile> Open(const std::string& path);
+  // Writes a new, empty table file with `layout` (replacing any file of that name).
+  static void Create(const std::string& path, const TableLayout& layout);
+  ~DbfFile();
+
+  const std::string& Path() const { return file_->Path(); }
+  const TableLayout& Layout() const { return header_.layout; }
+  const DbfHeader& Header() const { return header_; }
+  std::uint32_t RecordCount() const { return header_.recordCount; }
+
+  // The bytes of record `recno` (1-based); valid until the next call on this file.
+  // Throws xbase::Error for a record number outside the table or a record cut short.
+  const std::uint8_t* Record(std::uint32_t recno);
+  void Write(std::uint32_t recno, const std::uint8_t* record);
+  // Appends a record and returns its number.
+  std::uint32_t Append(const std::uint8_t* record);
+  // Removes every record.
+  void Empty();
+
+  // Level 7 auto-increment: the value the next appended record gets in field `index`.
+  std::int32_t NextAutoIncrement(int index) const;
+
+ private:
+  DbfFile(std::unique_ptr<RandomAccessFile> file, DbfHeader header);
+  std::uint64_t RecordOffset(std::uint32_t recno) const {
+    return header_.headerLength + static_cast<std::uint64_t>(recno - 1) * header_.layout.recordLength;
+  }
+  void RequireWritable() const;
+  void LoadBuffer(std::uint32_t recno);
+  // Writes header bytes [from, from + n) from header_.bytes to the file.
+  void WriteHeader(std::size_t from, std::size_t n);
+  void TouchDate();
+  void ReleaseMappings();
+
+  std::unique_ptr<RandomAccessFile> file_;
+  DbfHeader header_;
+  std::unique_ptr<MappedRange> headerView_;  // the header, for cheap count updates
+  std::unique_ptr<MappedRange> tailView_;    // the end of the file, for appends
+  bool grewFile_ = false;
+
+  std::vector<std::uint8_t> buffer_;  // records [bufferFirst_, bufferFirst_ + bufferCount_)
+  std::uint32_t bufferFirst_ = 0;
+  std::uint32_t bufferCount_ = 0;
+  std::uint32_t lastRead_ = 0;
+};
+
+}  // namespace xbase

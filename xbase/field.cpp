@@ -1,0 +1,84 @@
+#include "xbase/field.h"
+
+#include "xbase/error.h"
+#include "xbase/field_codec.h"
+#include "xbase/table.h"
+
+namespace xbase {
+
+const FieldDef& Field::Def() const {
+  return table_.file_->Layout().fields[static_cast<std::size_t>(index_)];
+}
+
+// Errors of the codec name the field; these add the table.
+template <typename Read>
+auto Field::Get(Read read) const {
+  const std::uint8_t* record = table_.RecordBuffer();
+  try {
+    return read(Def(), record);
+  } catch (const Error& e) {
+    throw Error(table_.Describe() + ", " + e.what());
+  }
+}
+
+template <typename Write>
+void Field::Set(Write write) {
+  std::uint8_t* record = table_.EditBuffer(*this);
+  try {
+    write(Def(), record);
+  } catch (const Error& e) {
+    throw Error(table_.Describe() + ", " + e.what());
+  }
+}
+
+std::string Field::AsString() const {
+  if (DataType() != FieldType::kMemo) return Get(ReadText);
+  auto pending = table_.pendingMemos_.find(index_);
+  if (pending != table_.pendingMemos_.end()) return pending->second;
+  return Get([this](const FieldDef& f, const std::uint8_t* r) { return table_.file_->ReadMemo(f, r); });
+}
+
+Currency Field::AsCurrency() const { return Get(ReadCurrency); }
+std::int32_t Field::AsInteger() const { return Get(ReadInteger); }
+double Field::AsFloat() const { return Get(ReadFloat); }
+double Field::AsDateTime() const { return Get(ReadDate); }
+
+bool Field::IsNull() const {
+  if (DataType() == FieldType::kMemo) return AsString().empty();
+  return Get(IsBlank);
+}
+
+void Field::SetAsString(std::string_view value) {
+  if (DataType() == FieldType::kMemo) {
+    table_.EditBuffer(*this);
+    table_.pendingMemos_[index_] = std::string(value);
+    return;
+  }
+  Set([value](const FieldDef& f, std::uint8_t* r) { WriteText(f, r, value); });
+}
+
+void Field::SetAsCurrency(Currency value) {
+  Set([value](const FieldDef& f, std::uint8_t* r) { WriteCurrency(f, r, value); });
+}
+
+void Field::SetAsInteger(std::int32_t value) {
+  Set([value](const FieldDef& f, std::uint8_t* r) { WriteInteger(f, r, value); });
+}
+
+void Field::SetAsFloat(double value) {
+  Set([value](const FieldDef& f, std::uint8_t* r) { WriteFloat(f, r, value); });
+}
+
+void Field::SetAsDateTime(double serial) {
+  Set([serial](const FieldDef& f, std::uint8_t* r) { WriteDate(f, r, serial); });
+}
+
+void Field::Clear() {
+  if (DataType() == FieldType::kMemo) {
+    SetAsString("");
+    return;
+  }
+  Set([](const FieldDef& f, std::uint8_t* r) { WriteBlank(f, r); });
+}
+
+}  // namespace xbase

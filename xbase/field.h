@@ -1,0 +1,52 @@
+#pragma once
+// One field of an open Table, read and written by accessor kind. Reads see the table's
+// current record (or the record being edited); writes need the table in edit or insert
+// mode. Memo fields read and write their text through AsString/SetAsString.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "xbase/currency.h"
+#include "xbase/layout.h"
+
+namespace xbase {
+
+class Table;
+
+class Field {
+ public:
+  Field(Table& table, int index) : table_(table), index_(index) {}
+  Field(const Field&) = delete;
+  Field& operator=(const Field&) = delete;
+
+  const FieldDef& Def() const;
+  const std::string& FieldName() const { return Def().name; }
+  FieldType DataType() const { return Def().type; }
+  int Size() const { return Def().length; }
+  int Index() const { return index_; }
+
+  std::string AsString() const;
+  Currency AsCurrency() const;
+  std::int32_t AsInteger() const;
+  double AsFloat() const;
+  double AsDateTime() const;  // date serial, 0 for an empty date
+  bool IsNull() const;        // the field is blank
+
+  void SetAsString(std::string_view value);
+  void SetAsCurrency(Currency value);
+  void SetAsInteger(std::int32_t value);
+  void SetAsFloat(double value);
+  void SetAsDateTime(double serial);
+  void Clear();  // blanks the field
+
+ private:
+  template <typename Read>
+  auto Get(Read read) const;
+  template <typename Write>
+  void Set(Write write);
+
+  Table& table_;
+  int index_;
+};
+
+}  // namespace xbase

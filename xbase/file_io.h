@@ -1,0 +1,56 @@
+#pragma once
+// The operating system's files as the table layer needs them: positioned reads and
+// writes on an open handle, size changes, and shared memory views of a file range (the
+// cheapest way to append a record and update the header without a system call per post).
+// One implementation per platform lives in posix/ and win32/.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xbase {
+
+// A read-write view of a range of a file; writes through it are the file's content at
+// once for every other reader of the file, and stay when the process dies.
+class MappedRange {
+ public:
+  virtual ~MappedRange() = default;
+  virtual std::uint8_t* Data() = 0;
+  virtual std::uint64_t Offset() const = 0;
+  virtual std::size_t Length() const = 0;
+};
+
+class RandomAccessFile {
+ public:
+  enum class Mode { kReadWrite, kReadOnly, kCreate };  // kCreate truncates or creates
+
+  virtual ~RandomAccessFile() = default;
+  // Opens the file; throws xbase::Error naming the path and the system's reason.
+  static std::unique_ptr<RandomAccessFile> Open(const std::string& path, Mode mode);
+
+  virtual const std::string& Path() const = 0;
+  virtual bool Writable() const = 0;
+  // Reads up to `n` bytes at `offset`; returns how many there were (fewer at the end).
+  virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t n) = 0;
+  // Writes all `n` bytes at `offset`; throws xbase::Error on failure.
+  virtual void WriteAt(std::uint64_t offset, const void* data, std::size_t n) = 0;
+  virtual std::uint64_t Size() = 0;
+  // Sets the file's size. Every MappedRange of the file must be gone first.
+  virtual void Resize(std::uint64_t size) = 0;
+  // Maps [offset, offset + length); `offset` must be a multiple of MapGranularity().
+  // The file grows to offset + length when it is shorter.
+  virtual std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length) = 0;
+};
+
+// Alignment of MappedRange offsets on every platform (the larger Windows value).
+constexpr std::uint64_t kMapGranularity = 65536;
+
+// A key that is equal for two paths naming the same file (absolute, normalized; letter
+// case folded where the file system ignores it).
+std::string CanonicalFileKey(const std::string& path);
+
+// Directory of the running executable, empty when unknown.
+std::string ExecutableDirectory();
+
+}  // namespace xbase

@@ -1,0 +1,120 @@
+// POSIX files for the table layer: pread/pwrite on one descriptor, mmap for views.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "xbase/error.h"
+#include "xbase/file_io.h"
+
+namespace xbase {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path) {
+  throw Error(what + " \"" + path + "\": " + std::strerror(errno));
+}
+
+class PosixMappedRange : public MappedRange {
+ public:
+  PosixMappedRange(std::uint8_t* data, std::uint64_t offset, std::size_t length)
+      : data_(data), offset_(offset), length_(length) {}
+  ~PosixMappedRange() override { munmap(data_, length_); }
+  std::uint8_t* Data() override { return data_; }
+  std::uint64_t Offset() const override { return offset_; }
+  std::size_t Length() const override { return length_; }
+
+ private:
+  std::uint8_t* data_;
+  std::uint64_t offset_;
+  std::size_t length_;
+};
+
+class PosixFile : public RandomAccessFile {
+ public:
+  PosixFile(int fd, std::string path, bool writable) : fd_(fd), path_(std::move(path)), writable_(writable) {}
+  ~PosixFile() override { close(fd_); }
+
+  const std::string& Path() const override { return path_; }
+  bool Writable() const override { return writable_; }
+
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override {
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t r = pread(fd_, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        Fail("cannot read", path_);
+      }
+      if (r == 0) break;
+      done += static_cast<std::size_t>(r);
+    }
+    return done;
+  }
+
+  void WriteAt(std::uint64_t offset, const void* data, std::size_t n) override {
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t r =
+          pwrite(fd_, static_cast<const char*>(data) + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        Fail("cannot write", path_);
+      }
+      done += static_cast<std::size_t>(r);
+    }
+  }
+
+  std::uint64_t Size() override {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) Fail("cannot read the size of", path_);
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
+  void Resize(std::uint64_t size) override {
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("cannot change the size of", path_);
+  }
+
+  std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length) override {
+    if (Size() < offset + length) Resize(offset + length);
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(offset));
+    if (p == MAP_FAILED) Fail("cannot map", path_);
+    return std::make_unique<PosixMappedRange>(static_cast<std::uint8_t*>(p), offset, length);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  bool writable_;
+};
+
+}  // namespace
+
+std::unique_ptr<RandomAccessFile> RandomAccessFile::Open(const std::string& path, Mode mode) {
+  int flags = mode == Mode::kReadOnly ? O_RDONLY : O_RDWR;
+  if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
+  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot open", path);
+  return std::make_unique<PosixFile>(fd, path, mode != Mode::kReadOnly);
+}
+
+std::string CanonicalFileKey(const std::string& path) {
+  std::error_code ec;
+  auto canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  return ec ? path : canonical.string();
+}
+
+std::string ExecutableDirectory() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(n))).parent_path().string();
+}
+
+}  // namespace xbase

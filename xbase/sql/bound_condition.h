@@ -1,0 +1,66 @@
+#pragma once
+// A condition tied to one table's layout: field names resolved, parameters given their
+// values, every value brought to its field's domain. It evaluates raw records and tells
+// which fields the condition requires to equal one value each, so that callers can find
+// the candidate records through an equality lookup instead of a scan.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/layout.h"
+#include "xbase/sql/comparable.h"
+#include "xbase/sql/condition.h"
+
+namespace xbase {
+
+// Gives a statement parameter its value; throws when the parameter has none.
+using ParameterLookup = std::function<Value(const std::string& name)>;
+
+// Fields that every passing record must hold equal to given values, and those values
+// encoded as an equality key (comparable.h). Fields are in layout order.
+struct EqualityPart {
+  std::vector<int> fields;
+  std::string key;
+};
+
+class BoundCondition {
+ public:
+  // Throws xbase::Error for a field the layout does not have or a value that does not fit
+  // its field's domain. `table` names the table in messages; `parameters` may be null
+  // when the condition has no parameters.
+  BoundCondition(const Condition& condition, const TableLayout& layout, std::string table,
+                 const ParameterLookup* parameters = nullptr);
+  ~BoundCondition();
+  BoundCondition(BoundCondition&&) noexcept;
+  BoundCondition& operator=(BoundCondition&&) noexcept;
+
+  bool Accepts(const std::uint8_t* record) const;
+  // Empty fields when the condition has no equality on its top level.
+  const EqualityPart& equality() const { return equality_; }
+  // True when the condition passes every record (no WHERE).
+  bool AcceptsAll() const { return root_ == nullptr; }
+
+ private:
+  struct Node;
+  std::unique_ptr<Node> Bind(const Condition& c);
+  void CollectEquality();
+
+  const TableLayout* layout_;
+  std::string table_;
+  const ParameterLookup* parameters_;
+  std::unique_ptr<Node> root_;
+  EqualityPart equality_;
+};
+
+// Index of `name` in `layout`; throws xbase::Error "unknown field NAME in table T" (with
+// the statement position when `position` is not 0).
+int ResolveField(const TableLayout& layout, std::string_view name, std::string_view table,
+                 std::size_t position = 0);
+
+// The value of an operand: its own, or its parameter's.
+Value OperandValue(const Operand& operand, const ParameterLookup* parameters);
+
+}  // namespace xbase

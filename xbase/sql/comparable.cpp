@@ -1,0 +1,92 @@
+#include "xbase/sql/comparable.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "xbase/error.h"
+#include "xbase/field_codec.h"
+
+namespace xbase {
+namespace {
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+Currency FromSerialOrDouble(double value) {
+  auto fixed = CurrencyFromDouble(value);
+  if (fixed) return *fixed;
+  // Not finite or beyond the fixed-point range: keep the order with every real value.
+  return std::signbit(value) ? INT64_MIN : INT64_MAX;
+}
+
+}  // namespace
+
+CompareDomain CompareDomainOf(const FieldDef& field, std::string_view table) {
+  switch (field.type) {
+    case FieldType::kCharacter:
+    case FieldType::kLogical:
+      return CompareDomain::kText;
+    case FieldType::kMemo:
+      throw Error("memo field " + field.name + " of table " + std::string(table) +
+                  " cannot be compared in a condition");
+    default:
+      return CompareDomain::kNumber;
+  }
+}
+
+std::string ReadComparableText(const FieldDef& field, const std::uint8_t* record) {
+  return ReadText(field, record);
+}
+
+Currency ReadComparableNumber(const FieldDef& field, const std::uint8_t* record) {
+  switch (field.type) {
+    case FieldType::kLong:
+    case FieldType::kAutoInc:
+      return static_cast<Currency>(ReadInteger(field, record)) * kCurrencyScale;
+    case FieldType::kDouble:
+      return FromSerialOrDouble(ReadFloat(field, record));
+    case FieldType::kDate:
+    case FieldType::kTimestamp:
+      return FromSerialOrDouble(ReadDate(field, record));
+    default:
+      return ReadCurrency(field, record);
+  }
+}
+
+std::string TextOperand(const Value& value) {
+  if (value.IsText()) return std::string(TrimTrailingBlanks(value.text()));
+  return FormatCurrency(value.number());
+}
+
+Currency NumberOperand(const Value& value, const FieldDef& field, std::string_view table) {
+  if (!value.IsText()) return value.number();
+  auto number = ParseCurrency(value.text());
+  if (!number) {
+    throw Error("value '" + value.text() + "' is not a number, but field " + field.name +
+                " of table " + std::string(table) + " is numeric");
+  }
+  return *number;
+}
+
+void AppendTextKey(std::string_view text, std::string& key) {
+  const std::uint32_t length = static_cast<std::uint32_t>(text.size());
+  key.append(reinterpret_cast<const char*>(&length), sizeof length);
+  key.append(text);
+}
+
+void AppendNumberKey(Currency number, std::string& key) {
+  key.append(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+void AppendFieldKey(const FieldDef& field, CompareDomain domain, const std::uint8_t* record,
+                    std::string& key) {
+  if (domain == CompareDomain::kText) {
+    AppendTextKey(ReadComparableText(field, record), key);
+  } else {
+    AppendNumberKey(ReadComparableNumber(field, record), key);
+  }
+}
+
+}  // namespace xbase

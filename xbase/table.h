@@ -1,0 +1,136 @@
+#pragma once
+// A table object: a .DBF file reached by alias (DatabaseName) and file name (TableName),
+// opened, walked record by record and changed through its fields. Any number of Table
+// objects may be open on one file; they share its TableFile and see each other's posts.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/field.h"
+#include "xbase/layout.h"
+#include "xbase/record_cursor.h"
+#include "xbase/record_filter.h"
+#include "xbase/table_file.h"
+
+namespace xbase {
+
+class Session;
+
+class Table {
+ public:
+  enum class State { kInactive, kBrowse, kEdit, kInsert };
+
+  Table();
+  explicit Table(Session& session);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Creates an empty table file at `path` with `layout` (and its memo file).
+  static void Create(const std::string& path, const TableLayout& layout);
+
+  // Alias of the table's directory. Empty: TableName is a file path.
+  void SetDatabaseName(std::string alias);
+  const std::string& DatabaseName() const { return databaseName_; }
+  // File name, with or without .DBF, in any letter case.
+  void SetTableName(std::string name);
+  const std::string& TableName() const { return tableName_; }
+  // Name of the index that orders navigation (set while the table is closed).
+  void SetIndexName(std::string name);
+  const std::string& IndexName() const { return indexName_; }
+
+  // Opens the table on its first visible record. Throws xbase::Error for an unknown
+  // alias, a missing table or a damaged file.
+  void Open();
+  // Posts a pending change (like moving to another record), then closes.
+  void Close();
+  void SetActive(bool active);
+  bool Active() const { return state_ != State::kInactive; }
+  State state() const { return state_; }
+
+  void First();
+  void Next();
+  bool Eof() const { return eof_; }
+  // Records not marked deleted.
+  std::uint32_t RecordCount() const;
+  // Positions on record `recno` (1-based), whatever the order and filter.
+  void GoToRecord(std::uint32_t recno);
+  // The current record's number, 0 when there is none.
+  std::uint32_t RecNo() const { return recno_; }
+
+  // Starts a new, blank record; Post appends it.
+  void Append();
+  // Starts changing the current record (on an empty table: starts a new one).
+  void Edit();
+  // Writes the record begun by Append or Edit; in browse mode it does nothing.
+  void Post();
+  // Drops the changes of Append or Edit.
+  void Cancel();
+  // Marks the current record deleted and moves on to the next one.
+  void Delete();
+  // Removes every record of the table physically; the layout stays.
+  void EmptyTable();
+
+  // The field named `name` in any letter case; throws xbase::Error naming the table and
+  // the field when there is none.
+  Field& FieldByName(std::string_view name);
+  Field* FindField(std::string_view name);
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  Field& Fields(int index) { return *fields_.at(static_cast<std::size_t>(index)); }
+
+  // Record filter: with Filtered set, navigation visits only the records it accepts.
+  void SetRecordFilter(std::shared_ptr<const RecordFilter> filter);
+  const std::shared_ptr<const RecordFilter>& RecordFilterObject() const { return filter_; }
+  // A filter given as text (`Filter`) is compiled by the compiler registered here.
+  using FilterCompiler = std::function<std::shared_ptr<const RecordFilter>(Table&, std::string_view)>;
+  static void SetFilterCompiler(FilterCompiler compiler);
+  void SetFilter(std::string text);
+  const std::string& Filter() const { return filterText_; }
+  void SetFiltered(bool filtered);
+  bool Filtered() const { return filtered_; }
+
+  const TableLayout& Layout() const;
+  TableFile& File() const;
+  const std::shared_ptr<TableFile>& SharedFile() const { return file_; }
+  // The bytes of the current record (or of the record being edited).
+  const std::uint8_t* RecordBuffer() const;
+  // "table "MFANCF00" of alias "KRV6DITTA"" for error messages.
+  std::string Describe() const;
+
+ private:
+  friend class Field;
+
+  std::string ResolvePath() const;
+  void RequireActive(const char* operation) const;
+  // Navigation lives here: the cursor gives the order, Settle skips what is not shown.
+  std::unique_ptr<RecordCursor> MakeCursor();
+  bool Shows(const std::uint8_t* record);
+  void Settle(std::uint32_t recno, bool fromFirst);
+  void Load(std::uint32_t recno);
+  void LoadBlank();
+  void CheckBrowseMode();
+  std::uint8_t* EditBuffer(const Field& field);
+
+  Session* session_;
+  std::string databaseName_, tableName_, indexName_, filterText_;
+  std::shared_ptr<TableFile> file_;
+  std::vector<std::unique_ptr<Field>> fields_;
+  State state_ = State::kInactive;
+  std::unique_ptr<RecordCursor> cursor_;
+  std::shared_ptr<const RecordFilter> filter_;
+  bool filtered_ = false;
+  bool eof_ = true;
+
+  std::uint32_t recno_ = 0;
+  // The current record's bytes: reloaded when another user of the file has changed it.
+  mutable std::vector<std::uint8_t> buffer_;
+  mutable std::uint64_t bufferVersion_ = 0;  // the file's ChangeCount when buffer_ was loaded
+  std::map<int, std::string> pendingMemos_;
+  bool modified_ = false;
+};
+
+}  // namespace xbase

@@ -1,0 +1,216 @@
+#include "xbase/table_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "xbase/error.h"
+#include "xbase/field_codec.h"
+#include "xbase/file_io.h"
+
+namespace xbase {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::weak_ptr<TableFile>>& Registry() {
+  static std::map<std::string, std::weak_ptr<TableFile>> registry;
+  return registry;
+}
+
+// A memo field's record bytes: the block number as decimal text (dBase), or a 32-bit
+// little-endian number in 4-byte memo fields.
+std::uint32_t MemoBlock(const FieldDef& f, const std::uint8_t* record) {
+  const std::uint8_t* p = record + f.offset;
+  if (f.length == 4) return LoadLE32(p);
+  std::uint32_t block = 0;
+  for (std::size_t i = 0; i < f.length; ++i) {
+    const char c = static_cast<char>(p[i]);
+    if (c >= '0' && c <= '9') block = block * 10 + static_cast<std::uint32_t>(c - '0');
+    else if (c != ' ' && c != '\0') return 0;
+  }
+  return block;
+}
+
+void StoreMemoBlock(const FieldDef& f, std::uint8_t* record, std::uint32_t block) {
+  std::uint8_t* p = record + f.offset;
+  if (f.length == 4) {
+    StoreLE32(p, block);
+    return;
+  }
+  std::memset(p, ' ', f.length);
+  if (block == 0) return;
+  const std::string digits = std::to_string(block);
+  std::memcpy(p + f.length - digits.size(), digits.data(), digits.size());
+}
+
+}  // namespace
+
+std::string FindFileIgnoringCase(const std::string& path) {
+  // The name as the directory holds it, so that every platform reports the same name.
+  const fs::path p(path);
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  const std::string name = p.filename().string();
+  std::error_code ec;
+  std::string match;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
+    if (candidate == name) return path;
+    if (match.empty() && NameEquals(candidate, name)) match = candidate;
+  }
+  return match.empty() ? path : (p.has_parent_path() ? (dir / match).string() : match);
+}
+
+std::string MemoPathFor(const std::string& tablePath) {
+  fs::path p(tablePath);
+  p.replace_extension(".DBT");
+  return FindFileIgnoringCase(p.string());
+}
+
+TableFile::TableFile(std::string key, std::unique_ptr<DbfFile> dbf, std::unique_ptr<MemoFile> memo)
+    : key_(std::move(key)), dbf_(std::move(dbf)), memo_(std::move(memo)) {}
+
+TableFile::~TableFile() {
+  auto& registry = Registry();
+  auto it = registry.find(key_);
+  if (it != registry.end() && it->second.expired()) registry.erase(it);
+}
+
+std::shared_ptr<TableFile> TableFile::Open(const std::string& path) {
+  const std::string key = CanonicalFileKey(path);
+  auto& registry = Registry();
+  auto it = registry.find(key);
+  if (it != registry.end())
+    if (auto shared = it->second.lock()) return shared;
+
+  auto dbf = DbfFile::Open(path);
+  std::unique_ptr<MemoFile> memo;
+  if (dbf->Header().memo != MemoFormat::kNone) {
+    const std::string memoPath = MemoPathFor(path);
+    std::error_code ec;
+    if (!fs::exists(memoPath, ec))
+      throw Error("table file \"" + path + "\" has memo fields but its memo file \"" + memoPath + "\" is missing");
+    memo = MemoFile::Open(memoPath, dbf->Header().memo);
+  }
+  std::shared_ptr<TableFile> file(new TableFile(key, std::move(dbf), std::move(memo)));
+  registry[key] = file;
+  return file;
+}
+
+void TableFile::Create(const std::string& path, const TableLayout& layout) {
+  {
+    const std::string key = CanonicalFileKey(path);
+    auto it = Registry().find(key);
+    if (it != Registry().end() && !it->second.expired())
+      throw Error("cannot create table \"" + path + "\": it is open");
+  }
+  DbfFile::Create(path, layout);
+  const DbfHeader header = BuildDbfHeader(layout, path);
+  if (header.memo != MemoFormat::kNone) {
+    fs::path memoPath(path);
+    memoPath.replace_extension(fs::path(path).extension() == ".dbf" ? ".dbt" : ".DBT");
+    MemoFile::Create(memoPath.string(), header.memo);
+  }
+}
+
+MemoFile& TableFile::Memo() {
+  if (!memo_) throw Error("table file \"" + Path() + "\" has no memo file");
+  return *memo_;
+}
+
+std::string TableFile::ReadMemo(const FieldDef& f, const std::uint8_t* record) {
+  const std::uint32_t block = MemoBlock(f, record);
+  if (block == 0) return {};
+  try {
+    return Memo().Read(block);
+  } catch (const Error& e) {
+    throw Error("field \"" + f.name + "\": " + e.what());
+  }
+}
+
+std::uint32_t TableFile::LiveRecordCount() {
+  if (liveCount_ < 0) {
+    std::int64_t live = 0;
+    for (std::uint32_t r = 1; r <= RecordCount(); ++r) live += Record(r)[0] != kDeletedFlag;
+    liveCount_ = live;
+  }
+  return static_cast<std::uint32_t>(liveCount_);
+}
+
+std::vector<std::uint8_t> TableFile::WithMemos(const std::uint8_t* record, const std::uint8_t* before,
+                                               const MemoUpdates& memos) {
+  std::vector<std::uint8_t> out(record, record + Layout().recordLength);
+  for (const auto& [index, text] : memos) {
+    const FieldDef& f = Layout().fields.at(static_cast<std::size_t>(index));
+    if (text.empty()) {
+      StoreMemoBlock(f, out.data(), 0);
+      continue;
+    }
+    const std::uint32_t old = before ? MemoBlock(f, before) : 0;
+    StoreMemoBlock(f, out.data(), Memo().Write(text, old));
+  }
+  return out;
+}
+
+std::uint32_t TableFile::Append(const std::uint8_t* record, const MemoUpdates& memos) {
+  std::vector<std::uint8_t> after(record, record + Layout().recordLength);
+  for (std::size_t i = 0; i < Layout().fields.size(); ++i) {
+    const FieldDef& f = Layout().fields[i];
+    if (f.type == FieldType::kAutoInc && IsBlank(f, after.data()))
+      WriteInteger(f, after.data(), NextAutoIncrement(static_cast<int>(i)));
+  }
+  const std::uint32_t recno = RecordCount() + 1;
+  for (RecordObserver* o : observers_) o->Check(nullptr, after.data(), recno);
+  if (!memos.empty()) after = WithMemos(after.data(), nullptr, memos);
+  dbf_->Append(after.data());
+  ++changes_;
+  if (liveCount_ >= 0) liveCount_ += after[0] != kDeletedFlag;
+  for (RecordObserver* o : observers_) o->Written(nullptr, after.data(), recno);
+  return recno;
+}
+
+void TableFile::Rewrite(std::uint32_t recno, const std::uint8_t* record, const MemoUpdates& memos) {
+  const std::uint32_t length = Layout().recordLength;
+  const std::uint8_t* current = Record(recno);
+  const std::vector<std::uint8_t> before(current, current + length);
+  for (RecordObserver* o : observers_) o->Check(before.data(), record, recno);
+  std::vector<std::uint8_t> after = WithMemos(record, before.data(), memos);
+  dbf_->Write(recno, after.data());
+  ++changes_;
+  if (liveCount_ >= 0) liveCount_ += (after[0] != kDeletedFlag) - (before[0] != kDeletedFlag);
+  for (RecordObserver* o : observers_) o->Written(before.data(), after.data(), recno);
+}
+
+void TableFile::EmptyTable() {
+  dbf_->Empty();
+  if (memo_) memo_->Empty();
+  ++changes_;
+  liveCount_ = 0;
+  for (RecordObserver* o : observers_) o->Emptied();
+}
+
+void TableFile::AddObserver(RecordObserver* observer) {
+  if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+    observers_.push_back(observer);
+}
+
+void TableFile::RemoveObserver(RecordObserver* observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+FileExtension* TableFile::Extension(std::string_view key) {
+  auto it = extensions_.find(key);
+  return it == extensions_.end() ? nullptr : it->second.get();
+}
+
+void TableFile::SetExtension(std::string_view key, std::unique_ptr<FileExtension> extension) {
+  if (extension) {
+    extensions_[std::string(key)] = std::move(extension);
+  } else {
+    auto it = extensions_.find(key);
+    if (it != extensions_.end()) extensions_.erase(it);
+  }
+}
+
+}  // namespace xbase

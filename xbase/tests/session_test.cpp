@@ -1,0 +1,62 @@
+#include "xbase/session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/temp_dir.h"
+#include "xbase/error.h"
+#include "xbase/table.h"
+#include "xbase/tests/table_test_util.h"
+
+namespace xbase {
+namespace {
+
+namespace fs = std::filesystem;
+using tessaron::test::TempDir;
+
+TEST(SessionTest, ReadsAliasesAndSettingsFromTheIniFile) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "data" / "ditta");
+  std::ofstream(dir.File("aliases.ini")) << "; company database\r\n"
+                                         << "[Aliases]\r\n"
+                                         << "KRV6DITTA = data/ditta\r\n"
+                                         << "krv6users=" << (dir.path() / "users").string() << "\n"
+                                         << "[settings]\n"
+                                         << "ProductRoot=product\n"
+                                         << "Registry = reg.ini\n";
+  Session session;
+  session.Load(dir.File("aliases.ini"));
+  EXPECT_TRUE(session.HasAlias("krv6ditta"));
+  EXPECT_EQ(fs::path(session.AliasDirectory("Krv6Ditta")), (dir.path() / "data" / "ditta").lexically_normal());
+  EXPECT_EQ(fs::path(session.AliasDirectory("KRV6USERS")), dir.path() / "users");
+  EXPECT_EQ(session.Setting("productroot"), "product");
+  EXPECT_EQ(fs::path(*session.SettingPath("REGISTRY")), (dir.path() / "reg.ini").lexically_normal());
+  EXPECT_FALSE(session.Setting("missing"));
+  try {
+    session.AliasDirectory("KRV6ARCHIVI");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("KRV6ARCHIVI"), std::string::npos);
+  }
+  EXPECT_THROW(session.Load(dir.File("none.ini")), Error);
+}
+
+TEST(SessionTest, FindsAndListsTablesWithoutRegardToLetterCase) {
+  TempDir dir;
+  Session session;
+  session.SetAlias("KRV6DITTA", dir.path().string());
+  const TableLayout layout = test::MakeLayout(DbfLevel::kDBase4, {{"ID", FieldType::kNumeric, 4}});
+  Table::Create(dir.File("mfancf00.dbf"), layout);
+  Table::Create(dir.File("TAB_PAR.DBF"), layout);
+  Table::Create(dir.File("Mfarti00.Dbf"), layout);
+  std::ofstream(dir.File("notes.txt")) << "not a table";
+  EXPECT_EQ(session.TableNames("krv6ditta"), (std::vector<std::string>{"mfancf00", "Mfarti00", "TAB_PAR"}));
+  EXPECT_EQ(fs::path(session.TablePath("KRV6DITTA", "MFANCF00")).filename(), "mfancf00.dbf");
+  EXPECT_EQ(fs::path(session.TablePath("KRV6DITTA", "tab_par")).filename(), "TAB_PAR.DBF");
+  EXPECT_EQ(fs::path(session.TablePath("KRV6DITTA", "NEWONE")).filename(), "NEWONE.DBF");
+}
+
+}  // namespace
+}  // namespace xbase
