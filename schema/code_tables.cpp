@@ -184,13 +184,13 @@ void WriteMovementCodes(xbase::Session& s, Counts& counts, bool inbound, Writer*
         {"M01", "Movimento di magazzino", "01", "MM"}, {"V01", "Documento di trasporto", "02", "DT"}};
     Writer doc(s, alias, "TAB_DOC", counts);
     for (auto& r : rows) {
-      doc.Begin().Text("codddt", r.code).Text("desddt", r.description).Text("desxsta", r.description)
+      doc.Begin().Text("codddt", r.code).Text("desddt", r.description).Text("desxsta", std::string(r.description).substr(0, 20))
           .Text("tipodoc", r.kind).Text("docfatt", "X").Text("codmov", r.movement).Int("coddep", 1)
           .Text("giacneg", " ").Text("caumagtra", "").Int("coddeptra", 1).Int("caucolcg", 1)
           .Text("tramer", "N").Text("coddocevi", "").Int("codfiltra", 1).Text("docaccmer", "N")
           .Int("codiva", 22).Text("trasf", flag).Post();
       if (tadima)
-        ExchangeRecord("TR", r.code, 3).Put(1, r.description, 30).Put(31, r.description, 20)
+        ExchangeRecord("TR", r.code, 3).Put(1, r.description, 30).Put(31, std::string(r.description).substr(0, 20), 20)
             .Put(51, r.kind, 2).Put(55, "X", 1).Put(56, r.movement, 2).Put(58, "01", 2)
             .Put(65, "01", 2).Put(68, "001", 3).Put(71, "N", 1).Put(75, "01", 2).Put(77, "N", 1)
             .Put(79, "22", 2).Write(*tadima);

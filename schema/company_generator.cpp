@@ -16,13 +16,15 @@ RecordCounts FillCompany(xbase::Session& session, const GeneratorOptions& option
   return counts;
 }
 
-std::string MakeDemoCompany(const std::string& root, const GeneratorOptions& options) {
+std::string MakeDemoCompany(const std::string& root, const GeneratorOptions& options,
+                            RecordCounts* counts) {
   CompanyOptions company;
   company.businessYear = options.businessYear;
   const std::string aliases = CreateCompany(root, company);
   xbase::Session session;
   session.Load(aliases);
-  FillCompany(session, options);
+  RecordCounts written = FillCompany(session, options);
+  if (counts) *counts = std::move(written);
 
   // The delivery carries its code tables in TADIMA00.
   xbase::Table par(session);

@@ -33,7 +33,8 @@ RecordCounts FillInbound(xbase::Session& session, const GeneratorOptions& option
 
 // The demo company: CreateCompany and FillCompany under `root`, TAB_PAR switched to
 // unpack TADIMA00, and a received archive "dati.zip" for the run to delete. Returns the
-// aliases file.
-std::string MakeDemoCompany(const std::string& root, const GeneratorOptions& options = {});
+// aliases file; `counts`, when given, receives the records written.
+std::string MakeDemoCompany(const std::string& root, const GeneratorOptions& options = {},
+                            RecordCounts* counts = nullptr);
 
 }  // namespace schema

@@ -26,7 +26,7 @@ Party DrawParty(Random& r, std::string type, std::int64_t code) {
   p.province = town.province;
   p.postcode = town.postcode;
   p.vatNumber = r.Digits(11);
-  p.phone = "0" + r.Digits(9);
+  p.phone = std::string("0").append(r.Digits(9));
   p.payment = r.Pick(kPayments);
   p.addresses = static_cast<int>(r.Between(0, 2));
   p.notes = static_cast<int>(r.Between(0, 1));
@@ -44,8 +44,6 @@ Document DrawDocument(Random& r, const Company& c, std::string type, int number)
   d.month = static_cast<int>(r.Between(1, 12));
   d.day = static_cast<int>(r.Between(1, 28));
   d.reason = d.type == "3" ? "M01" : "V01";
-  const int f = static_cast<int>(r.Between(0, 9));
-  d.flag = f < 3 ? "A" : f < 4 ? "R" : "X";
   d.transferData = !r.Chance(10);
   const int lines = static_cast<int>(r.Between(1, 4));
   for (int i = 0; i < lines; ++i) {
@@ -77,7 +75,7 @@ Company DrawCompany(std::uint64_t seed, int scale, int year) {
     a.description = std::string(r.Pick(kGoods)) + " " + std::string(r.Pick(kMaterials));
     a.unit = "PZ";
     a.sizeColourTable = i % 5 == 0 ? "TG01" : "";
-    a.ean = "800" + std::string(9 - std::to_string(i).size(), '0') + std::to_string(i) + "7";
+    a.ean = std::string("800").append(9 - std::to_string(i).size(), '0') + std::to_string(i) + "7";
     a.cost = r.Amount(5, 80);
     a.price = a.cost * 2 + r.Amount(0, 20);
     a.deposits = static_cast<int>(r.Between(1, 2));
@@ -90,6 +88,10 @@ Company DrawCompany(std::uint64_t seed, int scale, int year) {
     c.documents.push_back(DrawDocument(r, c, isSale ? "4" : "3", isSale ? ++sales : ++warehouse));
   }
   for (int i = 1; i <= 10 * scale; ++i) c.orders.push_back(DrawDocument(r, c, "O", i));
+  // Three in ten documents and orders wait to be sent, one of them flagged "R".
+  for (auto* list : {&c.documents, &c.orders})
+    for (std::size_t i = 0; i < list->size(); ++i)
+      (*list)[i].flag = i % 10 < 2 ? "A" : i % 10 == 2 ? "R" : "X";
   return c;
 }
 

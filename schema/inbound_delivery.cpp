@@ -34,7 +34,7 @@ Delivery DrawDelivery(const gen::Company& c, const GeneratorOptions& o) {
   Delivery d;
   for (std::size_t i = 0; i < c.parties.size(); i += 4) {
     gen::Party p = c.parties[i];
-    p.phone = "0" + r.Digits(9);  // changed on the AS/400
+    p.phone = std::string("0").append(r.Digits(9));  // changed on the AS/400
     d.parties.push_back(p);
   }
   for (int i = 1; i <= 5 * o.scale; ++i) {
@@ -51,7 +51,7 @@ Delivery DrawDelivery(const gen::Company& c, const GeneratorOptions& o) {
   for (int i = 1; i <= 5 * o.scale; ++i) {
     gen::Article a = c.articles[static_cast<std::size_t>(i) % c.articles.size()];
     a.code = 100000 + i;
-    a.ean = "801" + std::string(9 - std::to_string(a.code).size(), '0') + std::to_string(a.code) + "3";
+    a.ean = std::string("801").append(9 - std::to_string(a.code).size(), '0') + std::to_string(a.code) + "3";
     d.articles.push_back(a);
   }
   d.documents.year = c.year;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/catalogue.h"
+#include "common/keys.h"
 #include "schema/code_tables.h"
 #include "schema/company_generator.h"
 #include "schema/company_model.h"
@@ -41,8 +42,8 @@ void WriteArticles(xbase::Session& s, const gen::Company& c, RecordCounts& count
     gen::ArticleRecord(articles, a, c.year, Copy::kLocal);
     gen::BarcodeRecord(barcodes, a, "B", a.ean, Copy::kLocal);
     // Internal codes of types the exchange keeps to itself, and suppliers' codes.
-    if (a.code % 4 == 0) gen::BarcodeRecord(barcodes, a, "U", "U" + std::to_string(a.code), Copy::kLocal);
-    if (a.code % 6 == 0) gen::BarcodeRecord(barcodes, a, "F", "F-" + std::to_string(a.code), Copy::kLocal);
+    if (a.code % 4 == 0) gen::BarcodeRecord(barcodes, a, "U", std::string("U").append(std::to_string(a.code)), Copy::kLocal);
+    if (a.code % 6 == 0) gen::BarcodeRecord(barcodes, a, "F", std::string("F-").append(std::to_string(a.code)), Copy::kLocal);
     for (int list = 1; list <= (a.code % 3 == 0 ? 3 : 2); ++list)
       gen::PriceListRecord(prices, a, list, Copy::kLocal);
     gen::CostRecord(costs, a, common::kCostDeposit, Copy::kLocal);
@@ -71,7 +72,7 @@ void WriteDocuments(xbase::Session& s, const gen::Company& c, RecordCounts& coun
   Writer archiveSizeColour(s, kLocal, "mffbtc99", counts);
   for (std::size_t i = 0; i < c.documents.size() && i < 3; ++i) {
     gen::Document d = c.documents[i];
-    d.flag = common::kFlagToSend;
+    d.flag = std::string(common::kFlagToSend);
     gen::DocumentRecords({archiveHeaders, archiveLines, archiveSizeColour}, c, d, 1999, d.number,
                          Copy::kLocal);
   }
