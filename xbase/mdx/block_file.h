@@ -1,0 +1,57 @@
+#pragma once
+// A file of fixed-size blocks addressed by 512-byte page numbers, with every block read
+// kept in memory. Writes go through: a changed block is written at the next Flush, in
+// the order the blocks were changed, and Flush hands the bytes to the system before it
+// returns, so that a process killed after it leaves the file as the last Flush made it.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace xbase::mdx {
+
+class BlockFile {
+ public:
+  // Throws xbase::Error naming the file when it cannot be opened.
+  BlockFile(const std::string& path, bool writable);
+  ~BlockFile();
+  BlockFile(const BlockFile&) = delete;
+  BlockFile& operator=(const BlockFile&) = delete;
+
+  void SetBlockSize(std::uint32_t bytes) { blockSize_ = bytes; }
+  std::uint32_t BlockSize() const { return blockSize_; }
+  bool Writable() const { return writable_; }
+  const std::string& Path() const { return path_; }
+
+  // The cached block at `page`; the buffer stays valid while the file is open. A block
+  // beyond the end of the file reads as zeros.
+  std::uint8_t* Block(std::uint32_t page);
+  // A block that will be written whole: cached as zeros without reading the file.
+  std::uint8_t* NewBlock(std::uint32_t page);
+  void MarkDirty(std::uint32_t page);
+
+  // Direct access for the file and tag headers, which the caller keeps itself.
+  void ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size);
+  void WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size);
+
+  // Writes every changed block, in the order of change.
+  void FlushBlocks();
+  // Hands everything written to the system.
+  void Sync();
+  std::uint64_t FileSize();
+  void Truncate(std::uint64_t size);
+
+ private:
+  std::string path_;
+  bool writable_;
+  std::FILE* file_ = nullptr;
+  std::uint32_t blockSize_ = 1024;
+  std::unordered_map<std::uint32_t, std::unique_ptr<std::uint8_t[]>> blocks_;
+  std::vector<std::uint32_t> dirtyOrder_;
+  std::unordered_map<std::uint32_t, bool> dirty_;
+  [[noreturn]] void Fail(const std::string& what) const;
+};
+
+}  // namespace xbase::mdx

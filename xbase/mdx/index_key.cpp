@@ -1,0 +1,242 @@
+#include "xbase/mdx/index_key.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace xbase::mdx {
+namespace {
+
+constexpr int kMaxDigits = 20;
+constexpr int kExponentBias = 52;
+
+// A packed decimal value brought to a normal form: no leading zero digit, no trailing
+// zero digit, so that two values compare by sign, exponent and then digits.
+struct Decimal {
+  int sign = 0;  // -1, 0, +1
+  int exponent = 0;
+  std::array<std::uint8_t, kMaxDigits> digits{};
+  int count = 0;
+};
+
+Decimal DecodeNumeric(std::string_view key) {
+  Decimal d;
+  if (key.size() < 2) return d;
+  const auto* b = reinterpret_cast<const std::uint8_t*>(key.data());
+  int exponent = static_cast<int>(b[0]) - kExponentBias;
+  int stored = (b[1] >> 2) & 0x1F;
+  if (stored > kMaxDigits) stored = kMaxDigits;
+  std::array<std::uint8_t, kMaxDigits> raw{};
+  for (int i = 0; i < stored && 2 + i / 2 < static_cast<int>(key.size()); ++i) {
+    std::uint8_t byte = b[2 + i / 2];
+    raw[i] = (i % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
+  }
+  int first = 0;
+  while (first < stored && raw[first] == 0) {
+    ++first;
+    --exponent;
+  }
+  int last = stored;
+  while (last > first && raw[last - 1] == 0) --last;
+  if (first == last) return d;  // zero, however it was written
+  d.sign = (b[1] & 0x80) ? -1 : 1;
+  d.exponent = exponent;
+  d.count = last - first;
+  for (int i = 0; i < d.count; ++i) d.digits[i] = raw[first + i];
+  return d;
+}
+
+int CompareMagnitude(const Decimal& a, const Decimal& b) {
+  if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
+  int n = a.count > b.count ? a.count : b.count;
+  for (int i = 0; i < n; ++i) {
+    int da = i < a.count ? a.digits[i] : 0;
+    int db = i < b.count ? b.digits[i] : 0;
+    if (da != db) return da < db ? -1 : 1;
+  }
+  return 0;
+}
+
+int CompareNumeric(std::string_view a, std::string_view b) {
+  Decimal x = DecodeNumeric(a);
+  Decimal y = DecodeNumeric(b);
+  if (x.sign != y.sign) return x.sign < y.sign ? -1 : 1;
+  if (x.sign == 0) return 0;
+  int m = CompareMagnitude(x, y);
+  return x.sign > 0 ? m : -m;
+}
+
+double ReadDouble(std::string_view key) {
+  std::uint8_t bytes[8] = {};
+  std::memcpy(bytes, key.data(), key.size() < 8 ? key.size() : 8);
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+}  // namespace
+
+int CompareKeys(KeyType type, std::string_view a, std::string_view b) {
+  switch (type) {
+    case KeyType::kNumeric:
+      return CompareNumeric(a, b);
+    case KeyType::kDate: {
+      double x = ReadDouble(a), y = ReadDouble(b);
+      return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case KeyType::kCharacter:
+      break;
+  }
+  std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  int c = std::memcmp(a.data(), b.data(), n);
+  if (c != 0) return c < 0 ? -1 : 1;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::optional<std::string> NumericKeyFromText(std::string_view text) {
+  std::size_t i = 0, end = text.size();
+  while (i < end && text[i] == ' ') ++i;
+  while (end > i && text[end - 1] == ' ') --end;
+  bool negative = false;
+  if (i < end && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::string intDigits, fracDigits;
+  bool seenPoint = false, seenDigit = false;
+  for (; i < end; ++i) {
+    char c = text[i];
+    if (c == '.' && !seenPoint) {
+      seenPoint = true;
+    } else if (c >= '0' && c <= '9') {
+      (seenPoint ? fracDigits : intDigits) += c;
+      seenDigit = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!seenDigit) {
+    // An empty numeric field reads as zero.
+    if (!intDigits.empty() || !fracDigits.empty() || seenPoint || negative)
+      return std::nullopt;
+  }
+  std::size_t lead = intDigits.find_first_not_of('0');
+  intDigits = lead == std::string::npos ? "" : intDigits.substr(lead);
+  while (!fracDigits.empty() && fracDigits.back() == '0') fracDigits.pop_back();
+
+  int exponent = static_cast<int>(intDigits.size());
+  std::string digits = intDigits + fracDigits;
+  if (intDigits.empty()) {
+    std::size_t z = digits.find_first_not_of('0');
+    if (z == std::string::npos) digits.clear();
+    else {
+      exponent = -static_cast<int>(z);
+      digits = digits.substr(z);
+    }
+  }
+  std::string key(kNumericKeyLength, '\0');
+  if (digits.empty()) {
+    key[0] = static_cast<char>(kExponentBias);
+    key[1] = 0x01;
+    return key;
+  }
+  if (digits.size() > static_cast<std::size_t>(kMaxDigits)) digits.resize(kMaxDigits);
+  key[0] = static_cast<char>(kExponentBias + exponent);
+  key[1] = static_cast<char>((digits.size() << 2) | 0x01 | (negative ? 0x80 : 0));
+  for (std::size_t d = 0; d < digits.size(); ++d) {
+    auto nibble = static_cast<std::uint8_t>(digits[d] - '0');
+    auto& byte = reinterpret_cast<std::uint8_t&>(key[2 + d / 2]);
+    byte |= (d % 2 == 0) ? static_cast<std::uint8_t>(nibble << 4) : nibble;
+  }
+  return key;
+}
+
+std::string NumericKeyFromDouble(double value) {
+  if (!std::isfinite(value)) value = 0;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15f", value);
+  // %.15f never uses an exponent; trailing zeros are dropped by the encoder.
+  return *NumericKeyFromText(buffer);
+}
+
+std::string NumericKeyToText(std::string_view key) {
+  Decimal d = DecodeNumeric(key);
+  if (d.sign == 0) return "0";
+  std::string out = d.sign < 0 ? "-" : "";
+  if (d.exponent <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.exponent), '0');
+    for (int i = 0; i < d.count; ++i) out += static_cast<char>('0' + d.digits[i]);
+    return out;
+  }
+  for (int i = 0; i < d.exponent || i < d.count; ++i) {
+    if (i == d.exponent) out += '.';
+    out += static_cast<char>('0' + (i < d.count ? d.digits[i] : 0));
+  }
+  return out;
+}
+
+std::string DateKeyFromJulian(double julianDay) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &julianDay, sizeof bits);
+  std::string key(kDateKeyLength, '\0');
+  for (int i = 0; i < 8; ++i) key[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  return key;
+}
+
+double DateKeyToJulian(std::string_view key) { return ReadDouble(key); }
+
+double JulianDay(int year, int month, int day) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return 0;
+  int length = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+  if (day > length) return 0;
+  long a = (14 - month) / 12;
+  long y = year + 4800 - a;
+  long m = month + 12 * a - 3;
+  long jdn = day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+  return static_cast<double>(jdn);
+}
+
+double JulianDayFromDbfDate(std::string_view s) {
+  if (s.size() < 8) return 0;
+  int parts[3] = {0, 0, 0};
+  const int widths[3] = {4, 2, 2};
+  std::size_t pos = 0;
+  for (int p = 0; p < 3; ++p) {
+    for (int k = 0; k < widths[p]; ++k, ++pos) {
+      char c = s[pos];
+      if (c < '0' || c > '9') return 0;
+      parts[p] = parts[p] * 10 + (c - '0');
+    }
+  }
+  return JulianDay(parts[0], parts[1], parts[2]);
+}
+
+std::string DbfDateFromJulianDay(double julianDay) {
+  if (julianDay <= 0) return std::string(8, ' ');
+  long a = static_cast<long>(julianDay) + 32044;
+  long b = (4 * a + 3) / 146097;
+  long c = a - 146097 * b / 4;
+  long d = (4 * c + 3) / 1461;
+  long e = c - 1461 * d / 4;
+  long m = (5 * e + 2) / 153;
+  long day = e - (153 * m + 2) / 5 + 1;
+  long month = m + 3 - 12 * (m / 10);
+  long year = 100 * b + d - 4800 + m / 10;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%04ld%02ld%02ld", year, month, day);
+  return buffer;
+}
+
+std::string CharacterKey(std::string_view text, int length) {
+  std::string key(text.substr(0, static_cast<std::size_t>(length)));
+  key.resize(static_cast<std::size_t>(length), ' ');
+  return key;
+}
+
+}  // namespace xbase::mdx

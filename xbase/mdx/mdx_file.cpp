@@ -1,0 +1,253 @@
+#include "xbase/mdx/mdx_file.h"
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "xbase/error.h"
+#include "xbase/mdx/mdx_builder.h"
+#include "xbase/mdx/mdx_format.h"
+
+namespace xbase::mdx {
+
+using format::Get16;
+using format::Get32;
+using format::Put32;
+
+namespace {
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string EntryName(const std::uint8_t* entry) {
+  std::size_t n = 0;
+  while (n < 11 && entry[format::kEntryName + n] != 0) ++n;
+  std::string name(reinterpret_cast<const char*>(entry + format::kEntryName), n);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+std::unique_ptr<BlockFile> OpenBlockFile(const std::string& path) {
+  try {
+    return std::make_unique<BlockFile>(path, true);
+  } catch (const Error&) {
+    return std::make_unique<BlockFile>(path, false);  // a read-only file can still be searched
+  }
+}
+
+}  // namespace
+
+MdxFile::MdxFile(std::string path, std::string tableName, const TableLayout& layout)
+    : path_(std::move(path)), tableName_(std::move(tableName)), layout_(layout) {}
+
+MdxFile::~MdxFile() = default;
+
+std::unique_ptr<MdxFile> MdxFile::Open(const std::string& path, const TableLayout& layout,
+                                       std::string tableName) {
+  std::unique_ptr<MdxFile> mdx(new MdxFile(path, std::move(tableName), layout));
+  mdx->file_ = OpenBlockFile(path);
+  mdx->Load();
+  return mdx;
+}
+
+void MdxFile::Create(const std::string& path, const TableLayout& layout,
+                     const std::vector<TagSpec>& tags, std::uint32_t recordCount,
+                     const RecordReader& read, const CreateOptions& options) {
+  std::string table = UpperAscii(std::filesystem::path(path).stem().string());
+  BuildIndexFile(path, table, layout, tags, recordCount, read, options);
+}
+
+std::string MdxFile::Describe(const MdxTag& tag) const {
+  return "index tag " + tag.Name() + " of table " + tableName_;
+}
+
+// Reads the file header and every tag header. Tag objects that already exist (a reload
+// after a rebuild) are kept and refreshed, so that references to them stay valid.
+void MdxFile::Load() {
+  std::string where = "index file " + path_ + " of table " + tableName_;
+  file_->ReadAt(0, header_, sizeof header_);
+  version_ = header_[format::kVersion];
+  if (version_ != 2 && version_ != 3)
+    throw Error(where + ": version " + std::to_string(version_) +
+                " is not a dBase IV or level 7 production index");
+  blockSize_ = Get16(header_ + format::kBlockSize);
+  pagesPerBlock_ = Get16(header_ + format::kPagesPerBlock);
+  if (blockSize_ == 0 && pagesPerBlock_ > 0) blockSize_ = pagesPerBlock_ * format::kPageSize;
+  if (blockSize_ < format::kPageSize || blockSize_ % format::kPageSize != 0 ||
+      blockSize_ > 32768)
+    throw Error(where + ": block size " + std::to_string(blockSize_) + " is not valid");
+  pagesPerBlock_ = blockSize_ / format::kPageSize;
+  file_->SetBlockSize(blockSize_);
+  std::uint16_t count = Get16(header_ + format::kTagCount);
+  if (count > format::kMaxTags)
+    throw Error(where + ": " + std::to_string(count) + " tags, more than an index holds");
+
+  std::vector<std::unique_ptr<MdxTag>> loaded;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::uint8_t* entry = header_ + format::kTagTable + i * format::kTagEntrySize;
+    std::uint32_t page = Get32(entry + format::kEntryHeaderPage);
+    std::string name = EntryName(entry);
+    if (page < format::kHeaderPages || page >= Get32(header_ + format::kPagesInFile))
+      throw Error(where + ": tag " + name + " has its header at page " + std::to_string(page) +
+                  ", outside the file");
+    // The FOR filter sits at byte 762 of the tag header; with 512-byte blocks a tag
+    // header without a filter is one page, and the next page may be a node.
+    std::uint32_t size = format::kPageSize;
+    auto buffer = std::make_unique<std::uint8_t[]>(format::kTagHeaderMinWithFilter);
+    std::memset(buffer.get(), 0, format::kTagHeaderMinWithFilter);
+    file_->ReadAt(std::uint64_t(page) * format::kPageSize, buffer.get(), size);
+    if (blockSize_ >= format::kTagHeaderMinWithFilter || buffer[format::kHasFilter]) {
+      size = format::kTagHeaderMinWithFilter;
+      file_->ReadAt(std::uint64_t(page) * format::kPageSize, buffer.get(), size);
+    }
+    MdxTag* existing = i < tags_.size() && tags_[i]->Name() == name ? tags_[i].get() : nullptr;
+    if (existing) {
+      existing->headerPage_ = page;
+      existing->header_ = std::move(buffer);
+      existing->headerSize_ = size;
+      existing->headerDirty_ = false;
+      existing->ReadHeader(layout_);
+      loaded.push_back(std::move(tags_[i]));
+    } else {
+      loaded.push_back(std::unique_ptr<MdxTag>(
+          new MdxTag(*this, page, name, std::move(buffer), size, layout_)));
+    }
+  }
+  tags_ = std::move(loaded);
+}
+
+MdxTag* MdxFile::FindTag(std::string_view name) {
+  std::string wanted = UpperAscii(name);
+  for (auto& tag : tags_)
+    if (UpperAscii(tag->Name()) == wanted) return tag.get();
+  return nullptr;
+}
+
+std::vector<TagSpec> MdxFile::Specs() const {
+  std::vector<TagSpec> specs;
+  for (const auto& tag : tags_)
+    specs.push_back({tag->Name(), tag->Expression(), tag->Filter(), tag->Unique(),
+                     tag->Descending()});
+  return specs;
+}
+
+void MdxFile::CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
+                         std::uint32_t recno) const {
+  if (!file_->Writable())
+    throw Error("index file " + path_ + " of table " + tableName_ +
+                " cannot be written, so the record cannot be written either");
+  for (const auto& tag : tags_)
+    if (!tag->Writable()) throw Error(tag->Problem());
+  for (const auto& tag : tags_) {
+    if (!tag->Unique()) continue;
+    auto key = tag->KeyOf(after);
+    if (!key) continue;
+    if (before) {
+      auto old = tag->KeyOf(before);
+      if (old && tag->Compare(*old, *key) == 0) continue;
+    }
+    if (std::uint32_t other = tag->OtherRecordWithKey(*key, recno))
+      throw KeyViolation("Key violation: table " + tableName_ + ", unique index " +
+                         tag->Name() + " already holds the key \"" + tag->DisplayKey(*key) +
+                         "\" (record " + std::to_string(other) + ")");
+  }
+}
+
+void MdxFile::ApplyWrite(const std::uint8_t* before, const std::uint8_t* after,
+                         std::uint32_t recno) {
+  bool changed = false;
+  for (auto& tag : tags_) {
+    std::optional<std::string> old = before ? tag->KeyOf(before) : std::nullopt;
+    std::optional<std::string> key = tag->KeyOf(after);
+    if (old && key && *old == *key) continue;
+    if (!old && !key) continue;
+    if (old) tag->Erase(*old, recno);
+    if (key && !(tag->Unique() && tag->OtherRecordWithKey(*key, recno)))
+      tag->Insert(*key, recno);
+    changed = true;
+  }
+  if (changed) Commit();
+}
+
+void MdxFile::Reindex(std::uint32_t recordCount, const RecordReader& read) {
+  for (const auto& tag : tags_)
+    if (!tag->Writable()) throw Error(tag->Problem() + "; the index cannot be rebuilt");
+  if (!file_->Writable())
+    throw Error("index file " + path_ + " of table " + tableName_ + " cannot be written");
+  // The new file is complete on disk before it replaces the old one.
+  std::string fresh = path_ + ".new";
+  CreateOptions options;
+  options.blockSize = blockSize_;
+  options.version = version_;
+  options.languageDriver = header_[format::kLanguageDriver];
+  BuildIndexFile(fresh, tableName_, layout_, Specs(), recordCount, read, options);
+  file_.reset();
+  std::error_code ec;
+  std::filesystem::rename(fresh, path_, ec);
+  if (ec) {
+    std::filesystem::remove(fresh);
+    file_ = OpenBlockFile(path_);
+    throw Error("index file " + path_ + " of table " + tableName_ +
+                ": cannot replace it with the rebuilt index: " + ec.message());
+  }
+  file_ = OpenBlockFile(path_);
+  Load();
+}
+
+std::uint32_t MdxFile::AllocateBlock() {
+  std::uint32_t first = Get32(header_ + format::kFirstFreePage);
+  std::uint32_t freeCount = Get32(header_ + format::kFreeBlocks);
+  std::uint32_t pages = Get32(header_ + format::kPagesInFile);
+  headerDirty_ = true;
+  if (first != 0 && freeCount > 0 && first + pagesPerBlock_ <= pages) {
+    std::uint32_t next = Get32(file_->Block(first) + format::kNodeReserved);
+    Put32(header_ + format::kFirstFreePage, next);
+    Put32(header_ + format::kFreeBlocks, freeCount - 1);
+    file_->NewBlock(first);
+    return first;
+  }
+  Put32(header_ + format::kPagesInFile, pages + pagesPerBlock_);
+  file_->NewBlock(pages);
+  return pages;
+}
+
+void MdxFile::FreeBlock(std::uint32_t page) {
+  std::uint8_t* b = file_->NewBlock(page);
+  Put32(b + format::kNodeReserved, Get32(header_ + format::kFirstFreePage));
+  file_->MarkDirty(page);
+  Put32(header_ + format::kFirstFreePage, page);
+  Put32(header_ + format::kFreeBlocks, Get32(header_ + format::kFreeBlocks) + 1);
+  headerDirty_ = true;
+}
+
+// Writes what an update changed: nodes first (in the order they changed), then the tag
+// headers that point at them, then the file header with its block counts.
+void MdxFile::Commit() {
+  file_->FlushBlocks();
+  for (auto& tag : tags_) {
+    if (!tag->headerDirty_) continue;
+    std::uint32_t size = tag->headerSize_;
+    if (blockSize_ < format::kTagHeaderMinWithFilter && !tag->header_[format::kHasFilter])
+      size = format::kPageSize;
+    file_->WriteAt(std::uint64_t(tag->headerPage_) * format::kPageSize, tag->header_.get(), size);
+    tag->headerDirty_ = false;
+  }
+  if (!stampedToday_) {
+    std::time_t now = std::time(nullptr);
+    std::tm local = *std::localtime(&now);
+    header_[format::kUpdated] = static_cast<std::uint8_t>(local.tm_year);
+    header_[format::kUpdated + 1] = static_cast<std::uint8_t>(local.tm_mon + 1);
+    header_[format::kUpdated + 2] = static_cast<std::uint8_t>(local.tm_mday);
+    stampedToday_ = headerDirty_ = true;
+  }
+  if (headerDirty_) {
+    file_->WriteAt(0, header_, format::kPageSize);
+    headerDirty_ = false;
+  }
+  file_->Sync();
+}
+
+}  // namespace xbase::mdx

@@ -1,0 +1,565 @@
+#include "xbase/mdx/mdx_tag.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "xbase/error.h"
+#include "xbase/mdx/mdx_file.h"
+#include "xbase/mdx/mdx_format.h"
+
+namespace xbase::mdx {
+
+using format::Get32;
+using format::Put32;
+
+namespace {
+// A tree deeper than this is damaged (a loop of pointers): 47 keys a node give more
+// than 10^40 entries at this depth.
+constexpr int kMaxDepth = 24;
+
+std::string ZeroTerminated(const std::uint8_t* p, std::size_t max) {
+  std::size_t n = 0;
+  while (n < max && p[n] != 0) ++n;
+  std::string s(reinterpret_cast<const char*>(p), n);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+}  // namespace
+
+// A node decoded for a change. A leaf has one record number per key; an interior node
+// has one child page more than keys.
+struct MdxTag::Node {
+  std::uint32_t page = 0;
+  bool leaf = true;
+  std::vector<std::uint32_t> ptr;
+  std::vector<std::string> key;
+};
+
+MdxTag::MdxTag(MdxFile& file, std::uint32_t headerPage, std::string name,
+               std::unique_ptr<std::uint8_t[]> header, std::uint32_t headerSize,
+               const TableLayout& layout)
+    : file_(file), headerPage_(headerPage), header_(std::move(header)),
+      headerSize_(headerSize), name_(std::move(name)) {
+  ReadHeader(layout);
+}
+
+void MdxTag::ReadHeader(const TableLayout& layout) {
+  const std::uint8_t* h = header_.get();
+  std::uint8_t formatByte = h[format::kKeyFormat];
+  descending_ = (formatByte & format::kFormatDescending) != 0;
+  unique_ = (formatByte & format::kFormatUnique) != 0 || h[format::kUniqueFlag] != 0;
+  keyLength_ = format::Get16(h + format::kKeyLength);
+  itemLength_ = format::Get16(h + format::kItemLength);
+  maxKeys_ = format::Get16(h + format::kMaxKeys);
+  expressionText_ = ZeroTerminated(h + format::kExpression, format::kExpressionMax);
+  filterText_.clear();
+  if (h[format::kHasFilter] && headerSize_ >= format::kFilter + 1)
+    filterText_ = ZeroTerminated(h + format::kFilter,
+                                 std::min<std::size_t>(format::kExpressionMax,
+                                                       headerSize_ - format::kFilter));
+  std::string where = "index tag " + name_ + " of table " + file_.TableName();
+  if (keyLength_ < 1 || itemLength_ < keyLength_ + 4 ||
+      format::kNodeItems + maxKeys_ * itemLength_ + 4 > static_cast<int>(file_.BlockSize()) ||
+      maxKeys_ < 2)
+    throw Error(where + ": the tag header is damaged (key length " +
+                std::to_string(keyLength_) + ", item length " + std::to_string(itemLength_) +
+                ", " + std::to_string(maxKeys_) + " keys a node); rebuild the index");
+  char t = static_cast<char>(h[format::kKeyType]);
+  problem_.clear();
+  builder_.reset();
+  if (t == 'C' || t == 'N' || t == 'D') {
+    type_ = static_cast<KeyType>(t);
+  } else {
+    type_ = KeyType::kCharacter;
+    problem_ = where + ": key type '" + std::string(1, t) + "' is not supported";
+    return;
+  }
+  if ((type_ == KeyType::kNumeric && keyLength_ != kNumericKeyLength) ||
+      (type_ == KeyType::kDate && keyLength_ != kDateKeyLength)) {
+    problem_ = where + ": key length " + std::to_string(keyLength_) + " does not fit key type " + t;
+    return;
+  }
+  try {
+    builder_.emplace(expressionText_, filterText_, type_, keyLength_, layout);
+  } catch (const Error& e) {
+    problem_ = where + ": " + e.what() + "; records of the table cannot be written";
+  }
+}
+
+std::uint32_t MdxTag::RootPage() const { return Get32(header_.get() + format::kRootPage); }
+
+void MdxTag::SetRoot(std::uint32_t page) {
+  Put32(header_.get() + format::kRootPage, page);
+  headerDirty_ = true;
+}
+
+void MdxTag::AddPagesUsed(int blocks) {
+  std::uint8_t* p = header_.get() + format::kPagesUsed;
+  auto pages = static_cast<std::int64_t>(Get32(p)) +
+               static_cast<std::int64_t>(blocks) * (file_.BlockSize() / format::kPageSize);
+  Put32(p, static_cast<std::uint32_t>(std::max<std::int64_t>(pages, 0)));
+  headerDirty_ = true;
+}
+
+std::optional<std::string> MdxTag::KeyOf(const std::uint8_t* record) const {
+  if (!builder_) throw Error(problem_);
+  return builder_->KeyOf(record);
+}
+
+std::optional<std::string> MdxTag::KeyFromText(std::string_view text) const {
+  std::string where = "index tag " + name_ + " of table " + file_.TableName();
+  switch (type_) {
+    case KeyType::kNumeric: {
+      auto key = NumericKeyFromText(text);
+      if (!key) throw Error(where + ": \"" + std::string(text) + "\" is not a number");
+      return key;
+    }
+    case KeyType::kDate: {
+      std::string t(text);
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+      if (t.empty()) return DateKeyFromJulian(0);
+      double jd = 0;
+      if (t.size() == 8 && t.find_first_not_of("0123456789") == std::string::npos) {
+        jd = JulianDayFromDbfDate(t);
+      } else if (t.size() == 10 && t[2] == '/' && t[5] == '/') {
+        jd = JulianDayFromDbfDate(t.substr(6, 4) + t.substr(3, 2) + t.substr(0, 2));
+      }
+      if (jd == 0) throw Error(where + ": \"" + t + "\" is not a date (YYYYMMDD or DD/MM/YYYY)");
+      return DateKeyFromJulian(jd);
+    }
+    case KeyType::kCharacter:
+      break;
+  }
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  if (end > static_cast<std::size_t>(keyLength_)) return std::nullopt;
+  return CharacterKey(text.substr(0, end), keyLength_);
+}
+
+int MdxTag::Compare(std::string_view a, std::string_view b) const {
+  int c = CompareKeys(type_, a, b);
+  return descending_ ? -c : c;
+}
+
+int MdxTag::CompareEntry(std::string_view keyA, std::uint32_t recA, std::string_view keyB,
+                         std::uint32_t recB) const {
+  int c = Compare(keyA, keyB);
+  if (c != 0) return c;
+  return recA < recB ? -1 : (recA > recB ? 1 : 0);
+}
+
+struct RawNode {
+  const std::uint8_t* b;
+  int item;
+  int keyLength;
+  std::uint32_t Count() const { return Get32(b + format::kNodeKeyCount); }
+  std::uint32_t Ptr(std::uint32_t i) const { return Get32(b + format::kNodeItems + i * item); }
+  std::string_view Key(std::uint32_t i) const {
+    return {reinterpret_cast<const char*>(b + format::kNodeItems + i * item + 4),
+            static_cast<std::size_t>(keyLength)};
+  }
+  bool Leaf() const { return Ptr(Count()) == 0; }
+};
+
+// A node as stored, after a check that its key count fits a node.
+RawNode MdxTag::Raw(std::uint32_t page) const {
+  RawNode raw{file_.file_->Block(page), itemLength_, keyLength_};
+  if (raw.Count() > static_cast<std::uint32_t>(maxKeys_))
+    throw Error("index tag " + name_ + " of table " + file_.TableName() + ": node at page " +
+                std::to_string(page) + " holds " + std::to_string(raw.Count()) +
+                " keys, more than " + std::to_string(maxKeys_) + "; rebuild the index");
+  return raw;
+}
+
+MdxTag::Node MdxTag::Load(std::uint32_t page) const {
+  RawNode raw = Raw(page);
+  std::uint32_t n = raw.Count();
+  Node node;
+  node.page = page;
+  node.leaf = raw.Leaf();
+  for (std::uint32_t i = 0; i < n; ++i) {
+    node.ptr.push_back(raw.Ptr(i));
+    node.key.emplace_back(raw.Key(i));
+  }
+  if (!node.leaf) node.ptr.push_back(raw.Ptr(n));
+  return node;
+}
+
+void MdxTag::Store(const Node& node) {
+  std::uint8_t* b = file_.file_->Block(node.page);
+  std::memset(b, 0, file_.BlockSize());
+  Put32(b + format::kNodeKeyCount, static_cast<std::uint32_t>(node.key.size()));
+  for (std::size_t i = 0; i < node.ptr.size(); ++i) {
+    std::uint8_t* item = b + format::kNodeItems + i * itemLength_;
+    Put32(item, node.ptr[i]);
+    if (i < node.key.size()) std::memcpy(item + 4, node.key[i].data(), keyLength_);
+  }
+  file_.file_->MarkDirty(node.page);
+}
+
+std::uint32_t MdxTag::HighestRecno(std::uint32_t page) const {
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    RawNode raw = Raw(page);
+    std::uint32_t n = raw.Count();
+    if (raw.Leaf()) return n == 0 ? 0 : raw.Ptr(n - 1);
+    page = raw.Ptr(n);
+  }
+  return 0;
+}
+
+std::string MdxTag::SubtreeMaxKey(std::uint32_t page) const {
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    RawNode raw = Raw(page);
+    std::uint32_t n = raw.Count();
+    if (raw.Leaf()) return n == 0 ? std::string() : std::string(raw.Key(n - 1));
+    page = raw.Ptr(n);
+  }
+  return {};
+}
+
+// Finds the place of (key, recno): at each interior level the first child whose highest
+// key is not below `key`; among children that end in that very key, the first one that
+// reaches `recno`. Record number 0 finds the first entry with the key.
+TagCursor MdxTag::Descend(std::string_view key, std::uint32_t recno) const {
+  TagCursor c;
+  std::uint32_t page = RootPage();
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    RawNode raw = Raw(page);
+    std::uint32_t n = raw.Count();
+    std::uint32_t lo = 0, hi = n;
+    if (raw.Leaf()) {
+      while (lo < hi) {
+        std::uint32_t mid = (lo + hi) / 2;
+        if (CompareEntry(raw.Key(mid), raw.Ptr(mid), key, recno) < 0) lo = mid + 1;
+        else hi = mid;
+      }
+      c.path_.emplace_back(page, static_cast<int>(lo));
+      SettleCursor(c);
+      return c;
+    }
+    while (lo < hi) {
+      std::uint32_t mid = (lo + hi) / 2;
+      if (Compare(raw.Key(mid), key) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    while (recno != 0 && lo < n && Compare(raw.Key(lo), key) == 0 &&
+           HighestRecno(raw.Ptr(lo)) < recno)
+      ++lo;
+    c.path_.emplace_back(page, static_cast<int>(lo));
+    page = raw.Ptr(lo);
+  }
+  throw Error("index tag " + name_ + " of table " + file_.TableName() +
+              ": the tree is deeper than any valid index; rebuild the index");
+}
+
+// Moves a cursor whose leaf position is past the leaf's last key on to the next entry.
+void MdxTag::SettleCursor(TagCursor& c) const {
+  c.valid_ = false;
+  while (!c.path_.empty()) {
+    auto [page, idx] = c.path_.back();
+    RawNode raw = Raw(page);
+    std::uint32_t n = raw.Count();
+    if (raw.Leaf()) {
+      if (static_cast<std::uint32_t>(idx) < n) {
+        c.valid_ = true;
+        c.recno_ = raw.Ptr(idx);
+        c.key_.assign(raw.Key(idx));
+        return;
+      }
+      c.path_.pop_back();
+      if (!c.path_.empty()) ++c.path_.back().second;
+      continue;
+    }
+    if (static_cast<std::uint32_t>(idx) > n || c.path_.size() > kMaxDepth) {
+      c.path_.pop_back();
+      if (!c.path_.empty()) ++c.path_.back().second;
+      continue;
+    }
+    c.path_.emplace_back(raw.Ptr(idx), 0);  // leftmost entry of the next child
+  }
+}
+
+TagCursor MdxTag::First() const {
+  TagCursor c;
+  c.path_.emplace_back(RootPage(), 0);
+  SettleCursor(c);  // goes down the leftmost children to the first entry
+  return c;
+}
+
+TagCursor MdxTag::Seek(std::string_view key) const { return Descend(key, 0); }
+
+TagCursor MdxTag::Find(std::string_view key) const {
+  TagCursor c = Seek(key);
+  if (c.Valid() && Compare(c.Key(), key) != 0) c.valid_ = false;
+  return c;
+}
+
+TagCursor MdxTag::SeekEntry(std::string_view key, std::uint32_t recno) const {
+  return Descend(key, recno);
+}
+
+void MdxTag::Next(TagCursor& c) const {
+  if (!c.valid_ || c.path_.empty()) return;
+  ++c.path_.back().second;
+  SettleCursor(c);
+}
+
+std::uint32_t MdxTag::OtherRecordWithKey(std::string_view key, std::uint32_t recno) const {
+  for (TagCursor c = Seek(key); c.Valid() && Compare(c.Key(), key) == 0; Next(c))
+    if (c.Recno() != recno) return c.Recno();
+  return 0;
+}
+
+std::string MdxTag::DisplayKey(std::string_view key) const {
+  switch (type_) {
+    case KeyType::kNumeric: return NumericKeyToText(key);
+    case KeyType::kDate: return DbfDateFromJulianDay(DateKeyToJulian(key));
+    case KeyType::kCharacter: break;
+  }
+  std::size_t end = key.size();
+  while (end > 0 && key[end - 1] == ' ') --end;
+  return std::string(key.substr(0, end));
+}
+
+void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
+  // The path of decoded nodes from the root to the leaf, and the slot taken in each.
+  std::vector<Node> path;
+  std::vector<int> slots;
+  std::uint32_t page = RootPage();
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    Node node = Load(page);
+    int slot;
+    if (node.leaf) {
+      slot = 0;
+      int n = static_cast<int>(node.key.size());
+      int lo = 0, hi = n;
+      while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (CompareEntry(node.key[mid], node.ptr[mid], key, recno) < 0) lo = mid + 1;
+        else hi = mid;
+      }
+      slot = lo;
+      path.push_back(std::move(node));
+      slots.push_back(slot);
+      break;
+    }
+    int n = static_cast<int>(node.key.size());
+    int lo = 0, hi = n;
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (Compare(node.key[mid], key) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    while (lo < n && Compare(node.key[lo], key) == 0 && HighestRecno(node.ptr[lo]) < recno) ++lo;
+    page = node.ptr[lo];
+    path.push_back(std::move(node));
+    slots.push_back(lo);
+    if (depth + 1 == kMaxDepth)
+      throw Error("index tag " + name_ + " of table " + file_.TableName() +
+                  ": the tree is deeper than any valid index; rebuild the index");
+  }
+
+  Node& leaf = path.back();
+  leaf.key.insert(leaf.key.begin() + slots.back(), key);
+  leaf.ptr.insert(leaf.ptr.begin() + slots.back(), recno);
+
+  // Split full nodes from the leaf up. The new block takes the lower half and is written
+  // before the old one, so the old node never points at a block not yet written.
+  std::size_t level = path.size() - 1;
+  while (static_cast<int>(path[level].key.size()) > maxKeys_) {
+    Node& full = path[level];
+    Node left;
+    left.leaf = full.leaf;
+    left.page = file_.AllocateBlock();
+    AddPagesUsed(1);
+    std::string separator;
+    if (full.leaf) {
+      std::size_t m = (full.key.size() + 1) / 2;
+      left.key.assign(full.key.begin(), full.key.begin() + m);
+      left.ptr.assign(full.ptr.begin(), full.ptr.begin() + m);
+      full.key.erase(full.key.begin(), full.key.begin() + m);
+      full.ptr.erase(full.ptr.begin(), full.ptr.begin() + m);
+      separator = left.key.back();
+    } else {
+      std::size_t m = full.key.size() / 2;
+      left.key.assign(full.key.begin(), full.key.begin() + m);
+      left.ptr.assign(full.ptr.begin(), full.ptr.begin() + m + 1);
+      separator = full.key[m];
+      full.key.erase(full.key.begin(), full.key.begin() + m + 1);
+      full.ptr.erase(full.ptr.begin(), full.ptr.begin() + m + 1);
+    }
+    Store(left);
+    Store(full);
+    if (level == 0) {
+      Node root;
+      root.leaf = false;
+      root.page = file_.AllocateBlock();
+      AddPagesUsed(1);
+      root.key.push_back(separator);
+      root.ptr = {left.page, full.page};
+      Store(root);
+      SetRoot(root.page);
+      return;
+    }
+    Node& parent = path[level - 1];
+    int slot = slots[level - 1];
+    parent.key.insert(parent.key.begin() + slot, separator);
+    parent.ptr.insert(parent.ptr.begin() + slot, left.page);
+    --level;
+  }
+  // The changed node (the leaf, or the parent that took a new child) is written last.
+  Store(path[level]);
+}
+
+// The highest key under path[level] changed to `path[level].key.back()` (or its last
+// child's): carry it to the separators above, as far as the node is a last child.
+void MdxTag::FixSeparators(std::vector<Node>& path, std::vector<int>& slots,
+                           std::size_t level) {
+  std::string highest = SubtreeMaxKey(path[level].page);
+  while (level > 0) {
+    Node& parent = path[level - 1];
+    int slot = slots[level - 1];
+    if (slot < static_cast<int>(parent.key.size())) {
+      if (parent.key[slot] != highest) {
+        parent.key[slot] = highest;
+        Store(parent);
+      }
+      return;
+    }
+    --level;  // a last child: the parent's own highest key changed as well
+  }
+}
+
+void MdxTag::Erase(const std::string& key, std::uint32_t recno) {
+  std::vector<Node> path;
+  std::vector<int> slots;
+  std::uint32_t page = RootPage();
+  for (int depth = 0;; ++depth) {
+    if (depth == kMaxDepth)
+      throw Error("index tag " + name_ + " of table " + file_.TableName() +
+                  ": the tree is deeper than any valid index; rebuild the index");
+    Node node = Load(page);
+    int n = static_cast<int>(node.key.size());
+    int lo = 0, hi = n;
+    if (node.leaf) {
+      while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (CompareEntry(node.key[mid], node.ptr[mid], key, recno) < 0) lo = mid + 1;
+        else hi = mid;
+      }
+      if (lo == n || node.ptr[lo] != recno || Compare(node.key[lo], key) != 0)
+        return;  // not in the tag: nothing to remove
+      path.push_back(std::move(node));
+      slots.push_back(lo);
+      break;
+    }
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (Compare(node.key[mid], key) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    while (lo < n && Compare(node.key[lo], key) == 0 && HighestRecno(node.ptr[lo]) < recno) ++lo;
+    page = node.ptr[lo];
+    path.push_back(std::move(node));
+    slots.push_back(lo);
+  }
+
+  std::size_t level = path.size() - 1;
+  Node& leaf = path[level];
+  int slot = slots[level];
+  bool wasLast = slot + 1 == static_cast<int>(leaf.key.size());
+  leaf.key.erase(leaf.key.begin() + slot);
+  leaf.ptr.erase(leaf.ptr.begin() + slot);
+  if (!leaf.key.empty() || level == 0) {
+    Store(leaf);
+    if (wasLast && !leaf.key.empty()) FixSeparators(path, slots, level);
+    return;
+  }
+  RebalanceAfterRemoval(path, slots, level);
+}
+
+// path[level] is an empty leaf below the root: take it out of its parent, and mend any
+// interior node left with a single child by borrowing from or merging with a sibling.
+void MdxTag::RebalanceAfterRemoval(std::vector<Node>& path, std::vector<int>& slots,
+                                   std::size_t level) {
+  std::uint32_t emptied = path[level].page;
+  {
+    Node& parent = path[level - 1];
+    int slot = slots[level - 1];
+    bool lastChild = slot == static_cast<int>(parent.key.size());
+    parent.ptr.erase(parent.ptr.begin() + slot);
+    if (lastChild) {
+      parent.key.pop_back();
+      Store(parent);
+      // The parent's highest key is now its new last child's.
+      FixSeparators(path, slots, level - 1);
+    } else {
+      parent.key.erase(parent.key.begin() + slot);
+      Store(parent);
+    }
+  }
+  file_.FreeBlock(emptied);
+  AddPagesUsed(-1);
+
+  for (std::size_t at = level - 1;; --at) {
+    Node& node = path[at];
+    if (!node.key.empty()) return;
+    if (at == 0) {  // a root with one child: the child becomes the root
+      SetRoot(node.ptr[0]);
+      file_.FreeBlock(node.page);
+      AddPagesUsed(-1);
+      return;
+    }
+    Node& parent = path[at - 1];
+    int slot = slots[at - 1];
+    bool hasLeft = slot > 0;
+    Node sibling = Load(parent.ptr[hasLeft ? slot - 1 : slot + 1]);
+    if (sibling.key.size() >= 2) {
+      if (hasLeft) {  // the left sibling's last child moves over
+        std::uint32_t moved = sibling.ptr.back();
+        std::string movedMax = parent.key[slot - 1];
+        sibling.ptr.pop_back();
+        parent.key[slot - 1] = sibling.key.back();
+        sibling.key.pop_back();
+        node.key = {movedMax};
+        node.ptr = {moved, node.ptr[0]};
+      } else {  // the right sibling's first child moves over
+        std::uint32_t moved = sibling.ptr.front();
+        std::string movedMax = sibling.key.front();
+        sibling.ptr.erase(sibling.ptr.begin());
+        sibling.key.erase(sibling.key.begin());
+        node.key = {parent.key[slot]};
+        node.ptr = {node.ptr[0], moved};
+        parent.key[slot] = movedMax;
+      }
+      Store(sibling);
+      Store(node);
+      Store(parent);
+      return;
+    }
+    // The sibling has two children: it takes this node's only child, and this node goes.
+    if (hasLeft) {
+      sibling.key.push_back(parent.key[slot - 1]);
+      sibling.ptr.push_back(node.ptr[0]);
+      if (slot < static_cast<int>(parent.key.size())) {
+        parent.key[slot - 1] = parent.key[slot];
+        parent.key.erase(parent.key.begin() + slot);
+      } else {
+        parent.key.pop_back();
+      }
+      parent.ptr.erase(parent.ptr.begin() + slot);
+    } else {
+      sibling.key.insert(sibling.key.begin(), parent.key[slot]);
+      sibling.ptr.insert(sibling.ptr.begin(), node.ptr[0]);
+      parent.key.erase(parent.key.begin() + slot);
+      parent.ptr.erase(parent.ptr.begin() + slot);
+    }
+    Store(sibling);
+    Store(parent);
+    file_.FreeBlock(node.page);
+    AddPagesUsed(-1);
+  }
+}
+
+}  // namespace xbase::mdx

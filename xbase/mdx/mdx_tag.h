@@ -1,0 +1,121 @@
+#pragma once
+// One tag of a production index: its description, the key it computes for a record,
+// and its B-tree (search in tag order, insertion and removal of entries). Entries are
+// ordered by key (reversed for a descending tag) and equal keys by record number.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/mdx/index_key.h"
+#include "xbase/mdx/tag_key_builder.h"
+
+namespace xbase::mdx {
+
+class MdxFile;
+struct RawNode;
+
+// A position in a tag: the path of (node page, item) from the root to a leaf item.
+class TagCursor {
+ public:
+  bool Valid() const { return valid_; }
+  std::uint32_t Recno() const { return recno_; }
+  const std::string& Key() const { return key_; }
+
+ private:
+  friend class MdxTag;
+  std::vector<std::pair<std::uint32_t, int>> path_;
+  bool valid_ = false;
+  std::uint32_t recno_ = 0;
+  std::string key_;
+};
+
+class MdxTag {
+ public:
+  const std::string& Name() const { return name_; }
+  const std::string& Expression() const { return expressionText_; }
+  const std::string& Filter() const { return filterText_; }
+  KeyType Type() const { return type_; }
+  int KeyLength() const { return keyLength_; }
+  bool Unique() const { return unique_; }
+  bool Descending() const { return descending_; }
+  std::uint32_t RootPage() const;
+  std::uint32_t HeaderPage() const { return headerPage_; }
+  int ItemLength() const { return itemLength_; }
+  int MaxKeys() const { return maxKeys_; }
+
+  // False when the key expression or the filter is outside the supported set: the tag
+  // can be searched as stored but a record cannot be written.
+  bool Writable() const { return problem_.empty(); }
+  // Why the tag is not writable, naming it ("" when it is).
+  const std::string& Problem() const { return problem_; }
+
+  // The key of a record, or nullopt when the FOR filter leaves the record out. Throws
+  // xbase::Error when the tag is not writable.
+  std::optional<std::string> KeyOf(const std::uint8_t* record) const;
+  // The key a search text stands for. Text keys: trailing blanks do not count, and a
+  // text longer than the key cannot match (nullopt). Numeric and date tags convert the
+  // text (a date as YYYYMMDD or DD/MM/YYYY); throws xbase::Error naming the tag and the
+  // text when it is not a number or a date.
+  std::optional<std::string> KeyFromText(std::string_view text) const;
+  // Three-way comparison in tag order (reversed for a descending tag).
+  int Compare(std::string_view a, std::string_view b) const;
+
+  TagCursor First() const;
+  // First entry at or after `key` in tag order.
+  TagCursor Seek(std::string_view key) const;
+  // First entry whose key equals `key`; an invalid cursor when there is none.
+  TagCursor Find(std::string_view key) const;
+  // First entry at or after (key, recno).
+  TagCursor SeekEntry(std::string_view key, std::uint32_t recno) const;
+  void Next(TagCursor& cursor) const;
+  // A record other than `recno` whose entry holds `key`, or 0.
+  std::uint32_t OtherRecordWithKey(std::string_view key, std::uint32_t recno) const;
+  // The key as a user reads it: text without trailing blanks, a number, a YYYYMMDD date.
+  std::string DisplayKey(std::string_view key) const;
+
+  // Changes of the B-tree. Each leaves every node consistent; MdxFile writes the changed
+  // blocks when the whole update is done.
+  void Insert(const std::string& key, std::uint32_t recno);
+  void Erase(const std::string& key, std::uint32_t recno);
+
+ private:
+  friend class MdxFile;
+  struct Node;
+  MdxTag(MdxFile& file, std::uint32_t headerPage, std::string name,
+         std::unique_ptr<std::uint8_t[]> header, std::uint32_t headerSize,
+         const TableLayout& layout);
+  void ReadHeader(const TableLayout& layout);
+
+  MdxFile& file_;
+  std::uint32_t headerPage_;
+  std::unique_ptr<std::uint8_t[]> header_;
+  std::uint32_t headerSize_;
+  bool headerDirty_ = false;
+  std::string name_, expressionText_, filterText_;
+  KeyType type_ = KeyType::kCharacter;
+  int keyLength_ = 0, itemLength_ = 0, maxKeys_ = 0;
+  bool unique_ = false, descending_ = false;
+  std::optional<TagKeyBuilder> builder_;
+  std::string problem_;
+
+  // Entry order: key in tag order, then record number.
+  int CompareEntry(std::string_view keyA, std::uint32_t recA, std::string_view keyB,
+                   std::uint32_t recB) const;
+  TagCursor Descend(std::string_view key, std::uint32_t recno) const;
+  void SettleCursor(TagCursor& c) const;
+  std::uint32_t HighestRecno(std::uint32_t page) const;
+  RawNode Raw(std::uint32_t page) const;
+  Node Load(std::uint32_t page) const;
+  void Store(const Node& node);
+  std::string SubtreeMaxKey(std::uint32_t page) const;
+  void SetRoot(std::uint32_t page);
+  void AddPagesUsed(int blocks);
+  void FixSeparators(std::vector<Node>& path, std::vector<int>& slots, std::size_t level);
+  void RebalanceAfterRemoval(std::vector<Node>& path, std::vector<int>& slots,
+                             std::size_t level);
+};
+
+}  // namespace xbase::mdx

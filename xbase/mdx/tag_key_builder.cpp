@@ -1,0 +1,74 @@
+#include "xbase/mdx/tag_key_builder.h"
+
+#include "xbase/error.h"
+
+namespace xbase::mdx {
+namespace {
+
+KeyType TypeOfResult(const KeyExpression& e) {
+  switch (e.ResultKind()) {
+    case ValueKind::kNumber: return KeyType::kNumeric;
+    case ValueKind::kDate: return KeyType::kDate;
+    case ValueKind::kText: return KeyType::kCharacter;
+    case ValueKind::kLogical: break;
+  }
+  throw Error("key expression \"" + e.Text() + "\": a logical value cannot be a key");
+}
+
+std::optional<KeyExpression> CompileFilter(std::string_view filter, const TableLayout& layout) {
+  if (filter.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
+  KeyExpression e(filter, layout);
+  if (e.ResultKind() != ValueKind::kLogical)
+    throw Error("filter \"" + std::string(filter) + "\" does not give a logical value");
+  return e;
+}
+
+int LengthOf(KeyType type, const KeyExpression& e) {
+  switch (type) {
+    case KeyType::kNumeric: return kNumericKeyLength;
+    case KeyType::kDate: return kDateKeyLength;
+    case KeyType::kCharacter: break;
+  }
+  if (e.ResultWidth() < 1 || e.ResultWidth() > 100)
+    throw Error("key expression \"" + e.Text() + "\": key length " +
+                std::to_string(e.ResultWidth()) + " is outside 1 to 100");
+  return e.ResultWidth();
+}
+
+}  // namespace
+
+TagKeyBuilder::TagKeyBuilder(std::string_view expression, std::string_view filter,
+                             KeyType type, int keyLength, const TableLayout& layout)
+    : key_(expression, layout), filter_(CompileFilter(filter, layout)), type_(type),
+      keyLength_(keyLength) {
+  CheckTypes();
+}
+
+TagKeyBuilder::TagKeyBuilder(std::string_view expression, std::string_view filter,
+                             const TableLayout& layout)
+    : key_(expression, layout), filter_(CompileFilter(filter, layout)),
+      type_(TypeOfResult(key_)), keyLength_(LengthOf(type_, key_)) {}
+
+void TagKeyBuilder::CheckTypes() const {
+  if (TypeOfResult(key_) != type_)
+    throw Error("key expression \"" + key_.Text() + "\" gives a value of another type than "
+                "the tag's key type " + std::string(1, static_cast<char>(type_)));
+}
+
+std::optional<std::string> TagKeyBuilder::KeyOf(const std::uint8_t* record) const {
+  if (filter_ && !filter_->Evaluate(record).logical) return std::nullopt;
+  ExprValue v = key_.Evaluate(record);
+  switch (type_) {
+    case KeyType::kNumeric:
+      if (!v.text.empty())
+        if (auto exact = NumericKeyFromText(v.text)) return exact;
+      return NumericKeyFromDouble(v.number);
+    case KeyType::kDate:
+      return DateKeyFromJulian(v.number);
+    case KeyType::kCharacter:
+      break;
+  }
+  return CharacterKey(v.text, keyLength_);
+}
+
+}  // namespace xbase::mdx

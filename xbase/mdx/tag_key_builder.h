@@ -1,0 +1,38 @@
+#pragma once
+// The key of a record for one tag: the FOR filter decides whether the record has one,
+// the key expression gives its value, and the tag's key type its bytes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "xbase/layout.h"
+#include "xbase/mdx/index_key.h"
+#include "xbase/mdx/key_expression.h"
+
+namespace xbase::mdx {
+
+class TagKeyBuilder {
+ public:
+  // Throws xbase::Error when an expression is outside the supported set or gives a value
+  // of another type than `type`.
+  TagKeyBuilder(std::string_view expression, std::string_view filter, KeyType type,
+                int keyLength, const TableLayout& layout);
+  // For a new tag: the key type and length follow from the expression.
+  TagKeyBuilder(std::string_view expression, std::string_view filter,
+                const TableLayout& layout);
+
+  std::optional<std::string> KeyOf(const std::uint8_t* record) const;
+  KeyType Type() const { return type_; }
+  int KeyLength() const { return keyLength_; }
+  bool IsSingleField() const { return key_.IsSingleField(); }
+
+ private:
+  KeyExpression key_;
+  std::optional<KeyExpression> filter_;
+  KeyType type_;
+  int keyLength_;
+  void CheckTypes() const;
+};
+
+}  // namespace xbase::mdx

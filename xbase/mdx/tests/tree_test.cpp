@@ -1,0 +1,229 @@
+// Indexes this layer creates and keeps: thousands of random appends and edits, each
+// followed by a valid file whose every tag equals a fresh computation from the records.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "xbase/error.h"
+#include "xbase/mdx/mdx_file.h"
+#include "xbase/mdx/tests/mdx_checker.h"
+#include "xbase/mdx/tests/test_paths.h"
+
+namespace xbase::mdx::testing {
+namespace {
+
+// An in-memory table: the layout and its records, written through an index as the
+// table layer does (check every tag, then write, then update the tags).
+class MemoryTable {
+ public:
+  explicit MemoryTable(DbfLevel level = DbfLevel::kDBase4) {
+    layout.level = level;
+    Add("CODE", FieldType::kCharacter, 8);
+    Add("NAME", FieldType::kCharacter, 12);
+    Add("AMOUNT", FieldType::kNumeric, 9, 2);
+    Add("BDATE", FieldType::kDate, 8);
+  }
+  TableLayout layout;
+  std::vector<std::vector<std::uint8_t>> records;
+
+  RecordReader Reader() const {
+    return [this](std::uint32_t r) { return records.at(r - 1).data(); };
+  }
+  std::vector<std::uint8_t> Make(const std::string& code, const std::string& name,
+                                 const std::string& amount, const std::string& date) const {
+    std::vector<std::uint8_t> r(layout.recordLength, ' ');
+    Put(r, 0, code, false);
+    Put(r, 1, name, false);
+    Put(r, 2, amount, true);
+    Put(r, 3, date, false);
+    return r;
+  }
+  // Appends (recno 0) or rewrites a record; false when a unique tag refused it.
+  bool Write(MdxFile& mdx, std::uint32_t recno, std::vector<std::uint8_t> after) {
+    const std::uint8_t* before = recno ? records[recno - 1].data() : nullptr;
+    std::uint32_t target = recno ? recno : static_cast<std::uint32_t>(records.size() + 1);
+    try {
+      mdx.CheckWrite(before, after.data(), target);
+    } catch (const KeyViolation&) {
+      return false;
+    }
+    std::vector<std::uint8_t> old = recno ? records[recno - 1] : std::vector<std::uint8_t>{};
+    if (recno) records[recno - 1] = after;
+    else records.push_back(after);
+    mdx.ApplyWrite(recno ? old.data() : nullptr, after.data(), target);
+    return true;
+  }
+
+ private:
+  void Add(const char* name, FieldType type, int length, int decimals = 0) {
+    FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.length = static_cast<std::uint16_t>(length);
+    f.decimals = static_cast<std::uint8_t>(decimals);
+    f.offset = layout.recordLength;
+    layout.recordLength += f.length;
+    layout.fields.push_back(f);
+  }
+  void Put(std::vector<std::uint8_t>& r, int field, const std::string& value, bool right) const {
+    const FieldDef& f = layout.fields[field];
+    std::string v = value.substr(0, f.length);
+    std::string padded = right ? std::string(f.length - v.size(), ' ') + v
+                               : v + std::string(f.length - v.size(), ' ');
+    std::copy(padded.begin(), padded.end(), r.begin() + f.offset);
+  }
+};
+
+const std::vector<TagSpec> kTags = {
+    {"CODE", "CODE", "", true, false},
+    {"NAME", "UPPER(NAME)+CODE", "", false, false},
+    {"AMOUNT", "AMOUNT", "", false, false},
+    {"BDATE_D", "BDATE", "", false, true},
+    {"POSNAME", "LEFT(NAME,4)", "AMOUNT>0", false, false},
+};
+
+void ExpectValid(const std::string& path, const MemoryTable& table, const std::string& when) {
+  CheckResult result = CheckMdx(path, table.layout, static_cast<std::uint32_t>(table.records.size()),
+                                table.Reader());
+  ASSERT_EQ(result.problems, std::vector<std::string>{}) << when;
+}
+
+struct RandomCase {
+  std::uint32_t blockSize;
+  int version;
+  int operations;
+};
+
+class RandomUpdates : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomUpdates, EveryTagStaysEqualToTheRecordsAndTheFileValid) {
+  ScratchDir dir;
+  MemoryTable table(GetParam().version == 3 ? DbfLevel::kDBase7 : DbfLevel::kDBase4);
+  std::string path = (dir.Path() / "RANDOM.MDX").string();
+  CreateOptions options;
+  options.blockSize = GetParam().blockSize;
+  MdxFile::Create(path, table.layout, kTags, 0, table.Reader(), options);
+  auto mdx = MdxFile::Open(path, table.layout, "RANDOM");
+  ASSERT_EQ(mdx->Version(), GetParam().version);
+
+  std::mt19937 rng(12345);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const char* names[] = {"rossi", "Bianchi", "VERDI", "neri", "Esposito", "Romano"};
+  auto randomRecord = [&](int codeRange) {
+    char code[16], amount[16], date[16];
+    std::snprintf(code, sizeof code, "C%05d", pick(codeRange));
+    std::snprintf(amount, sizeof amount, "%d.%02d", pick(2000) - 1000, pick(100));
+    std::snprintf(date, sizeof date, "%04d%02d%02d", 1990 + pick(30), 1 + pick(12), 1 + pick(28));
+    std::string name = std::string(names[pick(6)]) + std::to_string(pick(50));
+    return table.Make(code, name, pick(10) == 0 ? "" : amount, pick(20) == 0 ? "" : date);
+  };
+
+  int refused = 0;
+  const int total = GetParam().operations;
+  for (int op = 0; op < total; ++op) {
+    bool append = table.records.empty() || pick(100) < 55;
+    auto recno = append ? 0u : static_cast<std::uint32_t>(1 + pick(static_cast<int>(table.records.size())));
+    std::vector<std::uint8_t> after = randomRecord(op < total / 2 ? 4000 : 300);
+    if (!append && pick(4) == 0) {
+      after = table.records[recno - 1];  // a deletion mark changes no key
+      after[0] = after[0] == '*' ? ' ' : '*';
+    }
+    if (!table.Write(*mdx, recno, after)) ++refused;
+    if (op % 500 == 499) ExpectValid(path, table, "after operation " + std::to_string(op));
+  }
+  // The second half drew codes from a narrow range, so the unique tag refused some.
+  EXPECT_GT(refused, 0);
+  ExpectValid(path, table, "at the end");
+
+  // What a reopened file reads equals what the checker found.
+  auto again = MdxFile::Open(path, table.layout, "RANDOM");
+  CheckResult result = CheckMdx(path, table.layout, static_cast<std::uint32_t>(table.records.size()),
+                                table.Reader());
+  for (std::size_t t = 0; t < again->TagCount(); ++t) {
+    std::vector<std::uint32_t> walked, checked;
+    for (TagCursor c = again->Tag(t).First(); c.Valid(); again->Tag(t).Next(c)) walked.push_back(c.Recno());
+    for (const auto& e : result.entries[t]) checked.push_back(e.recno);
+    EXPECT_EQ(walked, checked) << again->Tag(t).Name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, RandomUpdates,
+                         ::testing::Values(RandomCase{1024, 2, 4000}, RandomCase{512, 2, 3000},
+                                           RandomCase{1024, 3, 1500}),
+                         [](const auto& info) {
+                           return "block" + std::to_string(info.param.blockSize) + "_v" +
+                                  std::to_string(info.param.version);
+                         });
+
+TEST(TreeShrink, RemovingMostKeysFreesBlocksAndReusesThem) {
+  ScratchDir dir;
+  MemoryTable table;
+  std::string path = (dir.Path() / "SHRINK.MDX").string();
+  CreateOptions options;
+  options.blockSize = 512;
+  MdxFile::Create(path, table.layout, {{"CODE", "CODE", "", false, false}}, 0, table.Reader(), options);
+  auto mdx = MdxFile::Open(path, table.layout, "SHRINK");
+  for (int i = 0; i < 2000; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "A%05d", i);
+    ASSERT_TRUE(table.Write(*mdx, 0, table.Make(code, "x", "1", "20000101")));
+  }
+  ExpectValid(path, table, "after the appends");
+  auto size = [&] { return std::filesystem::file_size(path); };
+  auto grown = size();
+  // Moving every key but a few to the end of the order empties most leaves.
+  for (std::uint32_t r = 1; r <= 2000; ++r) {
+    if (r % 400 == 0) continue;
+    char code[16];
+    std::snprintf(code, sizeof code, "Z%05u", r);
+    ASSERT_TRUE(table.Write(*mdx, r, table.Make(code, "x", "1", "20000101")));
+    if (r % 97 == 0) ExpectValid(path, table, "moving record " + std::to_string(r));
+  }
+  ExpectValid(path, table, "after the moves");
+  EXPECT_LT(size(), grown * 2);  // freed blocks were used again
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_GT(bytes[40] | bytes[41] << 8, 0) << "some blocks are on the free list";
+}
+
+TEST(Create, NewIndexHoldsTheRecordsAndRefusesBadSpecs) {
+  ScratchDir dir;
+  MemoryTable table;
+  for (int i = 0; i < 300; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "K%03d", (i * 7) % 300);
+    table.records.push_back(table.Make(code, i % 2 ? "alpha" : "Beta", std::to_string(i - 150), "19991231"));
+  }
+  std::string path = (dir.Path() / "NEW.MDX").string();
+  MdxFile::Create(path, table.layout, kTags, 300, table.Reader());
+  ExpectValid(path, table, "after create");
+  auto mdx = MdxFile::Open(path, table.layout, "NEW");
+  ASSERT_EQ(mdx->TagCount(), kTags.size());
+  EXPECT_EQ(mdx->Tag(3).Name(), "BDATE_D");
+  EXPECT_TRUE(mdx->Tag(3).Descending());
+  EXPECT_EQ(mdx->Tag(4).Filter(), "AMOUNT>0");
+  EXPECT_EQ(mdx->Tag(1).KeyLength(), 20);
+
+  struct Bad { TagSpec spec; const char* mentions; };
+  const Bad bad[] = {
+      {{"TOOLONGNAME1", "CODE", "", false, false}, "TOOLONGNAME1"},
+      {{"X", "SOUNDEX(NAME)", "", false, false}, "SOUNDEX"},
+      {{"Y", "NAME", "AMOUNT", false, false}, "AMOUNT"},
+      {{"Z", "NOFIELD", "", false, false}, "NOFIELD"},
+  };
+  for (const auto& b : bad) {
+    std::string other = (dir.Path() / "BAD.MDX").string();
+    try {
+      MdxFile::Create(other, table.layout, {b.spec}, 300, table.Reader());
+      ADD_FAILURE() << b.mentions;
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(b.mentions), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(other)) << "nothing is written for a refused spec";
+  }
+}
+
+}  // namespace
+}  // namespace xbase::mdx::testing
