@@ -261,10 +261,30 @@ std::vector<FieldUse> Parse(const char* spec, const char* table) {
   return out;
 }
 
+// The crossed fields of the imports: destination, source, kind.
+struct Crossed {
+  const char* table;
+  const char* to;
+  const char* from;
+  Kind kind;
+};
+constexpr Crossed kCrossed[] = {
+    {"MFANCF00", "agepre", "adipre", Kind::kText},
+    {"MFANCF00", "asotco", "aconto", Kind::kCurrency},
+    {"MFANCF00", "afla04", "afla03", Kind::kText},
+    {"MFANCF00", "afla06", "afla05", Kind::kText},
+    {"MFARTI00", "adesar2", "adesar", Kind::kText},
+    {"MFARTI00", "aunmac", "aunmve", Kind::kText},
+};
+
 std::vector<TableFields> Build() {
   std::vector<TableFields> all;
-  for (const Spec& s : kSpecs)
-    all.push_back({s.table, Parse(s.copied, s.table), Parse(s.other, s.table)});
+  for (const Spec& s : kSpecs) {
+    TableFields t{s.table, Parse(s.copied, s.table), Parse(s.other, s.table), {}};
+    for (const Crossed& c : kCrossed)
+      if (SameName(c.table, s.table)) t.crossed.push_back({c.to, c.from, c.kind});
+    all.push_back(std::move(t));
+  }
   return all;
 }
 

@@ -22,10 +22,21 @@ struct FieldUse {
   Kind kind;
 };
 
+// A field written from a field of another name of the other table's record (the
+// customer import writes the staging `adipre` into the local `agepre`).
+struct CrossedField {
+  std::string to;
+  std::string from;
+  Kind kind;
+};
+
 struct TableFields {
   std::string table;
   std::vector<FieldUse> copied;
   std::vector<FieldUse> other;
+  // The import's crossed fields (also named in `other`); the exports that cite a table's
+  // lists write the same pairs, each as its Part says.
+  std::vector<CrossedField> crossed;
 };
 
 // Every table of the catalogue, with its fields.

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kScanBufferBytes = 256 * 1024;
 constexpr std::uint32_t kJumpBufferRecords = 8;
-constexpr std::size_t kTailWindowBytes = 1024 * 1024;
+constexpr std::size_t kTailWindowBytes = 8 * 1024 * 1024;
 
 std::uint64_t AlignDown(std::uint64_t v) { return v - v % kMapGranularity; }
 std::uint64_t AlignUp(std::uint64_t v) { return AlignDown(v + kMapGranularity - 1); }
@@ -94,6 +94,13 @@ const std::uint8_t* DbfFile::Record(std::uint32_t recno) {
   if (recno < 1 || recno > header_.recordCount)
     throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno) + " (it has " +
                 std::to_string(header_.recordCount) + ")");
+  const std::uint64_t offset = RecordOffset(recno);
+  if (tailView_ && offset >= tailView_->Offset() &&
+      offset + header_.layout.recordLength <= tailView_->Offset() + tailView_->Length()) {
+    // Records appended in this session are read where they were written.
+    lastRead_ = recno;
+    return tailView_->Data() + (offset - tailView_->Offset());
+  }
   if (recno < bufferFirst_ || recno >= bufferFirst_ + bufferCount_) LoadBuffer(recno);
   lastRead_ = recno;
   return buffer_.data() + static_cast<std::size_t>(recno - bufferFirst_) * header_.layout.recordLength;
@@ -121,7 +128,12 @@ void DbfFile::Write(std::uint32_t recno, const std::uint8_t* record) {
   if (recno < 1 || recno > header_.recordCount)
     throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno));
   const std::uint32_t length = header_.layout.recordLength;
-  file_->WriteAt(RecordOffset(recno), record, length);
+  const std::uint64_t offset = RecordOffset(recno);
+  if (tailView_ && offset >= tailView_->Offset() && offset + length <= tailView_->Offset() + tailView_->Length()) {
+    std::memcpy(tailView_->Data() + (offset - tailView_->Offset()), record, length);
+  } else {
+    file_->WriteAt(offset, record, length);
+  }
   if (recno >= bufferFirst_ && recno < bufferFirst_ + bufferCount_)
     std::memcpy(buffer_.data() + static_cast<std::size_t>(recno - bufferFirst_) * length, record, length);
   TouchDate();

@@ -296,6 +296,41 @@ void WriteNumber(const FieldDef& f, std::uint8_t* record, const Number& n) {
               static_cast<char>(f.type));
 }
 
+// The common case of a fixed-point value into a numeric field, without building texts:
+// rounds half to even to the field's decimals and right-aligns the digits. Returns false
+// when the value does not fit, so that the general path reports it.
+bool WriteFixedFast(const FieldDef& f, std::uint8_t* record, Currency value) {
+  if (f.decimals > 18) return false;
+  const bool negative = value < 0;
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  unsigned scale = 4;  // decimals held in `magnitude`
+  if (f.decimals < scale) {
+    std::uint64_t divisor = 1;
+    for (unsigned i = f.decimals; i < scale; ++i) divisor *= 10;
+    const std::uint64_t rest = magnitude % divisor;
+    magnitude /= divisor;
+    if (rest * 2 > divisor || (rest * 2 == divisor && (magnitude & 1))) ++magnitude;
+    scale = f.decimals;
+  }
+  char digits[48];
+  int n = 0;
+  for (unsigned i = scale; i < f.decimals; ++i) digits[n++] = '0';  // decimals beyond four
+  for (unsigned i = 0; i < scale; ++i, magnitude /= 10) digits[n++] = static_cast<char>('0' + magnitude % 10);
+  if (f.decimals > 0) digits[n++] = '.';
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  bool allZero = true;
+  for (int i = 0; i < n; ++i) allZero = allZero && (digits[i] == '0' || digits[i] == '.');
+  if (negative && !allZero) digits[n++] = '-';
+  if (n > f.length) return false;
+  std::uint8_t* p = record + f.offset;
+  std::memset(p, ' ', f.length - n);
+  for (int i = 0; i < n; ++i) p[f.length - 1 - i] = static_cast<std::uint8_t>(digits[i]);
+  return true;
+}
+
 }  // namespace
 
 // ---- public ---------------------------------------------------------------------------
@@ -416,10 +451,15 @@ void WriteText(const FieldDef& f, std::uint8_t* record, std::string_view value) 
 }
 
 void WriteCurrency(const FieldDef& f, std::uint8_t* record, Currency value) {
+  if ((f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && WriteFixedFast(f, record, value)) return;
   WriteNumber(f, record, Number{CurrencyToDecimal(value), std::nullopt});
 }
 
 void WriteInteger(const FieldDef& f, std::uint8_t* record, std::int32_t value) {
+  if (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) {
+    WriteCurrency(f, record, static_cast<Currency>(value) * kCurrencyScale);
+    return;
+  }
   Number n;
   ParseDecimal(std::to_string(value), n.decimal);
   WriteNumber(f, record, n);
@@ -454,13 +494,8 @@ void WriteDate(const FieldDef& f, std::uint8_t* record, double serial) {
     StoreDouble(p, (day + kTimestampDayOfSerialZero) * kMsPerDay + ms);
     return;
   }
-  char text[9];
-  std::string year = std::to_string(y);
-  year.insert(0, 4 - year.size(), '0');
-  std::memcpy(text, year.data(), 4);
-  std::memcpy(text + 4, TwoDigits(m).data(), 2);
-  std::memcpy(text + 6, TwoDigits(d).data(), 2);
-  std::memcpy(p, text, 8);
+  const int parts[8] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, d / 10, d % 10};
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>('0' + parts[i]);
 }
 
 void WriteBlank(const FieldDef& f, std::uint8_t* record) {

@@ -92,6 +92,8 @@ void Table::Open() {
   fields_.clear();
   for (std::size_t i = 0; i < file_->Layout().fields.size(); ++i)
     fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(i)));
+  blankRecord_.assign(file_->Layout().recordLength, ' ');
+  for (const FieldDef& f : file_->Layout().fields) WriteBlank(f, blankRecord_.data());
   state_ = State::kBrowse;
   if (filtered_ && !filterText_.empty() && !filter_) SetFilter(filterText_);
   First();
@@ -198,8 +200,7 @@ void Table::Load(std::uint32_t recno) {
 
 void Table::LoadBlank() {
   recno_ = 0;
-  buffer_.assign(file_->Layout().recordLength, ' ');
-  for (const FieldDef& f : file_->Layout().fields) WriteBlank(f, buffer_.data());
+  buffer_ = blankRecord_;
   bufferVersion_ = file_->ChangeCount();
 }
 

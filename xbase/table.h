@@ -140,6 +140,7 @@ class Table {
   std::uint32_t recno_ = 0;
   // The current record's bytes: reloaded when another user of the file has changed it.
   mutable std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint8_t> blankRecord_;  // every field blank, made on Open
   mutable std::uint64_t bufferVersion_ = 0;  // the file's ChangeCount when buffer_ was loaded
   std::map<int, std::string> pendingMemos_;
   bool modified_ = false;

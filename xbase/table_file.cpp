@@ -157,7 +157,8 @@ std::vector<std::uint8_t> TableFile::WithMemos(const std::uint8_t* record, const
 }
 
 std::uint32_t TableFile::Append(const std::uint8_t* record, const MemoUpdates& memos) {
-  std::vector<std::uint8_t> after(record, record + Layout().recordLength);
+  std::vector<std::uint8_t>& after = scratch_;
+  after.assign(record, record + Layout().recordLength);
   for (std::size_t i = 0; i < Layout().fields.size(); ++i) {
     const FieldDef& f = Layout().fields[i];
     if (f.type == FieldType::kAutoInc && IsBlank(f, after.data()))

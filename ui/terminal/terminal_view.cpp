@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 
 namespace ui {
 namespace {
@@ -30,7 +31,8 @@ TerminalView::Cells TerminalView::ToCells(const Rect& r) const {
 // Picks the cell size and centres the window on the screen (a border row and column on
 // each side, and the caption in the top border).
 void TerminalView::Layout() {
-  cellWidth_ = 8;
+  // As wide as the terminal allows (long item texts), at most one cell per 4 pixels.
+  cellWidth_ = std::max(4, (spec_.clientWidth + COLS - 3) / std::max(1, COLS - 2));
   cellHeight_ = 16;
   while (spec_.clientWidth / cellWidth_ + 2 > COLS && cellWidth_ < 64) ++cellWidth_;
   while (spec_.clientHeight / cellHeight_ + 2 > LINES && cellHeight_ < 128) ++cellHeight_;
@@ -105,7 +107,9 @@ void TerminalView::DrawOperations() {
 void TerminalView::DrawButtons() {
   for (const ButtonSpec& b : spec_.buttons) {
     Cells c = ToCells(b.rect);
-    std::string text = "< " + b.caption + " >";
+    // A disabled button loses its brackets as well as its brightness, so that it reads
+    // as disabled on any terminal.
+    std::string text = (buttonsEnabled_ ? "< " : "  ") + b.caption + (buttonsEnabled_ ? " >" : "  ");
     int col = c.col + std::max(0, (c.cols - static_cast<int>(text.size())) / 2);
     DrawText(c.row + (c.rows - 1) / 2, col, static_cast<int>(text.size()), text,
              buttonsEnabled_ ? A_BOLD : A_DIM);
@@ -138,6 +142,7 @@ void TerminalView::Draw() {
 void TerminalView::Show(const std::string& caption) {
   caption_ = caption;
   if (!shown_) {
+    std::setlocale(LC_ALL, "");  // line drawing in the terminal's own character set
     initscr();
     cbreak();
     noecho();

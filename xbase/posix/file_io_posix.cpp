@@ -85,6 +85,10 @@ class PosixFile : public RandomAccessFile {
     if (Size() < offset + length) Resize(offset + length);
     void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(offset));
     if (p == MAP_FAILED) Fail("cannot map", path_);
+    // Preparing every page for writing in one call is much cheaper than a fault on the
+    // first write to each page. Kernels without it simply fault.
+    constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE, Linux 5.14
+    madvise(p, length, kPopulateWrite);
     return std::make_unique<PosixMappedRange>(static_cast<std::uint8_t*>(p), offset, length);
   }
 

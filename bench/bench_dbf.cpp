@@ -1,0 +1,124 @@
+// Reading and appending records of a 300-byte table, against a plain copy of the same
+// bytes in the same run. Usage: bench_dbf [scale]  (scale 1 = 1,000,000 records)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "xbase/table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+xbase::TableLayout BenchLayout() {
+  using T = xbase::FieldType;
+  xbase::TableLayout layout;
+  layout.level = xbase::DbfLevel::kDBase4;
+  auto add = [&](const char* name, T type, int length, int decimals = 0) {
+    xbase::FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.length = static_cast<std::uint16_t>(length);
+    f.decimals = static_cast<std::uint8_t>(decimals);
+    layout.fields.push_back(f);
+  };
+  add("KEY_U", T::kCharacter, 100);
+  add("ANOME", T::kCharacter, 80);
+  add("AIMPOR", T::kNumeric, 12, 2);
+  add("ACODCF", T::kNumeric, 10);
+  add("ADATA", T::kDate, 8);
+  add("AFLAG", T::kLogical, 1);
+  add("ACITTA", T::kCharacter, 50);
+  add("APREZZ", T::kNumeric, 15, 4);
+  add("ATRASF", T::kCharacter, 23);
+  layout.ComputeOffsets();
+  return layout;
+}
+
+// A plain copy: read and write the whole file in large blocks.
+double CopySeconds(const std::string& from, const std::string& to) {
+  const auto start = Clock::now();
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  if (!in || !out) {
+    std::fprintf(stderr, "cannot copy %s\n", from.c_str());
+    std::exit(1);
+  }
+  std::vector<char> buffer(1 << 20);
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) std::fwrite(buffer.data(), 1, n, out);
+  std::fclose(in);
+  std::fclose(out);
+  return Seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+  const long records = static_cast<long>(1000000 * (scale > 0 ? scale : 1.0));
+  tessaron::test::TempDir dir;
+  const std::string path = dir.File("BENCH.DBF");
+  const xbase::TableLayout layout = BenchLayout();
+  xbase::Table::Create(path, layout);
+  std::printf("records: %ld of %u bytes (%.1f MB)\n", records, layout.recordLength,
+              records * static_cast<double>(layout.recordLength) / 1e6);
+
+  // Append through the table object, every post leaving the file complete.
+  auto start = Clock::now();
+  {
+    xbase::Table t;
+    t.SetTableName(path);
+    t.Open();
+    xbase::Field& key = t.FieldByName("KEY_U");
+    xbase::Field& name = t.FieldByName("ANOME");
+    xbase::Field& amount = t.FieldByName("AIMPOR");
+    xbase::Field& code = t.FieldByName("ACODCF");
+    xbase::Field& date = t.FieldByName("ADATA");
+    xbase::Field& flag = t.FieldByName("ATRASF");
+    for (long i = 0; i < records; ++i) {
+      t.Append();
+      key.SetAsString("K" + std::to_string(i));
+      name.SetAsString("Customer name");
+      amount.SetAsCurrency(i * 125);
+      code.SetAsInteger(static_cast<std::int32_t>(i % 100000));
+      date.SetAsDateTime(36971 + i % 1000);
+      flag.SetAsString("A");
+      t.Post();
+    }
+  }
+  const double appendSeconds = Seconds(start);
+
+  const double copySeconds = CopySeconds(path, dir.File("COPY.DBF"));
+
+  start = Clock::now();
+  long seen = 0;
+  std::size_t checksum = 0;
+  {
+    xbase::Table t;
+    t.SetTableName(path);
+    t.Open();
+    xbase::Field& flag = t.FieldByName("ATRASF");
+    for (t.First(); !t.Eof(); t.Next()) {
+      ++seen;
+      checksum += flag.AsString().size();
+    }
+  }
+  const double readSeconds = Seconds(start);
+  if (seen != records || checksum != static_cast<std::size_t>(records)) {
+    std::fprintf(stderr, "read %ld records, expected %ld\n", seen, records);
+    return 1;
+  }
+
+  std::printf("plain copy: %.3f s (%.0f records/s)\n", copySeconds, records / copySeconds);
+  std::printf("append:     %.3f s (%.0f records/s)\n", appendSeconds, records / appendSeconds);
+  std::printf("read:       %.3f s (%.0f records/s)\n", readSeconds, records / readSeconds);
+  std::printf("RESULT dbf_read_vs_copy value=%.2f unit=x goal=3\n", readSeconds / copySeconds);
+  std::printf("RESULT dbf_append_vs_copy value=%.2f unit=x goal=3\n", appendSeconds / copySeconds);
+  return 0;
+}

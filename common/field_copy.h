@@ -1,0 +1,41 @@
+#pragma once
+// Copies the fields of a list from one table's current record into the record another
+// table is changing, each read and written with its own accessor kind (a numeric field
+// copied as fixed-point keeps four decimals, whatever both layouts hold). The names are
+// resolved when the copier is built, so a run over many records looks each field up once.
+// Both tables must stay open while the copier is used.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/table_fields.h"
+
+namespace xbase {
+class Field;
+class Table;
+}  // namespace xbase
+
+namespace common {
+
+class FieldCopier {
+ public:
+  // Every field of `same` is copied from the source field of the same name, every field
+  // of `crossed` from its source field. Throws xbase::Error naming the table and field
+  // when either table lacks one.
+  FieldCopier(xbase::Table& from, xbase::Table& to, std::span<const FieldUse> same,
+              std::span<const CrossedField> crossed = {});
+
+  // Writes every field of the lists into `to`'s record being changed.
+  void Copy() const;
+  std::size_t size() const { return pairs_.size(); }
+
+ private:
+  struct Pair {
+    xbase::Field* from;
+    xbase::Field* to;
+    Kind kind;
+  };
+  std::vector<Pair> pairs_;
+};
+
+}  // namespace common

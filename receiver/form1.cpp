@@ -1,0 +1,130 @@
+#include "receiver/form1.h"
+
+#include <exception>
+
+#include "receiver/receiver_window.h"
+#include "xbase/error.h"
+
+namespace receiver {
+
+TForm1::TForm1(ui::View& view, platform::Env& env, platform::Clock& clock,
+               xbase::Session& session, DataModules& data, const OperationTable& operations,
+               Arguments arguments, std::string versionText)
+    : Timer1(clock, kAutomaticStartMs),
+      Tab_Par(session),
+      tadi(session),
+      view_(view),
+      env_(env),
+      data_(data),
+      operations_(operations),
+      arguments_(arguments),
+      versionText_(std::move(versionText)),
+      progress_(view),
+      loop_(view, clock) {
+  Tab_Par.SetDatabaseName("KRV6DITTA");
+  Tab_Par.SetTableName("TAB_PAR");
+  tadi.SetDatabaseName("KRV6DITTAFROMAS400");
+  tadi.SetTableName("tadima00");
+
+  loop_.onStart = [this] {
+    CancelPendingStart();
+    SpeedButton10Click();
+  };
+  loop_.onClose = [this] {
+    CancelPendingStart();
+    SpeedButton9Click();
+  };
+  loop_.onEndOfInput = [this] { OnEndOfInput(); };
+  loop_.AddTimer(Timer1, [this] { Timer1Timer(); });
+}
+
+int TForm1::Run() {
+  FormShow();
+  return loop_.Run();
+}
+
+void TForm1::FormShow() {
+  if (arguments_.automaticStart) Timer1.SetEnabled(true);
+  view_.Show(std::string(kCaption) + " " + versionText_);
+}
+
+void TForm1::SpeedButton9Click() {
+  view_.Close();
+  loop_.Quit(0);
+}
+
+// With no user left to give input, the window closes as F12 would, once no automatic
+// start is pending: "recvdata A </dev/null" runs, then ends.
+void TForm1::OnEndOfInput() {
+  if (!Timer1.Enabled()) SpeedButton9Click();
+}
+
+void TForm1::Timer1Timer() {
+  Timer1.SetEnabled(false);
+  if (arguments_.restoreFirst) {
+    platform::ProcessOutcome restore = env_.RunAndWait(kRestoreCommandLine, kRestoreDirectory);
+    if (!restore.started) {
+      // No run; the window waits for the user. The note tells a log why.
+      view_.Note("rsttool could not be started (" + restore.error + "): no run");
+      return;
+    }
+  }
+  SpeedButton10Click();
+}
+
+void TForm1::SpeedButton10Click() {
+  view_.EnableButtons(false);
+  try {
+    ExecuteRun();
+  } catch (const std::exception& e) {
+    DropUnpostedChanges();
+    if (!view_.ShowError(e.what())) loop_.Quit(1);
+    return;
+  }
+  view_.Close();
+  loop_.Quit(0);
+}
+
+void TForm1::ExecuteRun() {
+  RunContext context{data_, progress_, cd, tadi};
+
+  Tab_Par.Open();
+  Tab_Par.First();
+  if (Tab_Par.FieldByName("TrasfPCPC").AsString() == "X") OpenTadi(context);
+  Tab_Par.Close();
+
+  for (int k = 1; k <= kOperationCount; ++k) {
+    view_.SelectOperation(k);
+    Operation operation = operations_.Get(k);
+    progress_.Reset();
+    operation(context);
+    view_.SetProgress(0, 100);
+    view_.OperationDone(k, progress_.Records());
+  }
+
+  Tab_Par.Open();
+  Tab_Par.First();
+  const std::string archive = Tab_Par.FieldByName("TrasfPercRic").AsString() + "dati.zip";
+  if (env_.FileExists(archive)) env_.DeleteFile(archive);
+  Tab_Par.Close();
+}
+
+void TForm1::OpenTadi(RunContext& context) {
+  Operation import = operations_.TableExchangeImport();
+  tadi.Close();
+  tadi.Open();
+  import(context);
+}
+
+void TForm1::DropUnpostedChanges() {
+  auto drop = [](xbase::Table& t) {
+    if (t.state() == xbase::Table::State::kEdit || t.state() == xbase::Table::State::kInsert) {
+      t.Cancel();
+    }
+  };
+  for (xbase::Table* t : data_.AllTables()) drop(*t);
+  drop(Tab_Par);
+  drop(tadi);
+}
+
+}  // namespace receiver

@@ -1,0 +1,74 @@
+#pragma once
+// The main window of recvdata and its state: waiting (buttons enabled), running (inside
+// SpeedButton10Click, no input handled) and ended (window closed). A run that stops on
+// an error leaves the window waiting with both buttons disabled; F9 then starts a new
+// run from operation 1 and F12 closes.
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/env.h"
+#include "platform/timer.h"
+#include "receiver/arguments.h"
+#include "receiver/data_modules.h"
+#include "receiver/date_converter.h"
+#include "receiver/operation_table.h"
+#include "receiver/progress.h"
+#include "ui/message_loop.h"
+#include "ui/view.h"
+
+namespace receiver {
+
+// The restore tool that an automatic start with "R" runs first, and where it runs.
+inline constexpr const char* kRestoreCommandLine = "c:\\Tessaron6\\bin\\rsttool.exe NCR R";
+inline constexpr const char* kRestoreDirectory = "c:\\Tessaron6\\bin";
+inline constexpr std::int64_t kAutomaticStartMs = 3000;
+
+class TForm1 {
+ public:
+  // The form draws through `view` (p2, Operazioni, SpeedButton9, SpeedButton10 and the
+  // shortcuts of MainMenu1 are the view's), starts tools through `env` and reads time
+  // from `clock`.
+  TForm1(ui::View& view, platform::Env& env, platform::Clock& clock, xbase::Session& session,
+         DataModules& data, const OperationTable& operations, Arguments arguments,
+         std::string versionText);
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Shows the window and runs its message loop until it closes; the exit status.
+  int Run();
+
+  // Handlers.
+  void FormShow();
+  void SpeedButton9Click();   // "[F12] Ritorno" and F12: closes the window
+  void SpeedButton10Click();  // "[F9] Conferma" and F9: a run
+  void Timer1Timer();         // the automatic start
+
+  // Components.
+  platform::Timer Timer1;
+  xbase::Table Tab_Par;  // TAB_PAR of KRV6DITTA
+  // The rows of "SELECT * FROM tadima00 " on KRV6DITTAFROMAS400; the table-exchange
+  // import runs as soon as it is open.
+  xbase::Table tadi;
+  DateConverter cd;
+
+ private:
+  void ExecuteRun();
+  void OpenTadi(RunContext& context);
+  // After a failed run: changes begun on a record and not posted are dropped, so that no
+  // later close writes half a record; the tables stay open.
+  void DropUnpostedChanges();
+  // Input given while the automatic start waits acts at once and voids that start.
+  void CancelPendingStart() { Timer1.SetEnabled(false); }
+  void OnEndOfInput();
+
+  ui::View& view_;
+  platform::Env& env_;
+  DataModules& data_;
+  const OperationTable& operations_;
+  Arguments arguments_;
+  std::string versionText_;
+  OperationProgress progress_;
+  ui::MessageLoop loop_;
+};
+
+}  // namespace receiver

@@ -1,0 +1,29 @@
+#include "receiver/import_loop.h"
+
+namespace receiver {
+
+void ImportRecords(RunContext& run, const ImportTables& t,
+                   const std::function<void()>& importRecord) {
+  t.local.Close();
+  t.local.SetIndexName(std::string(t.localIndex));
+  t.local.Open();
+  t.staging.Open();
+  t.local.First();
+  t.staging.First();
+
+  const std::int64_t n = t.staging.RecordCount();
+  run.progress.Begin(n);
+  // Exactly N records; a staging table that ends sooner (records removed behind our
+  // back) ends the walk rather than handling its last record twice.
+  for (std::int64_t j = 0; j < n && !t.staging.Eof(); ++j) {
+    run.progress.BeforeRecord(j);
+    importRecord();
+    t.staging.Next();
+  }
+
+  if (t.closeAfter != CloseAfter::kNone) t.local.Close();
+  if (t.closeAfter == CloseAfter::kLocalAndStaging) t.staging.Close();
+  run.progress.Finish();
+}
+
+}  // namespace receiver

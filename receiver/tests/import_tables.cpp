@@ -1,0 +1,118 @@
+#include "receiver/tests/import_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/catalogue.h"
+#include "schema/company_database.h"
+#include "schema/layout_spec.h"
+#include "xbase/layout.h"
+#include "xbase/mdx/tests/mdx_checker.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+#include "xbase/table_file.h"
+
+namespace receiver::test {
+namespace {
+
+std::string Local() { return std::string(common::AliasName(common::Alias::kDitta)); }
+std::string Staging() { return std::string(common::AliasName(common::Alias::kFromAs400)); }
+
+Values ReadRecord(xbase::Table& table) {
+  Values record;
+  for (int i = 0; i < table.FieldCount(); ++i)
+    record.emplace_back(table.Fields(i).FieldName(), table.Fields(i).AsString());
+  return record;
+}
+
+}  // namespace
+
+ImportTestTables::ImportTestTables()
+    : localDir_(dir_.File("ditta")), stagingDir_(dir_.File("fromas400")) {
+  std::filesystem::create_directories(localDir_);
+  std::filesystem::create_directories(stagingDir_);
+  xbase::Session::Default().SetAlias(Local(), localDir_);
+  xbase::Session::Default().SetAlias(Staging(), stagingDir_);
+}
+
+void ImportTestTables::Create(std::string_view table, std::string_view extraLocal,
+                          std::string_view stagingOverrides) {
+  schema::TableSchema local = schema::SchemaOf(table);
+  if (!extraLocal.empty()) {
+    for (const xbase::FieldDef& f : schema::ParseLayout(table, extraLocal).fields)
+      local.layout.fields.push_back(f);
+    local.layout.ComputeOffsets();
+  }
+  schema::CreateTable(localDir_, local);
+  schema::TableSchema staging = schema::SchemaOf(table);
+  staging.tags.clear();  // the staging tables are only read in their natural order
+  if (!stagingOverrides.empty()) {
+    for (const xbase::FieldDef& f : schema::ParseLayout(table, stagingOverrides).fields)
+      staging.layout.fields.at(staging.layout.FindField(f.name)) = f;
+    staging.layout.ComputeOffsets();
+  }
+  schema::CreateTable(stagingDir_, staging);
+}
+
+void ImportTestTables::Add(const std::string& alias, std::string_view table,
+                       const Values& values) {
+  xbase::Table t;
+  t.SetDatabaseName(alias);
+  t.SetTableName(std::string(table));
+  t.Open();
+  t.Append();
+  for (const auto& [name, value] : values) t.FieldByName(name).SetAsString(value);
+  t.Post();
+  t.Close();
+}
+
+void ImportTestTables::AddLocal(std::string_view table, const Values& values) {
+  Add(Local(), table, values);
+}
+void ImportTestTables::AddStaging(std::string_view table, const Values& values) {
+  Add(Staging(), table, values);
+}
+
+std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
+  xbase::Table t;
+  t.SetDatabaseName(Local());
+  t.SetTableName(std::string(table));
+  t.Open();
+  std::vector<Values> records;
+  for (t.First(); !t.Eof(); t.Next()) records.push_back(ReadRecord(t));
+  return records;
+}
+
+std::optional<Values> ImportTestTables::FindLocal(std::string_view table,
+                                              std::string_view key) const {
+  xbase::Table t;
+  t.SetDatabaseName(Local());
+  t.SetTableName(std::string(table));
+  t.SetIndexName(std::string(common::Table(table).index));
+  t.Open();
+  if (!t.FindKey(key)) return std::nullopt;
+  return ReadRecord(t);
+}
+
+std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view table) const {
+  xbase::Table t;
+  t.SetDatabaseName(Local());
+  t.SetTableName(std::string(table));
+  t.Open();
+  xbase::TableFile& file = t.File();
+  const std::string mdx = (std::filesystem::path(localDir_) / schema::IndexFileName(table)).string();
+  auto result = xbase::mdx::testing::CheckMdx(
+      mdx, file.Layout(), file.RecordCount(),
+      [&file](std::uint32_t recno) { return file.Record(recno); });
+  return result.problems;
+}
+
+std::string ValueOf(const Values& record, std::string_view field) {
+  for (const auto& [name, value] : record)
+    if (xbase::NameEquals(name, field)) return value;
+  ADD_FAILURE() << "no field " << field << " in the record";
+  return {};
+}
+
+}  // namespace receiver::test

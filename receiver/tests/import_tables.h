@@ -1,0 +1,56 @@
+#pragma once
+// Test support for the import operations: a temporary company with the local alias
+// (KRV6DITTA) and the inbound staging alias (KRV6DITTAFROMAS400), tables created from
+// the product layouts, records written and read by field name as text.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "schema/layouts.h"
+#include "tests/support/temp_dir.h"
+
+namespace receiver::test {
+
+// Field values by name, written with SetAsString (numbers as decimal text).
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+class ImportTestTables {
+ public:
+  // Points both aliases of the default session at fresh folders.
+  ImportTestTables();
+
+  // Creates the local (with its .MDX) and the staging copy of `table`. `extraLocal`
+  // adds product fields the exchange does not carry to the local layout only, written
+  // as the layouts are ("anote:C30 anumer:N9.0"); `stagingOverrides` replaces fields of
+  // the same name in the staging layout only ("aragso:C60").
+  void Create(std::string_view table, std::string_view extraLocal = {},
+              std::string_view stagingOverrides = {});
+
+  void AddLocal(std::string_view table, const Values& values);
+  void AddStaging(std::string_view table, const Values& values);
+
+  // Every record of the local table in file order, each field read as text.
+  std::vector<Values> LocalRecords(std::string_view table) const;
+  // The local record found through index `key_u` by `key`, or nullopt.
+  std::optional<Values> FindLocal(std::string_view table, std::string_view key) const;
+
+  // Problems the structural check finds in the local table's .MDX; empty when valid.
+  std::vector<std::string> CheckLocalIndex(std::string_view table) const;
+
+  const std::string& LocalDir() const { return localDir_; }
+  const std::string& StagingDir() const { return stagingDir_; }
+
+ private:
+  void Add(const std::string& alias, std::string_view table, const Values& values);
+
+  tessaron::test::TempDir dir_;
+  std::string localDir_, stagingDir_;
+};
+
+// The value of `field` (any letter case) in `record`; fails the test when missing.
+std::string ValueOf(const Values& record, std::string_view field);
+
+}  // namespace receiver::test

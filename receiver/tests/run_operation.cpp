@@ -1,0 +1,39 @@
+#include "receiver/tests/run_operation.h"
+
+#include <sstream>
+
+#include "platform/testing/fake_clock.h"
+#include "receiver/data_modules.h"
+#include "receiver/operation_table.h"
+#include "receiver/progress.h"
+#include "receiver/run_context.h"
+#include "ui/testing/fake_view.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace receiver::test {
+
+RunReport RunOperation(int number) {
+  platform::testing::FakeClock clock;
+  ui::testing::FakeView view(clock);
+  OperationProgress progress(view);
+  DataModules data(xbase::Session::Default());
+  DateConverter cd;
+  xbase::Table tadi;
+  RunContext run{data, progress, cd, tadi};
+
+  // The operation as this build registers it. The data modules go with this call, so
+  // a failed operation's unposted record is dropped, as a failed run drops it.
+  StandardOperations().Get(number)(run);
+
+  RunReport report;
+  for (const std::string& event : view.Events("progress ")) {
+    std::istringstream fields(event.substr(sizeof("progress ") - 1));
+    int bar = 0, percent = 0;
+    fields >> bar >> percent;
+    report.progress.push_back(percent);
+  }
+  return report;
+}
+
+}  // namespace receiver::test

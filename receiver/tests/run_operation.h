@@ -1,0 +1,14 @@
+#pragma once
+// Runs one operation of the receiver's run on the default session's aliases and reports
+// what the progress display showed.
+#include <vector>
+
+namespace receiver::test {
+
+struct RunReport {
+  std::vector<int> progress;  // every position the progress bar was set to, in order
+};
+
+RunReport RunOperation(int number);
+
+}  // namespace receiver::test
