@@ -1,6 +1,7 @@
 #include "xbase/sql/sql_lexer.h"
 
 #include "xbase/error.h"
+#include "xbase/sql/statement.h"
 
 namespace xbase {
 namespace {
@@ -14,12 +15,13 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 
 }  // namespace
 
-void SqlSyntaxError(std::string_view text, std::size_t position, const std::string& what) {
-  throw Error("SQL error at position " + std::to_string(position) + ": " + what +
-              " in statement: " + std::string(text));
+void SqlSyntaxError(std::string_view text, std::string_view source, std::size_t position,
+                    const std::string& what) {
+  throw Error("SQL error at position " + std::to_string(position) + ": " + what + " in " +
+              std::string(source) + ": " + std::string(text));
 }
 
-std::vector<SqlToken> TokenizeSql(std::string_view text) {
+std::vector<SqlToken> TokenizeSql(std::string_view text, std::string_view source) {
   std::vector<SqlToken> tokens;
   std::size_t i = 0;
   const std::size_t n = text.size();
@@ -46,7 +48,7 @@ std::vector<SqlToken> TokenizeSql(std::string_view text) {
         while (i < n && IsDigit(text[i])) ++i;
       }
       if (i < n && IsNamePart(text[i])) {
-        SqlSyntaxError(text, i + 1, "unexpected character '" + std::string(1, text[i]) +
+        SqlSyntaxError(text, source, i + 1, "unexpected character '" + std::string(1, text[i]) +
                                         "' in a number");
       }
       token.kind = SqlToken::Kind::kNumber;
@@ -56,7 +58,7 @@ std::vector<SqlToken> TokenizeSql(std::string_view text) {
       ++i;
       std::string contents;
       while (true) {
-        if (i >= n) SqlSyntaxError(text, token.position, "unterminated string literal");
+        if (i >= n) SqlSyntaxError(text, source, token.position, "unterminated string literal");
         if (text[i] == '\'') {
           if (i + 1 < n && text[i + 1] == '\'') {
             contents += '\'';
@@ -74,7 +76,7 @@ std::vector<SqlToken> TokenizeSql(std::string_view text) {
       ++i;
       std::size_t start = i;
       while (i < n && IsNamePart(text[i])) ++i;
-      if (i == start) SqlSyntaxError(text, token.position, "parameter name expected after ':'");
+      if (i == start) SqlSyntaxError(text, source, token.position, "parameter name expected after ':'");
       token.kind = SqlToken::Kind::kParameter;
       token.text = std::string(text.substr(start, i - start));
     } else if (c == '<' || c == '>') {
@@ -88,10 +90,20 @@ std::vector<SqlToken> TokenizeSql(std::string_view text) {
       token.text = std::string(1, c);
       ++i;
     } else {
-      SqlSyntaxError(text, token.position, "unexpected character '" + std::string(1, c) + "'");
+      SqlSyntaxError(text, source, token.position, "unexpected character '" + std::string(1, c) + "'");
     }
     tokens.push_back(std::move(token));
   }
+}
+
+std::string QuoteSqlText(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c;
+    if (c == '\'') quoted += '\'';
+  }
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace xbase

@@ -15,12 +15,13 @@ struct SqlToken {
 };
 
 // Throws xbase::Error (through SqlSyntaxError) for an unterminated string, a lone ':' or
-// a character the dialect does not use. The last token is kEnd.
-std::vector<SqlToken> TokenizeSql(std::string_view text);
+// a character the dialect does not use. The last token is kEnd. `source` names what the
+// text is in messages ("statement", "filter").
+std::vector<SqlToken> TokenizeSql(std::string_view text, std::string_view source);
 
 // The error for a fault at `position` of `text`: "SQL error at position 12: <what>
 // in statement: <text>".
-[[noreturn]] void SqlSyntaxError(std::string_view text, std::size_t position,
-                                 const std::string& what);
+[[noreturn]] void SqlSyntaxError(std::string_view text, std::string_view source,
+                                 std::size_t position, const std::string& what);
 
 }  // namespace xbase

@@ -35,7 +35,16 @@ CompareOp Mirror(CompareOp op) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text), tokens_(TokenizeSql(text)) {}
+  Parser(std::string_view text, std::string_view source)
+      : text_(text), source_(source), tokens_(TokenizeSql(text, source)) {}
+
+  Condition ParseWholeCondition() {
+    Condition c = ParseCondition();
+    if (Peek().kind != SqlToken::Kind::kEnd) Fail("unexpected text after the end of the condition");
+    return c;
+  }
+
+  const std::vector<std::string>& Parameters() const { return parameters_; }
 
   Statement Parse() {
     Statement st;
@@ -87,7 +96,7 @@ class Parser {
     const SqlToken& t = Peek();
     std::string near = t.kind == SqlToken::Kind::kEnd ? " (at the end of the statement)"
                                                       : " (found " + Quote(t) + ")";
-    SqlSyntaxError(text_, t.position, what + near);
+    SqlSyntaxError(text_, source_, t.position, what + near);
   }
 
   static std::string Quote(const SqlToken& t) {
@@ -219,7 +228,7 @@ class Parser {
 
   Currency ParseNumber(const SqlToken& t, bool negative) const {
     auto value = ParseCurrency(negative ? "-" + t.text : t.text);
-    if (!value) SqlSyntaxError(text_, t.position, "number " + t.text + " is out of range");
+    if (!value) SqlSyntaxError(text_, source_, t.position, "number " + t.text + " is out of range");
     return *value;
   }
 
@@ -231,6 +240,7 @@ class Parser {
   }
 
   std::string_view text_;
+  std::string_view source_;
   std::vector<SqlToken> tokens_;
   std::size_t pos_ = 0;
   std::vector<std::string> parameters_;
@@ -238,6 +248,16 @@ class Parser {
 
 }  // namespace
 
-Statement ParseStatement(std::string_view text) { return Parser(text).Parse(); }
+Statement ParseStatement(std::string_view text) { return Parser(text, "statement").Parse(); }
+
+Condition ParseFilter(std::string_view text) {
+  Parser parser(text, "filter");
+  Condition c = parser.ParseWholeCondition();
+  if (!parser.Parameters().empty()) {
+    throw Error("a filter takes values, not parameters (:" + parser.Parameters().front() +
+                ") in filter: " + std::string(text));
+  }
+  return c;
+}
 
 }  // namespace xbase

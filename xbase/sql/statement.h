@@ -38,4 +38,12 @@ struct Statement {
 // Parses `text`; throws xbase::Error naming the fault, its 1-based position and the text.
 Statement ParseStatement(std::string_view text);
 
+// Parses a table filter written as a condition ("itipcf='1' and icodcf=42"); the same
+// grammar as a WHERE clause, without parameters.
+Condition ParseFilter(std::string_view text);
+
+// `text` as a string literal of the dialect: in single quotes, each quote doubled, so
+// that whatever it holds stays one value.
+std::string QuoteSqlText(std::string_view text);
+
 }  // namespace xbase

@@ -1,0 +1,57 @@
+#pragma once
+// A Condition used as a table's record filter. Navigation visits only the records that
+// pass; a condition with equalities on its top level hands the table its candidates from
+// the file's equality lookup, so setting a new filter per parent record costs the
+// matches, not a pass over the table.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "xbase/record_filter.h"
+#include "xbase/sql/bound_condition.h"
+#include "xbase/sql/condition.h"
+
+namespace xbase {
+
+class Table;
+
+class ConditionFilter : public RecordFilter {
+ public:
+  explicit ConditionFilter(Condition condition) : condition_(std::move(condition)) {}
+
+  const Condition& condition() const { return condition_; }
+  // Throw xbase::Error when the condition names a field the table lacks or gives a value
+  // that does not fit its field.
+  bool Accepts(TableFile& file, const std::uint8_t* record) const override;
+  std::optional<std::vector<std::uint32_t>> Candidates(TableFile& file) const override;
+
+ private:
+  const BoundCondition& BindTo(TableFile& file) const;
+
+  friend void SetFilter(Table& table, Condition condition);
+  friend std::shared_ptr<ConditionFilter> CompileFilterFor(Table& table, std::string_view text);
+  void TakeOverFrom(const RecordFilter* previous);
+
+  Condition condition_;
+  // The file whose lookups this filter uses, kept open while the filter is set: a table
+  // that is closed and reopened per parent record (with a new filter each time) keeps
+  // its file, and so its equality lookups, as long as it keeps a condition filter.
+  mutable std::shared_ptr<TableFile> keptFile_;
+  // The condition bound to the file last used; bound again whenever candidates are
+  // asked for (at the start of every pass) or another file comes along.
+  mutable const TableFile* boundFile_ = nullptr;
+  mutable std::optional<BoundCondition> bound_;
+};
+
+// Sets `condition` as the table's Filter; Filtered switches it on and off as before. The
+// table may be closed: the condition is tied to the table's fields when it is opened.
+void SetFilter(Table& table, Condition condition);
+
+// The filter for a filter text (`Table::SetFilter`): parsed with the WHERE grammar, so
+// its values must be quoted literals (QuoteSqlText). Tables reach it through the filter
+// compiler that this part of the layer registers.
+std::shared_ptr<ConditionFilter> CompileFilterFor(Table& table, std::string_view text);
+
+}  // namespace xbase

@@ -1,0 +1,166 @@
+// Record filters on tables: First/Next/Eof visit only passing records in natural order,
+// Filtered switches the filter on and off, a filter replaced per parent record sees
+// appends and posts, and a filter may be set while the table is closed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "xbase/error.h"
+#include "xbase/sql/condition_filter.h"
+#include "xbase/sql/statement.h"
+#include "xbase/sql/tests/sql_fixture.h"
+
+namespace xbase {
+namespace {
+
+using T = FieldType;
+
+class TableFilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Shipping addresses and notes of customers: owner type, owner code, a tag.
+    db_.CreateTable("KRV6DITTA", "MFINSP00",
+                    {{"ITIPCF", T::kCharacter, 1}, {"ICODCF", T::kNumeric, 6},
+                     {"ICOSPE", T::kNumeric, 6}, {"TAG", T::kCharacter, 10}},
+                    {{"1", "42", "1", "a1"}, {"2", "42", "1", "b1"}, {"1", "42", "2", "a2"},
+                     {"1", "7", "1", "c1"}, {"1", "42", "3", "a3"}});
+    db_.CreateTable("KRV6DITTA", "MFANNO00",
+                    {{"IINDCO", T::kCharacter, 1}, {"ITIACF", T::kCharacter, 2},
+                     {"ICODCF", T::kNumeric, 6}, {"INOTES", T::kCharacter, 20}},
+                    {{"C", " 1", "42", "n1"}, {"D", " 1", "42", "other kind"},
+                     {"C", "1", "42", "no leading blank"}, {"C", " 1", "42", "n2"}});
+    table_.SetDatabaseName("KRV6DITTA");
+    table_.SetTableName("MFINSP00");
+  }
+
+  std::vector<std::string> Visit(Table& t, const char* field = "TAG") {
+    std::vector<std::string> seen;
+    for (t.First(); !t.Eof(); t.Next()) seen.push_back(t.FieldByName(field).AsString());
+    return seen;
+  }
+
+  static Condition AddressesOf(const std::string& type, std::int64_t code) {
+    return Condition::Equal("itipcf", Value::Text(type)) &&
+           Condition::Equal("icodcf", Value::Integer(code));
+  }
+
+  test::SqlFixture db_;
+  Table table_{db_.session()};
+};
+
+using Tags = std::vector<std::string>;
+
+TEST_F(TableFilterTest, VisitsOnlyPassingRecordsInNaturalOrder) {
+  table_.Open();
+  SetFilter(table_, AddressesOf("1", 42));
+  EXPECT_EQ(Visit(table_), Tags({"a1", "b1", "a2", "c1", "a3"}));  // not filtered yet
+  table_.SetFiltered(true);
+  EXPECT_EQ(Visit(table_), Tags({"a1", "a2", "a3"}));
+  SetFilter(table_, AddressesOf("1", 42) && Condition::Compare("icospe", CompareOp::kGreater,
+                                                              Value::Integer(1)));
+  EXPECT_EQ(Visit(table_), Tags({"a2", "a3"}));
+  SetFilter(table_, Condition::Equal("itipcf", Value::Text("1")) ||
+                        Condition::Equal("tag", Value::Text("b1")));
+  EXPECT_EQ(Visit(table_), Tags({"a1", "b1", "a2", "c1", "a3"}));
+  SetFilter(table_, AddressesOf("3", 42));
+  EXPECT_EQ(Visit(table_), Tags{});
+  EXPECT_TRUE(table_.Eof());
+  table_.SetFiltered(false);
+  EXPECT_EQ(Visit(table_), Tags({"a1", "b1", "a2", "c1", "a3"}));
+}
+
+TEST_F(TableFilterTest, FilterReplacedPerParentSeesAppendsPostsAndDeletes) {
+  table_.Open();
+  table_.SetFiltered(true);
+  SetFilter(table_, AddressesOf("1", 42));
+  EXPECT_EQ(Visit(table_), Tags({"a1", "a2", "a3"}));
+  SetFilter(table_, AddressesOf("1", 7));
+  EXPECT_EQ(Visit(table_), Tags({"c1"}));
+
+  // Another table object on the same file appends, moves and deletes records.
+  db_.AppendRows("KRV6DITTA", "MFINSP00", {{"1", "7", "2", "c2"}, {"1", "42", "4", "a4"}});
+  {
+    Table other(db_.session());
+    other.SetDatabaseName("KRV6DITTA");
+    other.SetTableName("mfinsp00");
+    other.Open();
+    other.GoToRecord(2);  // b1 moves to customer 1/7
+    other.Edit();
+    other.FieldByName("itipcf").SetAsString("1");
+    other.FieldByName("icodcf").SetAsInteger(7);
+    other.Post();
+    other.GoToRecord(3);  // a2 goes
+    other.Delete();
+  }
+  SetFilter(table_, AddressesOf("1", 7));
+  EXPECT_EQ(Visit(table_), Tags({"b1", "c1", "c2"}));
+  SetFilter(table_, AddressesOf("1", 42));
+  EXPECT_EQ(Visit(table_), Tags({"a1", "a3", "a4"}));
+  SetFilter(table_, AddressesOf("2", 42));
+  EXPECT_EQ(Visit(table_), Tags{});
+
+  // Edits through the filtered table itself count as well.
+  SetFilter(table_, AddressesOf("1", 42));
+  table_.First();
+  table_.Edit();
+  table_.FieldByName("icodcf").SetAsInteger(8);
+  table_.Post();
+  EXPECT_EQ(Visit(table_), Tags({"a3", "a4"}));
+  SetFilter(table_, AddressesOf("1", 8));
+  EXPECT_EQ(Visit(table_), Tags({"a1"}));
+}
+
+TEST_F(TableFilterTest, FilterSetWhileClosedAppliesWhenOpened) {
+  // Notes: close, filtering off, set the filter, filtering on, open -- once per customer.
+  Table notes(db_.session());
+  notes.SetDatabaseName("KRV6DITTA");
+  notes.SetTableName("MFANNO00");
+  auto notesOf = [](const std::string& type, std::int64_t code) {
+    return Condition::Equal("iindco", Value::Text("C")) &&
+           Condition::Equal("itiacf", Value::Text(type)) &&
+           Condition::Equal("icodcf", Value::Integer(code));
+  };
+  for (int round = 0; round < 2; ++round) {
+    notes.Close();
+    notes.SetFiltered(false);
+    SetFilter(notes, notesOf(" 1", 42));
+    notes.SetFiltered(true);
+    notes.Open();
+    EXPECT_EQ(Visit(notes, "INOTES"), Tags({"n1", "n2"}));
+  }
+  notes.Close();
+  SetFilter(notes, notesOf("1", 42));
+  notes.Open();
+  EXPECT_EQ(Visit(notes, "INOTES"), Tags({"no leading blank"}));
+}
+
+TEST_F(TableFilterTest, FilterTextIsAConditionWithQuotedValues) {
+  table_.Open();
+  table_.SetFilter("itipcf='1' and icodcf=42 and icospe<>2");
+  table_.SetFiltered(true);
+  EXPECT_EQ(Visit(table_), Tags({"a1", "a3"}));
+  // A value quoted with QuoteSqlText stays one value, whatever it holds.
+  table_.SetFilter("tag=" + QuoteSqlText("x' or tag<>'"));
+  EXPECT_EQ(Visit(table_), Tags{});
+  table_.SetFilter("tag=" + QuoteSqlText("a3"));
+  EXPECT_EQ(Visit(table_), Tags({"a3"}));
+  EXPECT_THROW(table_.SetFilter("tag='a3' or"), Error);
+  EXPECT_THROW(table_.SetFilter("tag=:tag"), Error);
+}
+
+TEST_F(TableFilterTest, UnknownFieldIsNamedWhenTheFilterIsUsed) {
+  table_.Open();
+  SetFilter(table_, Condition::Equal("colour", Value::Text("red")));
+  try {
+    table_.SetFiltered(true);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("unknown field colour in table MFINSP00"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace xbase
