@@ -1,7 +1,6 @@
 // recvdata: imports the inbound staging tables into the company's local database.
 // Usage: recvdata [A [R]]
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,7 @@ int main(int argc, char** argv) {
                           data, operations, arguments, common::VersionText());
     return form.Run();
   } catch (const std::exception& e) {
-    std::cerr << "recvdata: " << e.what() << std::endl;
+    ui::ReportFatalError("recvdata", e.what());
     return 1;
   }
 }

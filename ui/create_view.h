@@ -3,11 +3,16 @@
 // view when standard output is a terminal, the plain view (standard input and output)
 // otherwise.
 #include <memory>
+#include <string>
 
 #include "ui/view.h"
 
 namespace ui {
 
 std::unique_ptr<View> CreateView(const WindowSpec& spec);
+
+// An error that keeps the program from showing its window at all (standard error on
+// Linux, a message box on Windows).
+void ReportFatalError(const std::string& program, const std::string& message);
 
 }  // namespace ui

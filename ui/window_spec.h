@@ -42,6 +42,10 @@ struct WindowSpec {
   std::string caption;  // design caption; the shell shows the full one with Show()
   int clientWidth = 0;
   int clientHeight = 0;
+  // The window's font (empty name: the system's default GUI font).
+  std::string fontName;
+  int fontHeight = 0;  // pixels
+  bool boldFont = false;
   std::vector<ProgressSpec> bars;
   // The list of operations (a radio group that only displays the current one).
   Rect operationsRect;

@@ -5,6 +5,7 @@
 
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
+#include "xbase/mdx/table_index.h"
 #include "xbase/session.h"
 
 namespace xbase {
@@ -38,7 +39,18 @@ void Table::SetTableName(std::string name) {
   tableName_ = std::move(name);
 }
 
-void Table::SetIndexName(std::string name) { indexName_ = std::move(name); }
+void Table::SetIndexName(std::string name) {
+  if (!Active()) {
+    indexName_ = std::move(name);
+    return;
+  }
+  CheckBrowseMode();
+  const mdx::TableIndex* index = name.empty() ? nullptr : &mdx::SelectIndex(*file_, name);
+  indexName_ = std::move(name);
+  index_ = index;
+  cursor_ = MakeCursor();
+  if (recno_ != 0) cursor_->MoveTo(recno_);
+}
 
 std::string Table::Describe() const {
   std::string text = "table \"" + tableName_ + "\"";
@@ -68,6 +80,15 @@ void Table::Open() {
   } catch (const Error& e) {
     throw Error(Describe() + ": " + e.what());
   }
+  index_ = nullptr;
+  if (!indexName_.empty()) {
+    try {
+      index_ = &mdx::SelectIndex(*file_, indexName_);
+    } catch (const Error& e) {
+      file_.reset();
+      throw Error(Describe() + ": " + e.what());
+    }
+  }
   fields_.clear();
   for (std::size_t i = 0; i < file_->Layout().fields.size(); ++i)
     fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(i)));
@@ -83,6 +104,7 @@ void Table::Close() {
   CheckBrowseMode();
   state_ = State::kInactive;
   cursor_.reset();
+  index_ = nullptr;
   fields_.clear();
   file_.reset();
   recno_ = 0;
@@ -117,6 +139,8 @@ std::uint32_t Table::RecordCount() const {
 // ---- navigation ---------------------------------------------------------------------
 
 std::unique_ptr<RecordCursor> Table::MakeCursor() {
+  // With an index selected the order is the index's; a filter then only hides records.
+  if (index_) return std::make_unique<mdx::IndexCursor>(*index_, *file_);
   if (filtered_ && filter_) {
     if (auto candidates = filter_->Candidates(*file_)) return MakeListCursor(std::move(*candidates));
   }
@@ -236,12 +260,39 @@ void Table::Post() {
     recno_ = recno;
   } else {
     file_->Rewrite(recno_, buffer_.data(), memos);
+    // A changed key moves the record in index order: navigation goes on from its place.
+    if (cursor_) cursor_->MoveTo(recno_);
   }
   state_ = State::kBrowse;
   pendingMemos_.clear();
   modified_ = false;
   eof_ = false;
   Load(recno_);
+}
+
+bool Table::FindKey(std::string_view key) {
+  RequireActive("FindKey");
+  CheckBrowseMode();
+  if (!index_) throw Error(Describe() + ": FindKey needs an index (IndexName is empty)");
+  std::optional<std::string> wanted = index_->KeyFromText(key);
+  if (!wanted) return false;
+  auto cursor = std::make_unique<mdx::IndexCursor>(*index_, *file_);
+  for (std::uint32_t r = cursor->SeekKey(*wanted); r != 0; r = cursor->NextWithKey()) {
+    if (!Shows(file_->Record(r))) continue;
+    cursor_ = std::move(cursor);
+    Load(r);
+    eof_ = false;
+    return true;
+  }
+  return false;
+}
+
+void Table::Reindex() {
+  RequireActive("Reindex");
+  CheckBrowseMode();
+  mdx::ReindexTable(*file_);
+  cursor_ = MakeCursor();
+  if (recno_ != 0) cursor_->MoveTo(recno_);
 }
 
 void Table::Cancel() {

@@ -19,6 +19,9 @@
 namespace xbase {
 
 class Session;
+namespace mdx {
+class TableIndex;
+}
 
 class Table {
  public:
@@ -39,9 +42,17 @@ class Table {
   // File name, with or without .DBF, in any letter case.
   void SetTableName(std::string name);
   const std::string& TableName() const { return tableName_; }
-  // Name of the index that orders navigation (set while the table is closed).
+  // Name of the index that orders navigation: a tag of the table's production index,
+  // else the index on the field of that name. Usually set while the table is closed; on
+  // an open table the order changes at once and the current record stays current.
   void SetIndexName(std::string name);
   const std::string& IndexName() const { return indexName_; }
+  // Positions on the first record, in the order of the current index, whose key equals
+  // `key` (text keys compare without trailing blanks; numeric and date indexes convert the
+  // text) and returns true; returns false and stays put when there is none.
+  bool FindKey(std::string_view key);
+  // Rebuilds every tag of the table's production index from the records.
+  void Reindex();
 
   // Opens the table on its first visible record. Throws xbase::Error for an unknown
   // alias, a missing table or a damaged file.
@@ -121,6 +132,7 @@ class Table {
   std::vector<std::unique_ptr<Field>> fields_;
   State state_ = State::kInactive;
   std::unique_ptr<RecordCursor> cursor_;
+  const mdx::TableIndex* index_ = nullptr;  // selected by IndexName, owned by the file
   std::shared_ptr<const RecordFilter> filter_;
   bool filtered_ = false;
   bool eof_ = true;

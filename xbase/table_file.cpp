@@ -7,6 +7,7 @@
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 #include "xbase/file_io.h"
+#include "xbase/mdx/table_index.h"
 
 namespace xbase {
 
@@ -94,6 +95,8 @@ std::shared_ptr<TableFile> TableFile::Open(const std::string& path) {
     memo = MemoFile::Open(memoPath, dbf->Header().memo);
   }
   std::shared_ptr<TableFile> file(new TableFile(key, std::move(dbf), std::move(memo)));
+  // The production index follows every write from here on, whoever makes it.
+  mdx::AttachProductionIndex(*file);
   registry[key] = file;
   return file;
 }

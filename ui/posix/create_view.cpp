@@ -14,4 +14,8 @@ std::unique_ptr<View> CreateView(const WindowSpec& spec) {
   return std::make_unique<PlainView>(spec, std::cin, std::cout, std::cerr);
 }
 
+void ReportFatalError(const std::string& program, const std::string& message) {
+  std::cerr << program << ": " << message << std::endl;
+}
+
 }  // namespace ui

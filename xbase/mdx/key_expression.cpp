@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "xbase/error.h"
+#include "xbase/field_codec.h"
 #include "xbase/mdx/index_key.h"
 
 namespace xbase::mdx {
@@ -16,12 +17,6 @@ enum class Op {
   kUpper, kLower, kTrim, kLtrim, kAlltrim, kSubstr, kLeft, kRight, kStr, kDtos, kVal,
   kDeleted, kEq, kExactEq, kNe, kLt, kLe, kGt, kGe, kAnd, kOr, kNot,
 };
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string TrimRight(std::string_view s) {
   std::size_t end = s.size();
@@ -100,13 +95,6 @@ const FunctionInfo* FindFunction(const std::string& upperName) {
       return &f;
   }
   return nullptr;
-}
-
-int FindFieldIndex(const TableLayout& layout, std::string_view name) {
-  std::string wanted = Upper(name);
-  for (std::size_t i = 0; i < layout.fields.size(); ++i)
-    if (Upper(layout.fields[i].name) == wanted) return static_cast<int>(i);
-  return -1;
 }
 
 }  // namespace
@@ -316,8 +304,8 @@ class ExpressionParser {
       return Constant(std::move(v), 0);
     }
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-      std::string name = Upper(ReadName());
-      if (Accept("->")) name = Upper(ReadName());  // alias->FIELD: the alias is this table
+      std::string name = UpperName(ReadName());
+      if (Accept("->")) name = UpperName(ReadName());  // alias->FIELD: the alias is this table
       if (Accept("(")) return ParseCall(name);
       return FieldReference(name);
     }
@@ -342,7 +330,7 @@ class ExpressionParser {
   }
 
   int FieldReference(const std::string& name) {
-    int index = FindFieldIndex(layout_, name);
+    int index = layout_.FindField(name);
     if (index < 0) Fail("no field named " + name);
     const FieldDef& f = layout_.fields[static_cast<std::size_t>(index)];
     KeyExpression::Node n;
@@ -355,6 +343,9 @@ class ExpressionParser {
         break;
       case FieldType::kNumeric:
       case FieldType::kFloat:
+      case FieldType::kLong:
+      case FieldType::kAutoInc:
+      case FieldType::kDouble:
         n.kind = ValueKind::kNumber;
         break;
       case FieldType::kDate:
@@ -483,8 +474,15 @@ ExprValue KeyExpression::Eval(int index, const std::uint8_t* record) const {
           out.text = std::string(raw);
           break;
         case ValueKind::kNumber:
-          out.text = TrimLeft(TrimRight(raw));
-          out.number = std::strtod(out.text.c_str(), nullptr);
+          if (n.field.type == FieldType::kLong || n.field.type == FieldType::kAutoInc) {
+            out.number = ReadInteger(n.field, record);
+            out.text = std::to_string(ReadInteger(n.field, record));
+          } else if (n.field.type == FieldType::kDouble) {
+            out.number = ReadFloat(n.field, record);
+          } else {
+            out.text = TrimLeft(TrimRight(raw));
+            out.number = std::strtod(out.text.c_str(), nullptr);
+          }
           break;
         case ValueKind::kDate:
           out.number = JulianDayFromDbfDate(raw);

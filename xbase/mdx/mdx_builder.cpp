@@ -36,11 +36,6 @@ void PutDate(std::uint8_t* p) {
   p[2] = static_cast<std::uint8_t>(local.tm_mday);
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 void CheckName(const std::string& name, const std::string& table) {
   bool ok = !name.empty() && name.size() <= format::kTagNameLength &&
             std::isalpha(static_cast<unsigned char>(name[0]));
@@ -112,7 +107,7 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
   for (const TagSpec& spec : tags) {
     CheckName(spec.name, tableName);
     for (const PlannedTag& p : planned)
-      if (Upper(p.spec->name) == Upper(spec.name))
+      if (NameEquals(p.spec->name, spec.name))
         throw Error("index of table " + tableName + ": tag " + spec.name + " appears twice");
     try {
       planned.push_back({&spec, TagKeyBuilder(spec.expression, spec.filter, layout), {}});
@@ -152,7 +147,7 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
   std::uint8_t* h = header.data();
   h[format::kVersion] = static_cast<std::uint8_t>(version);
   PutDate(h + format::kCreated);
-  std::string stem = Upper(std::filesystem::path(path).stem().string()).substr(0, 16);
+  std::string stem = UpperName(std::filesystem::path(path).stem().string()).substr(0, 16);
   std::memcpy(h + format::kTableName, stem.data(), stem.size());
   Put16(h + format::kPagesPerBlock, static_cast<std::uint16_t>(pagesPerBlock));
   Put16(h + format::kBlockSize, static_cast<std::uint16_t>(blockSize));
@@ -171,9 +166,9 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
   std::vector<int> left(planned.size(), 0), right(planned.size(), 0), parent(planned.size(), 0);
   for (std::size_t t = 1; t < planned.size(); ++t) {
     std::size_t at = 0;
-    std::string name = Upper(planned[t].spec->name);
+    std::string name = UpperName(planned[t].spec->name);
     for (;;) {
-      bool less = name < Upper(planned[at].spec->name);
+      bool less = name < UpperName(planned[at].spec->name);
       int& child = less ? left[at] : right[at];
       if (child == 0) {
         child = static_cast<int>(t + 1);
@@ -274,7 +269,7 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
 
     std::uint8_t* e = h + format::kTagTable + t * format::kTagEntrySize;
     Put32(e + format::kEntryHeaderPage, headerPage);
-    std::string name = Upper(spec.name);
+    std::string name = UpperName(spec.name);
     std::memcpy(e + format::kEntryName, name.data(), name.size());
     e[format::kEntryKeyFormat] = format::kFormatAlways;
     e[format::kEntryLeftThread] = static_cast<std::uint8_t>(left[t]);

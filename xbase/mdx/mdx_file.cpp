@@ -16,12 +16,6 @@ using format::Put32;
 
 namespace {
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string EntryName(const std::uint8_t* entry) {
   std::size_t n = 0;
   while (n < 11 && entry[format::kEntryName + n] != 0) ++n;
@@ -56,7 +50,7 @@ std::unique_ptr<MdxFile> MdxFile::Open(const std::string& path, const TableLayou
 void MdxFile::Create(const std::string& path, const TableLayout& layout,
                      const std::vector<TagSpec>& tags, std::uint32_t recordCount,
                      const RecordReader& read, const CreateOptions& options) {
-  std::string table = UpperAscii(std::filesystem::path(path).stem().string());
+  std::string table = UpperName(std::filesystem::path(path).stem().string());
   BuildIndexFile(path, table, layout, tags, recordCount, read, options);
 }
 
@@ -120,9 +114,8 @@ void MdxFile::Load() {
 }
 
 MdxTag* MdxFile::FindTag(std::string_view name) {
-  std::string wanted = UpperAscii(name);
   for (auto& tag : tags_)
-    if (UpperAscii(tag->Name()) == wanted) return tag.get();
+    if (NameEquals(tag->Name(), name)) return tag.get();
   return nullptr;
 }
 

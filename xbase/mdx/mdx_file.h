@@ -17,6 +17,11 @@
 namespace xbase::mdx {
 
 struct TagSpec {
+  TagSpec() = default;
+  TagSpec(std::string name, std::string expression, std::string filter = {},
+          bool unique = false, bool descending = false)
+      : name(std::move(name)), expression(std::move(expression)), filter(std::move(filter)),
+        unique(unique), descending(descending) {}
   std::string name;        // up to 10 characters
   std::string expression;  // key expression
   std::string filter;      // FOR condition; empty: every record

@@ -107,34 +107,8 @@ std::optional<std::string> MdxTag::KeyOf(const std::uint8_t* record) const {
 }
 
 std::optional<std::string> MdxTag::KeyFromText(std::string_view text) const {
-  std::string where = "index tag " + name_ + " of table " + file_.TableName();
-  switch (type_) {
-    case KeyType::kNumeric: {
-      auto key = NumericKeyFromText(text);
-      if (!key) throw Error(where + ": \"" + std::string(text) + "\" is not a number");
-      return key;
-    }
-    case KeyType::kDate: {
-      std::string t(text);
-      while (!t.empty() && t.back() == ' ') t.pop_back();
-      while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-      if (t.empty()) return DateKeyFromJulian(0);
-      double jd = 0;
-      if (t.size() == 8 && t.find_first_not_of("0123456789") == std::string::npos) {
-        jd = JulianDayFromDbfDate(t);
-      } else if (t.size() == 10 && t[2] == '/' && t[5] == '/') {
-        jd = JulianDayFromDbfDate(t.substr(6, 4) + t.substr(3, 2) + t.substr(0, 2));
-      }
-      if (jd == 0) throw Error(where + ": \"" + t + "\" is not a date (YYYYMMDD or DD/MM/YYYY)");
-      return DateKeyFromJulian(jd);
-    }
-    case KeyType::kCharacter:
-      break;
-  }
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  if (end > static_cast<std::size_t>(keyLength_)) return std::nullopt;
-  return CharacterKey(text.substr(0, end), keyLength_);
+  return SearchKeyFromText(type_, keyLength_, text,
+                           "index tag " + name_ + " of table " + file_.TableName());
 }
 
 int MdxTag::Compare(std::string_view a, std::string_view b) const {

@@ -71,4 +71,34 @@ std::optional<std::string> TagKeyBuilder::KeyOf(const std::uint8_t* record) cons
   return CharacterKey(v.text, keyLength_);
 }
 
+std::optional<std::string> SearchKeyFromText(KeyType type, int keyLength, std::string_view text,
+                                             const std::string& indexName) {
+  std::size_t begin = 0, end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  switch (type) {
+    case KeyType::kNumeric: {
+      auto key = NumericKeyFromText(text);
+      if (!key) throw Error(indexName + ": \"" + std::string(text) + "\" is not a number");
+      return key;
+    }
+    case KeyType::kDate: {
+      while (begin < end && text[begin] == ' ') ++begin;
+      std::string t(text.substr(begin, end - begin));
+      if (t.empty()) return DateKeyFromJulian(0);
+      double jd = 0;
+      if (t.size() == 8 && t.find_first_not_of("0123456789") == std::string::npos)
+        jd = JulianDayFromDbfDate(t);
+      else if (t.size() == 10 && t[2] == '/' && t[5] == '/')
+        jd = JulianDayFromDbfDate(t.substr(6, 4) + t.substr(3, 2) + t.substr(0, 2));
+      if (jd == 0)
+        throw Error(indexName + ": \"" + t + "\" is not a date (YYYYMMDD or DD/MM/YYYY)");
+      return DateKeyFromJulian(jd);
+    }
+    case KeyType::kCharacter:
+      break;
+  }
+  if (end > static_cast<std::size_t>(keyLength)) return std::nullopt;
+  return CharacterKey(text.substr(0, end), keyLength);
+}
+
 }  // namespace xbase::mdx

@@ -35,4 +35,11 @@ class TagKeyBuilder {
   void CheckTypes() const;
 };
 
+// The key a search text stands for in an index of `type` and `keyLength`. Text keys:
+// trailing blanks do not count, and a text longer than the key cannot match (nullopt).
+// Numeric and date indexes convert the text (a date as YYYYMMDD or DD/MM/YYYY) and throw
+// xbase::Error starting with `indexName` when it is not a number or a date.
+std::optional<std::string> SearchKeyFromText(KeyType type, int keyLength, std::string_view text,
+                                             const std::string& indexName);
+
 }  // namespace xbase::mdx

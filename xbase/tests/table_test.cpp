@@ -180,9 +180,7 @@ TEST_F(TableTest, NamesMatchInAnyLetterCase) {
   Table t(session);
   t.SetDatabaseName("krv6ditta");
   t.SetTableName("MFANCF00");
-  t.SetIndexName("key_U");
   t.Open();
-  EXPECT_EQ(t.IndexName(), "key_U");
   t.Append();
   t.FieldByName("trasfpercric").SetAsString("X");
   t.FieldByName("INVORDCLIFOR").SetAsInteger(5);

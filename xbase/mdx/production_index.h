@@ -1,0 +1,51 @@
+#pragma once
+// The production index of an open table file, kept with the file: it checks and follows
+// every write to the file's records, and gives each tag as a TableIndex.
+#include <map>
+#include <memory>
+
+#include "xbase/mdx/mdx_file.h"
+#include "xbase/mdx/table_index.h"
+#include "xbase/record_observer.h"
+#include "xbase/table_file.h"
+
+namespace xbase::mdx {
+
+class TagIndex : public TableIndex {
+ public:
+  explicit TagIndex(MdxTag& tag) : tag_(tag) {}
+  const std::string& Name() const override { return tag_.Name(); }
+  std::optional<std::string> KeyFromText(std::string_view text) const override {
+    return tag_.KeyFromText(text);
+  }
+  std::optional<std::string> KeyOfRecord(const std::uint8_t* record) const override;
+  int Compare(std::string_view a, std::string_view b) const override { return tag_.Compare(a, b); }
+  std::optional<IndexEntry> First() const override;
+  std::optional<IndexEntry> AtOrAfter(std::string_view key, std::uint32_t recno) const override;
+
+ private:
+  MdxTag& tag_;
+};
+
+class ProductionIndex : public FileExtension, public RecordObserver {
+ public:
+  static constexpr const char* kExtensionKey = "mdx.production";
+  ProductionIndex(TableFile& file, std::unique_ptr<MdxFile> mdx);
+  ~ProductionIndex() override;
+
+  MdxFile& Mdx() { return *mdx_; }
+  // The tag named `name` as an index, nullptr when there is no such tag.
+  const TableIndex* Tag(std::string_view name);
+  void Reindex();
+
+  void Check(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno) override;
+  void Written(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno) override;
+  void Emptied() override;
+
+ private:
+  TableFile& file_;
+  std::unique_ptr<MdxFile> mdx_;
+  std::map<const MdxTag*, std::unique_ptr<TagIndex>> tagIndexes_;
+};
+
+}  // namespace xbase::mdx
