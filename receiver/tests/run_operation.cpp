@@ -10,7 +10,6 @@
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
 #include "xbase/sql/query.h"
-#include "xbase/table.h"
 
 namespace receiver::test {
 
