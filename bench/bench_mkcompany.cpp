@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
   // Per-record cost at the large scale must stay near the small one: no quadratic growth.
   const double perRecordSmall = one.fillSeconds / static_cast<double>(one.records);
   const double perRecordLarge = big.fillSeconds / static_cast<double>(big.records);
+  // About 1,250 records per scale unit: a tenth of a second per unit is a generous bound.
   std::printf("RESULT mkcompany_scale%d_seconds value=%.3f unit=s goal=%d\n", scale,
-              big.createSeconds + big.fillSeconds, scale);
+              big.createSeconds + big.fillSeconds, scale < 10 ? 1 : scale / 10);
   std::printf("RESULT mkcompany_per_record_growth value=%.2f unit=ratio goal=3\n",
               perRecordLarge / perRecordSmall);
   return 0;
