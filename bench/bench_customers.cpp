@@ -1,8 +1,11 @@
 // Operation 1 of the receiver (customers and suppliers, MFANCF00) on a large delivery,
-// against the plain keyed merge (FindKey, Edit or Append, copy, Post) in the same run.
+// against the plain keyed merge (FindKey, Edit or Append, copy every field by kind, Post)
+// of the index benchmark, run in the same process on copies of the same tables: the
+// ratio is what the operation's own rules (field lists, crossed fields, flag, key built
+// from the local record) cost on top of merging the records through the index.
+// For scale, the plain merge also runs on the index benchmark's own 200-byte layout.
 // Usage: bench_customers [scale]  (scale 1: 1,000,000 staging customers into a local
-// table of 1,000,000, half of the staging keys existing locally; the plain merge runs on
-// tables of the same record counts).
+// table of 1,000,000, half of the staging keys existing locally).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -86,9 +89,10 @@ void WriteCustomers(const std::string& dir, long count, long first, long step, u
       }
       flag.SetAsString("A");
     } else {
-      key.SetAsString(common::CustomerKey(TypeOf(c), std::to_string(c)));
       flag.SetAsString("X");
     }
+    // The import builds its key from type and code; the plain merge reads it here.
+    key.SetAsString(common::CustomerKey(TypeOf(c), std::to_string(c)));
     type.SetAsString(TypeOf(c));
     code.SetAsCurrency(static_cast<xbase::Currency>(c) * xbase::kCurrencyScale);
     std::snprintf(text, sizeof text, "Cliente %ld S.r.l.", c);
@@ -124,8 +128,9 @@ double ImportCustomers(const std::string& localDir, const std::string& stagingDi
   return Seconds(start);
 }
 
-// Checks the operation's result: every record there, a sample of them right.
-void Verify(const std::string& localDir, long records) {
+// Checks a merge's result: every record there, a sample of them right (with the
+// operation's transfer flag when `imported`).
+void Verify(const std::string& localDir, long records, bool imported = true) {
   xbase::Table t;
   t.SetTableName(localDir + "/" + schema::TableFileName(common::tables::kCustomers));
   t.SetIndexName("key_u");
@@ -137,7 +142,7 @@ void Verify(const std::string& localDir, long records) {
   }
   for (long c = records; c < 2 * records; c += std::max(1L, records / 1000)) {
     const std::string key = common::CustomerKey(TypeOf(c), std::to_string(c));
-    if (!t.FindKey(key) || t.FieldByName("atrasf").AsString() != "X" ||
+    if (!t.FindKey(key) || (imported && t.FieldByName("atrasf").AsString() != "X") ||
         t.FieldByName("key_U").AsString() != key) {
       std::fprintf(stderr, "customer %s not imported as expected\n", key.c_str());
       std::exit(1);
@@ -145,8 +150,24 @@ void Verify(const std::string& localDir, long records) {
   }
 }
 
-// The plain keyed merge on its own layout, with the same record counts and key mix.
-double PlainKeyedMerge(long records) {
+// The plain keyed merge over copies of the operation's tables.
+double PlainKeyedMerge(const std::string& localDir, const std::string& stagingDir) {
+  const std::string table = schema::TableFileName(common::tables::kCustomers);
+  const auto start = Clock::now();
+  xbase::Table in, out;
+  in.SetTableName(stagingDir + "/" + table);
+  out.SetTableName(localDir + "/" + table);
+  out.SetIndexName("key_u");
+  in.Open();
+  out.Open();
+  tessaron::bench::KeyedMerge(in, out, "key_U");
+  out.Close();
+  in.Close();
+  return Seconds(start);
+}
+
+// The plain keyed merge on the index benchmark's own layout, same counts and key mix.
+double PlainKeyedMergeOwnLayout(long records) {
   tessaron::test::TempDir dir;
   const std::string local = dir.File("LOCAL.DBF"), staging = dir.File("STAGING.DBF");
   tessaron::bench::WriteMergeTable(local, records, 0, 2, 1);
@@ -189,17 +210,25 @@ int main(int argc, char** argv) {
               schema::SchemaOf(common::tables::kCustomers).layout.recordLength, copied.size(),
               static_cast<long>(fixedPoint), Seconds(t0));
 
+  const std::string plainLocal = dir.File("plain_ditta"), plainStaging = dir.File("plain_in");
+  for (const auto& [from, to] : {std::pair{localDir, plainLocal}, std::pair{stagingDir, plainStaging}})
+    std::filesystem::copy(from, to);
+
   const double operation = ImportCustomers(localDir, stagingDir);
   Verify(localDir, records);
-  const double plain = PlainKeyedMerge(records);
+  const double plain = PlainKeyedMerge(plainLocal, plainStaging);
+  Verify(plainLocal, records, false);
+  const double plainOwn = PlainKeyedMergeOwnLayout(records);
 
   std::printf("operation 1: %ld staging customers into %ld local: %.3f s, %.0f records/s, "
               "%.2f us/record\n",
               records, records, operation, records / operation, 1e6 * operation / records);
-  std::printf("plain keyed merge (%u-byte records), same counts: %.3f s, %.0f records/s, "
-              "%.2f us/record\n",
-              tessaron::bench::MergeLayout().recordLength, plain, records / plain,
-              1e6 * plain / records);
+  std::printf("plain keyed merge, same tables: %.3f s, %.0f records/s, %.2f us/record\n", plain,
+              records / plain, 1e6 * plain / records);
+  std::printf("plain keyed merge, index benchmark's %u-byte layout, same counts: %.3f s, "
+              "%.0f records/s, %.2f us/record (operation 1 takes %.2f times as long)\n",
+              tessaron::bench::MergeLayout().recordLength, plainOwn, records / plainOwn,
+              1e6 * plainOwn / records, operation / plainOwn);
   std::printf("RESULT customers_import_vs_keyed_merge value=%.2f unit=x goal=2\n",
               operation / plain);
   return 0;
