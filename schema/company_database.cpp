@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "xbase/error.h"
+#include "xbase/mdx/table_index.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -101,8 +103,44 @@ std::string TableFileName(std::string_view table) { return xbase::UpperName(tabl
 std::string IndexFileName(std::string_view table) { return xbase::UpperName(table) + ".MDX"; }
 
 void CreateTable(const std::string& directory, const TableSchema& schema) {
-  const fs::path dir(directory);
-  xbase::Table::Create((dir / TableFileName(schema.name)).string(), schema.layout);
+  const std::string path = (fs::path(directory) / TableFileName(schema.name)).string();
+  xbase::Table::Create(path, schema.layout);
+  if (schema.tags.empty()) return;
+  // Tags are not unique: the programs keep their merge keys unique themselves, while
+  // staging tables, documents numbered 0 and the VAT-rate rows of one invoice repeat keys.
+  std::vector<xbase::mdx::TagSpec> tags;
+  for (const TagDef& t : schema.tags) {
+    xbase::mdx::TagSpec spec;
+    spec.name = t.tag;
+    spec.expression = t.field;
+    tags.push_back(std::move(spec));
+  }
+  xbase::mdx::CreateProductionIndex(path, tags);
+}
+
+void CreateYear99Archive(const std::string& root, const CompanyOptions& options) {
+  const fs::path folder = fs::path(root) / kProductRootName / "archivi" /
+                          options.defaultCompany.substr(0, 2) /
+                          ("Ditta-" + options.defaultCompany.substr(2, 4));
+  MakeDirectory(folder);
+  // The archive copies of the counters and of the document tables keep their layouts; the
+  // receipts tables (mfcr...) take the document layouts, and the discount table, which no
+  // program here reads, a code and a description.
+  const std::pair<const char*, const char*> files[] = {
+      {"id_reg99.dbf", "id_reg"},    {"mffbte99.dbf", "mffbte99"}, {"mffbde99.dbf", "mffbde99"},
+      {"mffbtc99.dbf", "mffbtc99"},  {"mfcrte99.dbf", "mffbte99"}, {"mfcrde99.dbf", "mffbde99"},
+      {"mfcrtc99.dbf", "mffbtc99"}};
+  for (auto [file, layoutOf] : files)
+    xbase::Table::Create((folder / file).string(), SchemaOf(layoutOf).layout);
+  xbase::TableLayout discounts = xbase::TableLayout{};
+  for (auto [name, length] : {std::pair<const char*, int>{"codsco", 3}, {"dessco", 30}}) {
+    xbase::FieldDef f;
+    f.name = name;
+    f.length = static_cast<std::uint16_t>(length);
+    discounts.fields.push_back(f);
+  }
+  discounts.ComputeOffsets();
+  xbase::Table::Create((folder / "Tab_Sco99.dbf").string(), discounts);
 }
 
 std::string CreateCompany(const std::string& root, const CompanyOptions& options) {
