@@ -56,46 +56,57 @@ Value OperandValue(const Operand& operand, const ParameterLookup* parameters) {
 }
 
 BoundCondition::BoundCondition(const Condition& condition, const TableLayout& layout,
-                               std::string_view table, const ParameterLookup* parameters)
-    : layout_(&layout), table_(table), parameters_(parameters) {
+                               std::string_view table, const ParameterLookup* parameters,
+                               const BoundCondition* sameShape)
+    : layout_(&layout), table_(table), parameters_(parameters), sameShape_(sameShape) {
   if (condition.kind() != Condition::Kind::kAll) {
     nodes_.reserve(static_cast<std::size_t>(CountNodes(condition)));
-    Bind(condition);
+    Bind(condition, sameShape_ && !sameShape_->nodes_.empty() ? 0 : -1);
   }
   CollectEquality();
   layout_ = nullptr;
   parameters_ = nullptr;
+  sameShape_ = nullptr;
 }
 
 BoundCondition::~BoundCondition() = default;
 BoundCondition::BoundCondition(BoundCondition&&) noexcept = default;
 BoundCondition& BoundCondition::operator=(BoundCondition&&) noexcept = default;
 
-int BoundCondition::Bind(const Condition& c) {
+int BoundCondition::Bind(const Condition& c, int sameShapeNode) {
   const int index = static_cast<int>(nodes_.size());
   nodes_.emplace_back();
   nodes_[index].kind = c.kind();
+  // The node at the same place of the earlier binding, when it is of the same kind.
+  const Node* same = sameShapeNode >= 0 ? &sameShape_->nodes_[sameShapeNode] : nullptr;
+  if (same && same->kind != c.kind()) same = nullptr;
   switch (c.kind()) {
     case Condition::Kind::kAll:
       break;
     case Condition::Kind::kAnd:
     case Condition::Kind::kOr: {
-      const int left = Bind(c.left());
-      const int right = Bind(c.right());
+      const int left = Bind(c.left(), same ? same->left : -1);
+      const int right = Bind(c.right(), same ? same->right : -1);
       nodes_[index].left = left;
       nodes_[index].right = right;
       break;
     }
     case Condition::Kind::kNot: {
-      const int left = Bind(c.left());
+      const int left = Bind(c.left(), same ? same->left : -1);
       nodes_[index].left = left;
       break;
     }
     case Condition::Kind::kCompare: {
       Node& node = nodes_[index];
-      node.fieldIndex = ResolveField(*layout_, c.field(), table_, c.position());
-      node.field = layout_->fields[node.fieldIndex];
-      node.domain = CompareDomainOf(node.field, table_);
+      if (same && NameEquals(c.field(), same->field.name)) {
+        node.fieldIndex = same->fieldIndex;
+        node.field = same->field;
+        node.domain = same->domain;
+      } else {
+        node.fieldIndex = ResolveField(*layout_, c.field(), table_, c.position());
+        node.field = layout_->fields[node.fieldIndex];
+        node.domain = CompareDomainOf(node.field, table_);
+      }
       node.op = c.op();
       Value value = OperandValue(c.operand(), parameters_);
       if (node.domain == CompareDomain::kText) {

@@ -31,8 +31,12 @@ class BoundCondition {
   // Throws xbase::Error for a field the layout does not have or a value that does not fit
   // its field's domain. `table` names the table in messages; `parameters` may be null
   // when the condition has no parameters.
+  // `sameShape`, when given, is a binding of an earlier condition on the same layout:
+  // fields that the new condition names at the same places are taken from it rather than
+  // looked up again (a filter replaced once per parent record differs only in values).
   BoundCondition(const Condition& condition, const TableLayout& layout, std::string_view table,
-                 const ParameterLookup* parameters = nullptr);
+                 const ParameterLookup* parameters = nullptr,
+                 const BoundCondition* sameShape = nullptr);
   ~BoundCondition();
   BoundCondition(BoundCondition&&) noexcept;
   BoundCondition& operator=(BoundCondition&&) noexcept;
@@ -45,7 +49,7 @@ class BoundCondition {
 
  private:
   struct Node;
-  int Bind(const Condition& c);
+  int Bind(const Condition& c, int sameShapeNode);
   void CollectEquality();
   bool Evaluate(int node, const std::uint8_t* record) const;
 
@@ -53,6 +57,7 @@ class BoundCondition {
   const TableLayout* layout_;
   std::string_view table_;
   const ParameterLookup* parameters_;
+  const BoundCondition* sameShape_;
 
   std::vector<Node> nodes_;  // the root first
   EqualityPart equality_;

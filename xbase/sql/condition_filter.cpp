@@ -12,7 +12,9 @@ const BoundCondition& ConditionFilter::BindTo(TableFile& file) const {
   boundFile_ = nullptr;
   candidates_.reset();
   if (keptFile_.get() == &file) {
-    bound_.emplace(condition_, file.Layout(), keptName_);
+    bound_.emplace(condition_, file.Layout(), keptName_, nullptr,
+                   replacedBound_ ? &*replacedBound_ : nullptr);
+    replacedBound_.reset();
   } else {
     bound_.emplace(condition_, file.Layout(), TableNameOf(file));
   }
@@ -49,6 +51,13 @@ void ConditionFilter::TakeOverFrom(const RecordFilter* previous) {
   if (auto* old = dynamic_cast<const ConditionFilter*>(previous)) {
     keptFile_ = old->keptFile_;
     keptName_ = old->keptName_;
+    if (old->bound_ && keptFile_ && old->boundFile_ == keptFile_.get()) {
+      // The old filter is being replaced; should it be used again, it binds afresh.
+      replacedBound_ = std::move(old->bound_);
+      old->bound_.reset();
+      old->boundFile_ = nullptr;
+      old->candidates_.reset();
+    }
   }
 }
 

@@ -44,6 +44,9 @@ class ConditionFilter : public RecordFilter {
   // asked for (at the start of every pass) or another file comes along.
   mutable const TableFile* boundFile_ = nullptr;
   mutable std::optional<BoundCondition> bound_;
+  // The binding of the filter this one replaced, on the kept file, so that binding this
+  // one finds its fields without looking them up again.
+  mutable std::optional<BoundCondition> replacedBound_;
   // The last candidates, handed out again while the file has not changed (a filter set
   // on an open table and then walked from First asks twice).
   mutable std::optional<std::vector<std::uint32_t>> candidates_;

@@ -32,16 +32,24 @@ std::vector<std::uint32_t>* EqualityLookup::FindList(std::uint64_t key) {
   }
 }
 
-std::vector<std::uint32_t>& EqualityLookup::ListFor(std::uint64_t key) {
-  if (auto* list = FindList(key)) return *list;
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
+EqualityLookup::Slot& EqualityLookup::SlotFor(std::uint64_t key) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = SlotIndex(key);
-  while (slots_[i].used) i = (i + 1) & mask;
+  for (; slots_[i].used; i = (i + 1) & mask) {
+    if (slots_[i].key == key) return slots_[i];
+  }
+  if ((used_ + 1) * 2 > slots_.size()) {
+    Grow();
+    return SlotFor(key);
+  }
   slots_[i].used = true;
   slots_[i].key = key;
   ++used_;
-  return slots_[i].recnos;
+  return slots_[i];
+}
+
+std::vector<std::uint32_t>& EqualityLookup::ListFor(std::uint64_t key) {
+  return SlotFor(key).recnos;
 }
 
 void EqualityLookup::Grow() {
@@ -54,6 +62,36 @@ void EqualityLookup::Grow() {
     std::size_t i = SlotIndex(slot.key);
     while (slots_[i].used) i = (i + 1) & mask;
     slots_[i] = std::move(slot);
+  }
+}
+
+void EqualityLookup::Build(std::uint32_t count,
+                           const std::function<const std::uint8_t*(std::uint32_t)>& recordAt) {
+  // Two passes: count the records of each key, then fill lists of exactly that size, so
+  // that no list grows step by step (most of the cost of a one-pass build).
+  std::vector<std::uint64_t> keys(count);
+  std::vector<bool> live(count);
+  for (std::uint32_t recno = 1; recno <= count; ++recno) {
+    const std::uint8_t* record = recordAt(recno);
+    live[recno - 1] = !IsDeletedRecord(record);
+    if (live[recno - 1]) keys[recno - 1] = KeyOf(record);
+  }
+  // Neighbouring records often share a key: the last slot found is tried first.
+  Slot* last = nullptr;
+  auto slotOf = [&](std::uint64_t key) -> Slot& {
+    if (!last || last->key != key) last = &SlotFor(key);
+    return *last;
+  };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (live[i]) ++slotOf(keys[i]).pending;
+  }
+  for (Slot& slot : slots_) {
+    if (slot.used) slot.recnos.reserve(slot.recnos.size() + slot.pending);
+    slot.pending = 0;
+  }
+  last = nullptr;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (live[i]) slotOf(keys[i]).recnos.push_back(i + 1);
   }
 }
 

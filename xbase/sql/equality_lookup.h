@@ -6,6 +6,7 @@
 // that filters a child table once per parent record costs parents + children + matches
 // instead of parents x children.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ class EqualityLookup : public RecordObserver {
 
   const std::vector<int>& fields() const { return fieldIndexes_; }
 
+  // Builds the lookup from records 1 to `count`, `recordAt(recno)` giving each one's
+  // bytes. Deleted records are left out.
+  void Build(std::uint32_t count,
+             const std::function<const std::uint8_t*(std::uint32_t)>& recordAt);
   // Adds a record while the lookup is built; records must come in ascending order.
   // Deleted records are left out.
   void Add(std::uint32_t recno, const std::uint8_t* record);
@@ -52,8 +57,10 @@ class EqualityLookup : public RecordObserver {
   struct Slot {
     std::uint64_t key = 0;
     bool used = false;
+    std::uint32_t pending = 0;  // records counted while building
     std::vector<std::uint32_t> recnos;
   };
+  Slot& SlotFor(std::uint64_t key);
   std::vector<std::uint32_t>& ListFor(std::uint64_t key);
   std::vector<std::uint32_t>* FindList(std::uint64_t key);
   std::size_t SlotIndex(std::uint64_t key) const;
