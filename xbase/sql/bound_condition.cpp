@@ -1,6 +1,7 @@
 #include "xbase/sql/bound_condition.h"
 
 #include <algorithm>
+#include <array>
 
 #include "xbase/error.h"
 
@@ -12,7 +13,7 @@ struct BoundCondition::Node {
   Condition::Kind kind = Condition::Kind::kCompare;
   // kCompare
   int fieldIndex = -1;
-  FieldDef field;
+  const FieldDef* field = nullptr;  // in the bound layout
   CompareDomain domain = CompareDomain::kText;
   CompareOp op = CompareOp::kEqual;
   std::string text;
@@ -64,6 +65,10 @@ BoundCondition::BoundCondition(const Condition& condition, const TableLayout& la
     Bind(condition, sameShape_ && !sameShape_->nodes_.empty() ? 0 : -1);
   }
   CollectEquality();
+  allComparesAnded_ = !nodes_.empty();
+  for (const Node& n : nodes_) {
+    if (n.kind != Condition::Kind::kCompare && n.kind != Condition::Kind::kAnd) allComparesAnded_ = false;
+  }
   layout_ = nullptr;
   parameters_ = nullptr;
   sameShape_ = nullptr;
@@ -98,21 +103,24 @@ int BoundCondition::Bind(const Condition& c, int sameShapeNode) {
     }
     case Condition::Kind::kCompare: {
       Node& node = nodes_[index];
-      if (same && NameEquals(c.field(), same->field.name)) {
+      if (same && NameEquals(c.field(), same->field->name)) {
         node.fieldIndex = same->fieldIndex;
-        node.field = same->field;
+        node.field = &layout_->fields[node.fieldIndex];
         node.domain = same->domain;
       } else {
         node.fieldIndex = ResolveField(*layout_, c.field(), table_, c.position());
-        node.field = layout_->fields[node.fieldIndex];
-        node.domain = CompareDomainOf(node.field, table_);
+        node.field = &layout_->fields[node.fieldIndex];
+        node.domain = CompareDomainOf(*node.field, table_);
       }
       node.op = c.op();
-      Value value = OperandValue(c.operand(), parameters_);
+      Value fromParameter;
+      const Value& value = c.operand().IsParameter()
+                               ? (fromParameter = OperandValue(c.operand(), parameters_))
+                               : c.operand().value;
       if (node.domain == CompareDomain::kText) {
         node.text = TextOperand(value);
       } else {
-        node.number = NumberOperand(value, node.field, table_);
+        node.number = NumberOperand(value, *node.field, table_);
       }
       break;
     }
@@ -123,25 +131,32 @@ int BoundCondition::Bind(const Condition& c, int sameShapeNode) {
 void BoundCondition::CollectEquality() {
   // Equalities joined by AND on the top level hold for every passing record. The first
   // equality on a field is taken; any other test on it is left to Accepts.
-  std::vector<const Node*> found;
-  std::vector<int> pending;
-  if (!nodes_.empty()) pending.push_back(0);
-  while (!pending.empty()) {
-    const Node& n = nodes_[pending.back()];
-    pending.pop_back();
-    if (n.kind == Condition::Kind::kAnd) {
-      pending.push_back(n.right);
-      pending.push_back(n.left);
-    } else if (n.kind == Condition::Kind::kCompare && n.op == CompareOp::kEqual) {
+  // Nodes are stored parent before children, so the top-level AND chain is found by
+  // following AND nodes from the root; a few dozen equalities are plenty for a key.
+  constexpr std::size_t kMaxKeyFields = 32;
+  std::array<const Node*, kMaxKeyFields> found{};
+  std::size_t foundCount = 0;
+  std::array<int, 2 * kMaxKeyFields> pending{};
+  std::size_t pendingCount = 0;
+  if (!nodes_.empty()) pending[pendingCount++] = 0;
+  while (pendingCount > 0) {
+    const Node& n = nodes_[static_cast<std::size_t>(pending[--pendingCount])];
+    if (n.kind == Condition::Kind::kAnd && pendingCount + 2 <= pending.size()) {
+      pending[pendingCount++] = n.right;
+      pending[pendingCount++] = n.left;
+    } else if (n.kind == Condition::Kind::kCompare && n.op == CompareOp::kEqual &&
+               foundCount < found.size()) {
       bool known = false;
-      for (const Node* f : found) known = known || f->fieldIndex == n.fieldIndex;
-      if (!known) found.push_back(&n);
+      for (std::size_t i = 0; i < foundCount; ++i) known = known || found[i]->fieldIndex == n.fieldIndex;
+      if (!known) found[foundCount++] = &n;
     }
   }
-  std::sort(found.begin(), found.end(),
+  std::sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(foundCount),
             [](const Node* a, const Node* b) { return a->fieldIndex < b->fieldIndex; });
   KeyHash key;
-  for (const Node* n : found) {
+  equality_.fields.reserve(foundCount);
+  for (std::size_t i = 0; i < foundCount; ++i) {
+    const Node* n = found[i];
     equality_.fields.push_back(n->fieldIndex);
     if (n->domain == CompareDomain::kText) {
       key.AddText(n->text);
@@ -150,6 +165,27 @@ void BoundCondition::CollectEquality() {
     }
   }
   equality_.key = key.value();
+}
+
+bool BoundCondition::Compare(const Node& n, const std::uint8_t* record) {
+  int order;
+  if (n.domain == CompareDomain::kText) {
+    std::string scratch;
+    const int c = ComparableTextView(*n.field, record, scratch).compare(n.text);
+    order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+  } else {
+    const Currency v = ReadComparableNumber(*n.field, record);
+    order = v < n.number ? -1 : (v > n.number ? 1 : 0);
+  }
+  switch (n.op) {
+    case CompareOp::kEqual: return order == 0;
+    case CompareOp::kNotEqual: return order != 0;
+    case CompareOp::kLess: return order < 0;
+    case CompareOp::kGreater: return order > 0;
+    case CompareOp::kLessEqual: return order <= 0;
+    case CompareOp::kGreaterEqual: return order >= 0;
+  }
+  return false;
 }
 
 bool BoundCondition::Evaluate(int index, const std::uint8_t* record) const {
@@ -166,27 +202,17 @@ bool BoundCondition::Evaluate(int index, const std::uint8_t* record) const {
     case Condition::Kind::kCompare:
       break;
   }
-  int order;
-  if (n.domain == CompareDomain::kText) {
-    std::string scratch;
-    const int c = ComparableTextView(n.field, record, scratch).compare(n.text);
-    order = c < 0 ? -1 : (c > 0 ? 1 : 0);
-  } else {
-    const Currency v = ReadComparableNumber(n.field, record);
-    order = v < n.number ? -1 : (v > n.number ? 1 : 0);
-  }
-  switch (n.op) {
-    case CompareOp::kEqual: return order == 0;
-    case CompareOp::kNotEqual: return order != 0;
-    case CompareOp::kLess: return order < 0;
-    case CompareOp::kGreater: return order > 0;
-    case CompareOp::kLessEqual: return order <= 0;
-    case CompareOp::kGreaterEqual: return order >= 0;
-  }
-  return false;
+  return Compare(n, record);
 }
 
 bool BoundCondition::Accepts(const std::uint8_t* record) const {
+  if (allComparesAnded_) {
+    // The usual filter, comparisons joined by AND: tested in a row, no recursion.
+    for (const Node& n : nodes_) {
+      if (n.kind == Condition::Kind::kCompare && !Compare(n, record)) return false;
+    }
+    return true;
+  }
   return nodes_.empty() || Evaluate(0, record);
 }
 

@@ -26,6 +26,8 @@ struct EqualityPart {
   std::uint64_t key = 0;
 };
 
+// The binding refers to the layout's field definitions: it is used only while the table
+// file it was bound to stays open.
 class BoundCondition {
  public:
   // Throws xbase::Error for a field the layout does not have or a value that does not fit
@@ -52,6 +54,7 @@ class BoundCondition {
   int Bind(const Condition& c, int sameShapeNode);
   void CollectEquality();
   bool Evaluate(int node, const std::uint8_t* record) const;
+  static bool Compare(const Node& node, const std::uint8_t* record);
 
   // Only while binding:
   const TableLayout* layout_;
@@ -60,6 +63,7 @@ class BoundCondition {
   const BoundCondition* sameShape_;
 
   std::vector<Node> nodes_;  // the root first
+  bool allComparesAnded_ = false;
   EqualityPart equality_;
 };
 

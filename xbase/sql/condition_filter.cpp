@@ -10,7 +10,7 @@ namespace xbase {
 const BoundCondition& ConditionFilter::BindTo(TableFile& file) const {
   bound_.reset();
   boundFile_ = nullptr;
-  candidates_.reset();
+  candidatesValid_ = false;
   if (keptFile_.get() == &file) {
     bound_.emplace(condition_, file.Layout(), keptName_, nullptr,
                    replacedBound_ ? &*replacedBound_ : nullptr);
@@ -39,11 +39,19 @@ std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile&
   }
   const EqualityPart& equality = bound.equality();
   if (equality.fields.empty()) return std::nullopt;
-  if (kept && candidates_ && candidatesChangeCount_ == file.ChangeCount()) return candidates_;
-  const std::vector<std::uint32_t>* found =
-      EqualityLookups::Of(file).On(equality.fields).Find(equality.key);
-  candidates_ = found ? *found : std::vector<std::uint32_t>{};
+  if (kept && candidatesValid_ && candidatesChangeCount_ == file.ChangeCount()) return candidates_;
+  if (!kept || !lookup_ || lookup_->fields() != equality.fields) {
+    lookup_ = &EqualityLookups::Of(file).On(equality.fields);
+  }
+  const std::vector<std::uint32_t>* found = lookup_->Find(equality.key);
+  if (!candidates_) candidates_.emplace();
+  if (found) {
+    candidates_->assign(found->begin(), found->end());
+  } else {
+    candidates_->clear();
+  }
   candidatesChangeCount_ = file.ChangeCount();
+  candidatesValid_ = true;
   return candidates_;
 }
 
@@ -51,12 +59,16 @@ void ConditionFilter::TakeOverFrom(const RecordFilter* previous) {
   if (auto* old = dynamic_cast<const ConditionFilter*>(previous)) {
     keptFile_ = old->keptFile_;
     keptName_ = old->keptName_;
+    lookup_ = old->lookup_;
     if (old->bound_ && keptFile_ && old->boundFile_ == keptFile_.get()) {
       // The old filter is being replaced; should it be used again, it binds afresh.
       replacedBound_ = std::move(old->bound_);
       old->bound_.reset();
       old->boundFile_ = nullptr;
+      candidates_ = std::move(old->candidates_);  // only its buffer serves again
+      candidatesValid_ = false;
       old->candidates_.reset();
+      old->candidatesValid_ = false;
     }
   }
 }

@@ -85,13 +85,17 @@ void EqualityLookup::Build(std::uint32_t count,
   for (std::uint32_t i = 0; i < count; ++i) {
     if (live[i]) ++slotOf(keys[i]).pending;
   }
-  for (Slot& slot : slots_) {
-    if (slot.used) slot.recnos.reserve(slot.recnos.size() + slot.pending);
-    slot.pending = 0;
-  }
+  // Lists are allocated in the order of their first record, so that the lists of keys
+  // that follow each other in the table also lie together in memory.
   last = nullptr;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (live[i]) slotOf(keys[i]).recnos.push_back(i + 1);
+    if (!live[i]) continue;
+    Slot& slot = slotOf(keys[i]);
+    if (slot.pending > 0) {
+      slot.recnos.reserve(slot.recnos.size() + slot.pending);
+      slot.pending = 0;
+    }
+    slot.recnos.push_back(i + 1);
   }
 }
 
