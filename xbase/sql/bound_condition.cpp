@@ -153,18 +153,65 @@ void BoundCondition::CollectEquality() {
   }
   std::sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(foundCount),
             [](const Node* a, const Node* b) { return a->fieldIndex < b->fieldIndex; });
-  KeyHash key;
   equality_.fields.reserve(foundCount);
+  keyNodes_.reserve(foundCount);
   for (std::size_t i = 0; i < foundCount; ++i) {
-    const Node* n = found[i];
-    equality_.fields.push_back(n->fieldIndex);
-    if (n->domain == CompareDomain::kText) {
-      key.AddText(n->text);
+    equality_.fields.push_back(found[i]->fieldIndex);
+    keyNodes_.push_back(static_cast<int>(found[i] - nodes_.data()));
+  }
+  ComputeKey();
+}
+
+void BoundCondition::ComputeKey() {
+  KeyHash key;
+  for (int index : keyNodes_) {
+    const Node& n = nodes_[static_cast<std::size_t>(index)];
+    if (n.domain == CompareDomain::kText) {
+      key.AddText(n.text);
     } else {
-      key.AddNumber(n->number);
+      key.AddNumber(n.number);
     }
   }
   equality_.key = key.value();
+}
+
+bool BoundCondition::RebindNode(const Condition& c, std::size_t& next, std::string_view table,
+                                const ParameterLookup* parameters) {
+  // The condition is walked in the order Bind stored its nodes.
+  if (next >= nodes_.size() || nodes_[next].kind != c.kind()) return false;
+  Node& n = nodes_[next++];
+  switch (c.kind()) {
+    case Condition::Kind::kAll:
+      return true;
+    case Condition::Kind::kAnd:
+    case Condition::Kind::kOr:
+      return RebindNode(c.left(), next, table, parameters) &&
+             RebindNode(c.right(), next, table, parameters);
+    case Condition::Kind::kNot:
+      return RebindNode(c.left(), next, table, parameters);
+    case Condition::Kind::kCompare:
+      break;
+  }
+  if (n.op != c.op() || !NameEquals(c.field(), n.field->name)) return false;
+  Value fromParameter;
+  const Value& value = c.operand().IsParameter()
+                           ? (fromParameter = OperandValue(c.operand(), parameters))
+                           : c.operand().value;
+  if (n.domain == CompareDomain::kText) {
+    n.text = TextOperand(value);
+  } else {
+    n.number = NumberOperand(value, *n.field, table);
+  }
+  return true;
+}
+
+bool BoundCondition::RebindValues(const Condition& condition, std::string_view table,
+                                  const ParameterLookup* parameters) {
+  if (condition.kind() == Condition::Kind::kAll) return nodes_.empty();
+  std::size_t next = 0;
+  if (!RebindNode(condition, next, table, parameters) || next != nodes_.size()) return false;
+  ComputeKey();
+  return true;
 }
 
 bool BoundCondition::Compare(const Node& n, const std::uint8_t* record) {

@@ -43,6 +43,13 @@ class BoundCondition {
   BoundCondition(BoundCondition&&) noexcept;
   BoundCondition& operator=(BoundCondition&&) noexcept;
 
+  // Takes the values of `condition` when it has this binding's shape (the same fields,
+  // operators and structure), keeping everything else: a filter replaced once per parent
+  // record is then bound without a single allocation. False, leaving this binding
+  // unusable, when the shape differs.
+  bool RebindValues(const Condition& condition, std::string_view table,
+                    const ParameterLookup* parameters = nullptr);
+
   bool Accepts(const std::uint8_t* record) const;
   // Empty fields when the condition has no equality on its top level.
   const EqualityPart& equality() const { return equality_; }
@@ -53,6 +60,9 @@ class BoundCondition {
   struct Node;
   int Bind(const Condition& c, int sameShapeNode);
   void CollectEquality();
+  void ComputeKey();
+  bool RebindNode(const Condition& c, std::size_t& next, std::string_view table,
+                  const ParameterLookup* parameters);
   bool Evaluate(int node, const std::uint8_t* record) const;
   static bool Compare(const Node& node, const std::uint8_t* record);
 
@@ -65,6 +75,7 @@ class BoundCondition {
   std::vector<Node> nodes_;  // the root first
   bool allComparesAnded_ = false;
   EqualityPart equality_;
+  std::vector<int> keyNodes_;  // the nodes of equality_.fields, in the same order
 };
 
 // Index of `name` in `layout`; throws xbase::Error "unknown field NAME in table T" (with

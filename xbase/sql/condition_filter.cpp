@@ -12,8 +12,12 @@ const BoundCondition& ConditionFilter::BindTo(TableFile& file) const {
   boundFile_ = nullptr;
   candidatesValid_ = false;
   if (keptFile_.get() == &file) {
-    bound_.emplace(condition_, file.Layout(), keptName_, nullptr,
-                   replacedBound_ ? &*replacedBound_ : nullptr);
+    if (replacedBound_ && replacedBound_->RebindValues(condition_, keptName_)) {
+      bound_ = std::move(replacedBound_);
+    } else {
+      bound_.emplace(condition_, file.Layout(), keptName_, nullptr,
+                     replacedBound_ ? &*replacedBound_ : nullptr);
+    }
     replacedBound_.reset();
   } else {
     bound_.emplace(condition_, file.Layout(), TableNameOf(file));
