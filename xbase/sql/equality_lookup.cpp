@@ -23,33 +23,21 @@ std::size_t EqualityLookup::SlotIndex(std::uint64_t key) const {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
 }
 
-std::vector<std::uint32_t>* EqualityLookup::FindList(std::uint64_t key) {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = SlotIndex(key);; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (!slot.used) return nullptr;
-    if (slot.key == key) return &slot.recnos;
-  }
-}
-
-EqualityLookup::Slot& EqualityLookup::SlotFor(std::uint64_t key) {
+std::uint32_t EqualityLookup::ListNumber(std::uint64_t key, bool create) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = SlotIndex(key);
-  for (; slots_[i].used; i = (i + 1) & mask) {
-    if (slots_[i].key == key) return slots_[i];
+  for (; slots_[i].list != kNoList; i = (i + 1) & mask) {
+    if (slots_[i].key == key) return slots_[i].list;
   }
-  if ((used_ + 1) * 2 > slots_.size()) {
+  if (!create) return kNoList;
+  if ((lists_.size() + 1) * 2 > slots_.size()) {
     Grow();
-    return SlotFor(key);
+    return ListNumber(key, true);
   }
-  slots_[i].used = true;
   slots_[i].key = key;
-  ++used_;
-  return slots_[i];
-}
-
-std::vector<std::uint32_t>& EqualityLookup::ListFor(std::uint64_t key) {
-  return SlotFor(key).recnos;
+  slots_[i].list = static_cast<std::uint32_t>(lists_.size());
+  lists_.emplace_back();
+  return slots_[i].list;
 }
 
 void EqualityLookup::Grow() {
@@ -57,11 +45,11 @@ void EqualityLookup::Grow() {
   slots_ = std::vector<Slot>(old.size() * 2);
   --shift_;
   const std::size_t mask = slots_.size() - 1;
-  for (Slot& slot : old) {
-    if (!slot.used) continue;
+  for (const Slot& slot : old) {
+    if (slot.list == kNoList) continue;
     std::size_t i = SlotIndex(slot.key);
-    while (slots_[i].used) i = (i + 1) & mask;
-    slots_[i] = std::move(slot);
+    while (slots_[i].list != kNoList) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
 }
 
@@ -69,48 +57,45 @@ void EqualityLookup::Build(std::uint32_t count,
                            const std::function<const std::uint8_t*(std::uint32_t)>& recordAt) {
   // Two passes: count the records of each key, then fill lists of exactly that size, so
   // that no list grows step by step (most of the cost of a one-pass build).
-  std::vector<std::uint64_t> keys(count);
-  std::vector<bool> live(count);
+  constexpr std::uint32_t kDeleted = kNoList;
+  std::vector<std::uint32_t> listOf(count, kDeleted);
+  std::vector<std::uint32_t> counts;
+  std::uint64_t lastKey = 0;
+  std::uint32_t lastList = kNoList;
   for (std::uint32_t recno = 1; recno <= count; ++recno) {
     const std::uint8_t* record = recordAt(recno);
-    live[recno - 1] = !IsDeletedRecord(record);
-    if (live[recno - 1]) keys[recno - 1] = KeyOf(record);
-  }
-  // Neighbouring records often share a key: the last slot found is tried first.
-  Slot* last = nullptr;
-  auto slotOf = [&](std::uint64_t key) -> Slot& {
-    if (!last || last->key != key) last = &SlotFor(key);
-    return *last;
-  };
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (live[i]) ++slotOf(keys[i]).pending;
-  }
-  // Lists are allocated in the order of their first record, so that the lists of keys
-  // that follow each other in the table also lie together in memory.
-  last = nullptr;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (!live[i]) continue;
-    Slot& slot = slotOf(keys[i]);
-    if (slot.pending > 0) {
-      slot.recnos.reserve(slot.recnos.size() + slot.pending);
-      slot.pending = 0;
+    if (IsDeletedRecord(record)) continue;
+    const std::uint64_t key = KeyOf(record);
+    // Neighbouring records often share a key: the last one is tried first.
+    if (lastList == kNoList || key != lastKey) {
+      lastList = ListNumber(key, true);
+      lastKey = key;
+      if (lastList >= counts.size()) counts.resize(lastList + 1, 0);
     }
-    slot.recnos.push_back(i + 1);
+    listOf[recno - 1] = lastList;
+    ++counts[lastList];
+  }
+  for (std::size_t list = 0; list < counts.size(); ++list) {
+    lists_[list].reserve(lists_[list].size() + counts[list]);
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (listOf[i] != kDeleted) lists_[listOf[i]].push_back(i + 1);
   }
 }
 
 void EqualityLookup::Add(std::uint32_t recno, const std::uint8_t* record) {
   if (IsDeletedRecord(record)) return;
-  ListFor(KeyOf(record)).push_back(recno);
+  lists_[ListNumber(KeyOf(record), true)].push_back(recno);
 }
 
 const std::vector<std::uint32_t>* EqualityLookup::Find(std::uint64_t key) const {
-  auto* list = const_cast<EqualityLookup*>(this)->FindList(key);
-  return list && !list->empty() ? list : nullptr;
+  const std::uint32_t list = const_cast<EqualityLookup*>(this)->ListNumber(key, false);
+  if (list == kNoList || lists_[list].empty()) return nullptr;
+  return &lists_[list];
 }
 
 void EqualityLookup::Insert(std::uint32_t recno, const std::uint8_t* record) {
-  std::vector<std::uint32_t>& list = ListFor(KeyOf(record));
+  std::vector<std::uint32_t>& list = lists_[ListNumber(KeyOf(record), true)];
   // Appends arrive with the highest number: the common case is a push at the end.
   if (list.empty() || list.back() < recno) {
     list.push_back(recno);
@@ -121,10 +106,11 @@ void EqualityLookup::Insert(std::uint32_t recno, const std::uint8_t* record) {
 }
 
 void EqualityLookup::Remove(std::uint32_t recno, const std::uint8_t* record) {
-  std::vector<std::uint32_t>* list = FindList(KeyOf(record));
-  if (!list) return;
-  auto at = std::lower_bound(list->begin(), list->end(), recno);
-  if (at != list->end() && *at == recno) list->erase(at);
+  const std::uint32_t number = ListNumber(KeyOf(record), false);
+  if (number == kNoList) return;
+  std::vector<std::uint32_t>& list = lists_[number];
+  auto at = std::lower_bound(list.begin(), list.end(), recno);
+  if (at != list.end() && *at == recno) list.erase(at);
 }
 
 void EqualityLookup::Written(const std::uint8_t* before, const std::uint8_t* after,
@@ -138,7 +124,7 @@ void EqualityLookup::Written(const std::uint8_t* before, const std::uint8_t* aft
 
 void EqualityLookup::Emptied() {
   slots_ = std::vector<Slot>(16);
-  used_ = 0;
+  lists_.clear();
   shift_ = 60;
 }
 

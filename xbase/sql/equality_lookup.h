@@ -52,22 +52,22 @@ class EqualityLookup : public RecordObserver {
   };
   std::vector<int> fieldIndexes_;
   std::vector<KeyField> fields_;
-  // Open addressing on the key (already a hash): a Find touches the slot and the list.
+  // Open addressing on the key (already a hash). A slot holds the key and the number of
+  // its list; lists are kept apart, in the order their keys first appeared, so that keys
+  // met one after the other (parents in table order) find their lists side by side.
   // A key whose records all went keeps its slot with an empty list.
+  static constexpr std::uint32_t kNoList = 0xFFFFFFFFu;
   struct Slot {
     std::uint64_t key = 0;
-    bool used = false;
-    std::uint32_t pending = 0;  // records counted while building
-    std::vector<std::uint32_t> recnos;
+    std::uint32_t list = kNoList;
   };
-  Slot& SlotFor(std::uint64_t key);
-  std::vector<std::uint32_t>& ListFor(std::uint64_t key);
-  std::vector<std::uint32_t>* FindList(std::uint64_t key);
+  // The list number of `key`, creating an empty list when `create`; kNoList otherwise.
+  std::uint32_t ListNumber(std::uint64_t key, bool create);
   std::size_t SlotIndex(std::uint64_t key) const;
   void Grow();
 
   std::vector<Slot> slots_ = std::vector<Slot>(16);
-  std::size_t used_ = 0;
+  std::vector<std::vector<std::uint32_t>> lists_;
   int shift_ = 60;  // 64 - log2(slots_.size())
 };
 
