@@ -215,6 +215,11 @@ bool BoundCondition::RebindValues(const Condition& condition, std::string_view t
 }
 
 bool BoundCondition::Compare(const Node& n, const std::uint8_t* record) {
+  if (n.op == CompareOp::kEqual) {  // the usual test, without working out an order
+    if (n.domain == CompareDomain::kNumber) return ReadComparableNumber(*n.field, record) == n.number;
+    std::string scratch;
+    return ComparableTextView(*n.field, record, scratch) == n.text;
+  }
   int order;
   if (n.domain == CompareDomain::kText) {
     std::string scratch;

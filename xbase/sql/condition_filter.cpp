@@ -43,17 +43,18 @@ std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile&
   }
   const EqualityPart& equality = bound.equality();
   if (equality.fields.empty()) return std::nullopt;
-  if (kept && candidatesValid_ && candidatesChangeCount_ == file.ChangeCount()) return candidates_;
+  if (kept && candidatesValid_ && candidatesChangeCount_ == file.ChangeCount()) {
+    // Asked again before any change (a filter set on an open table, then First): the
+    // list goes as it is; a third request finds it again in the lookup.
+    candidatesValid_ = false;
+    return std::move(candidates_);
+  }
   if (!kept || !lookup_ || lookup_->fields() != equality.fields) {
     lookup_ = &EqualityLookups::Of(file).On(equality.fields);
   }
-  const std::vector<std::uint32_t>* found = lookup_->Find(equality.key);
+  const RecordList found = lookup_->Find(equality.key);
   if (!candidates_) candidates_.emplace();
-  if (found) {
-    candidates_->assign(found->begin(), found->end());
-  } else {
-    candidates_->clear();
-  }
+  candidates_->assign(found.begin(), found.end());
   candidatesChangeCount_ = file.ChangeCount();
   candidatesValid_ = true;
   return candidates_;

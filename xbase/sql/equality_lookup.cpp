@@ -55,11 +55,11 @@ void EqualityLookup::Grow() {
 
 void EqualityLookup::Build(std::uint32_t count,
                            const std::function<const std::uint8_t*(std::uint32_t)>& recordAt) {
-  // Two passes: count the records of each key, then fill lists of exactly that size, so
-  // that no list grows step by step (most of the cost of a one-pass build).
+  // Two passes: the first finds each record's list and counts the lists' records, the
+  // second puts every record into a stretch of the pool of exactly its list's size.
   constexpr std::uint32_t kDeleted = kNoList;
   std::vector<std::uint32_t> listOf(count, kDeleted);
-  std::vector<std::uint32_t> counts;
+  const std::size_t firstNew = lists_.size();
   std::uint64_t lastKey = 0;
   std::uint32_t lastList = kNoList;
   for (std::uint32_t recno = 1; recno <= count; ++recno) {
@@ -70,47 +70,72 @@ void EqualityLookup::Build(std::uint32_t count,
     if (lastList == kNoList || key != lastKey) {
       lastList = ListNumber(key, true);
       lastKey = key;
-      if (lastList >= counts.size()) counts.resize(lastList + 1, 0);
     }
     listOf[recno - 1] = lastList;
-    ++counts[lastList];
+    ++lists_[lastList].capacity;
   }
-  for (std::size_t list = 0; list < counts.size(); ++list) {
-    lists_[list].reserve(lists_[list].size() + counts[list]);
+  for (std::size_t i = firstNew; i < lists_.size(); ++i) {
+    lists_[i].begin = static_cast<std::uint32_t>(pool_.size());
+    pool_.resize(pool_.size() + lists_[i].capacity);
   }
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (listOf[i] != kDeleted) lists_[listOf[i]].push_back(i + 1);
+    if (listOf[i] == kDeleted) continue;
+    List& list = lists_[listOf[i]];
+    if (listOf[i] < firstNew) {
+      Reserve(list);  // a list that existed before the build
+    }
+    pool_[list.begin + list.size++] = i + 1;
   }
+}
+
+void EqualityLookup::Reserve(List& list) {
+  if (list.size < list.capacity) return;
+  const std::uint32_t capacity = list.capacity < 4 ? 4 : list.capacity * 2;
+  const std::uint32_t begin = static_cast<std::uint32_t>(pool_.size());
+  pool_.resize(pool_.size() + capacity);
+  std::copy(pool_.begin() + list.begin, pool_.begin() + list.begin + list.size,
+            pool_.begin() + begin);
+  list.begin = begin;
+  list.capacity = capacity;
 }
 
 void EqualityLookup::Add(std::uint32_t recno, const std::uint8_t* record) {
   if (IsDeletedRecord(record)) return;
-  lists_[ListNumber(KeyOf(record), true)].push_back(recno);
+  List& list = lists_[ListNumber(KeyOf(record), true)];
+  Reserve(list);
+  pool_[list.begin + list.size++] = recno;
 }
 
-const std::vector<std::uint32_t>* EqualityLookup::Find(std::uint64_t key) const {
-  const std::uint32_t list = const_cast<EqualityLookup*>(this)->ListNumber(key, false);
-  if (list == kNoList || lists_[list].empty()) return nullptr;
-  return &lists_[list];
+RecordList EqualityLookup::Find(std::uint64_t key) const {
+  const std::uint32_t number = const_cast<EqualityLookup*>(this)->ListNumber(key, false);
+  if (number == kNoList) return {};
+  const List& list = lists_[number];
+  return RecordList{pool_.data() + list.begin, list.size};
 }
 
 void EqualityLookup::Insert(std::uint32_t recno, const std::uint8_t* record) {
-  std::vector<std::uint32_t>& list = lists_[ListNumber(KeyOf(record), true)];
-  // Appends arrive with the highest number: the common case is a push at the end.
-  if (list.empty() || list.back() < recno) {
-    list.push_back(recno);
-    return;
-  }
-  auto at = std::lower_bound(list.begin(), list.end(), recno);
-  if (at == list.end() || *at != recno) list.insert(at, recno);
+  List& list = lists_[ListNumber(KeyOf(record), true)];
+  auto* first = pool_.data() + list.begin;
+  auto* at = std::lower_bound(first, first + list.size, recno);
+  if (at != first + list.size && *at == recno) return;
+  const std::size_t position = static_cast<std::size_t>(at - first);
+  Reserve(list);
+  first = pool_.data() + list.begin;
+  // Appends arrive with the highest number: then nothing moves.
+  std::copy_backward(first + position, first + list.size, first + list.size + 1);
+  first[position] = recno;
+  ++list.size;
 }
 
 void EqualityLookup::Remove(std::uint32_t recno, const std::uint8_t* record) {
   const std::uint32_t number = ListNumber(KeyOf(record), false);
   if (number == kNoList) return;
-  std::vector<std::uint32_t>& list = lists_[number];
-  auto at = std::lower_bound(list.begin(), list.end(), recno);
-  if (at != list.end() && *at == recno) list.erase(at);
+  List& list = lists_[number];
+  auto* first = pool_.data() + list.begin;
+  auto* at = std::lower_bound(first, first + list.size, recno);
+  if (at == first + list.size || *at != recno) return;
+  std::copy(at + 1, first + list.size, at);
+  --list.size;
 }
 
 void EqualityLookup::Written(const std::uint8_t* before, const std::uint8_t* after,
@@ -125,6 +150,7 @@ void EqualityLookup::Written(const std::uint8_t* before, const std::uint8_t* aft
 void EqualityLookup::Emptied() {
   slots_ = std::vector<Slot>(16);
   lists_.clear();
+  pool_.clear();
   shift_ = 60;
 }
 
