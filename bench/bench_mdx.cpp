@@ -2,7 +2,10 @@
 // FindKey, then Edit or Append, then Post, against a plain sequential read and write of
 // the same bytes in the same run, at two sizes to show the growth.
 // Usage: bench_mdx [scale]  (scale 1: 100,000 and 1,000,000 staging records, each into a
-// local table of as many records; half of the staging keys exist locally)
+// local table of as many records; half of the staging keys exist locally). With the
+// environment variable NO_MDX set, the local table gets no production index and the same
+// merge runs on the in-memory index of the KEY_U field: the difference is the share of
+// the .MDX upkeep.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -56,7 +59,8 @@ Run Measure(long records) {
   // half of the staging records update a local record, half are new.
   tessaron::bench::WriteMergeTable(local, records, 0, 2, 1);
   tessaron::bench::WriteMergeTable(staging, records, records, 1, 2);
-  if (!std::getenv("NO_MDX")) xbase::mdx::CreateProductionIndex(local, {{"KEY_U", "KEY_U", "", true}});
+  if (!std::getenv("NO_MDX"))
+    xbase::mdx::CreateProductionIndex(local, {{"KEY_U", "KEY_U", "", true}});
 
   const auto start = Clock::now();
   tessaron::bench::MergeCounts counts;
