@@ -84,7 +84,7 @@ std::string DateTextWithoutSeparators(std::string_view text) {
   if (text.empty()) return {};
   auto twoDigits = [](std::string_view piece) {
     std::string_view t = Trim(piece);
-    return t.size() < 2 ? "0" + std::string(t) : std::string(piece);
+    return t.size() < 2 ? std::string("0").append(t) : std::string(piece);
   };
   return twoDigits(Piece(text, 0, 2)) + twoDigits(Piece(text, 3, 2)) +
          std::string(Piece(text, 6, 4));

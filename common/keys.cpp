@@ -29,7 +29,7 @@ std::string ShippingAddressKey(std::string_view itipcf, std::string_view icodcf,
 
 std::string NoteKey(std::string_view itiacf, std::string_view icodcf,
                     std::string_view icospe) {
-  return "C" + Group2(itiacf) + Code6(icodcf) + Code6(icospe);
+  return std::string("C") + Group2(itiacf) + Code6(icodcf) + Code6(icospe);
 }
 
 std::string ArticleKey(std::string_view group, std::string_view code) {

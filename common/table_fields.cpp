@@ -1,8 +1,8 @@
 #include "common/table_fields.h"
 
-#include <cctype>
 #include <string>
 
+#include "common/name_ranges.h"
 #include "common/names.h"
 #include "xbase/error.h"
 
@@ -217,29 +217,6 @@ Kind KindOf(char letter, const char* table) {
                      "'");
 }
 
-// Appends one word of a list: a name, or a range "prefix01..20".
-void AddWord(const std::string& word, Kind kind, std::vector<FieldUse>& out,
-             const char* table) {
-  std::size_t dots = word.find("..");
-  if (dots == std::string::npos) {
-    out.push_back({word, kind});
-    return;
-  }
-  std::size_t digits = dots;
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(word[digits - 1]))) --digits;
-  const std::string prefix = word.substr(0, digits);
-  const std::string first = word.substr(digits, dots - digits);
-  const std::string last = word.substr(dots + 2);
-  if (first.empty() || last.empty())
-    throw xbase::Error(std::string("field list of ") + table + ": bad range '" + word + "'");
-  const int from = std::stoi(first), to = std::stoi(last);
-  for (int n = from; n <= to; ++n) {
-    std::string number = std::to_string(n);
-    if (number.size() < first.size()) number.insert(0, first.size() - number.size(), '0');
-    out.push_back({prefix + number, kind});
-  }
-}
-
 std::vector<FieldUse> Parse(const char* spec, const char* table) {
   std::vector<FieldUse> out;
   Kind kind = Kind::kText;
@@ -249,7 +226,7 @@ std::vector<FieldUse> Parse(const char* spec, const char* table) {
     if (word.size() == 2 && word[1] == ':') {
       kind = KindOf(word[0], table);
     } else if (word != "|") {
-      AddWord(word, kind, out, table);
+      for (std::string& name : ExpandNameRange(word)) out.push_back({std::move(name), kind});
     }
     word.clear();
   };

@@ -13,6 +13,8 @@ TForm1::TForm1(ui::View& view, platform::Env& env, platform::Clock& clock,
     : Timer1(clock, kAutomaticStartMs),
       Tab_Par(session),
       tadi(session),
+      Query(session),
+      selrighe(session),
       view_(view),
       env_(env),
       data_(data),
@@ -20,11 +22,16 @@ TForm1::TForm1(ui::View& view, platform::Env& env, platform::Clock& clock,
       arguments_(arguments),
       versionText_(std::move(versionText)),
       progress_(view),
+      context_{data, progress_, cd, tadi, Query, selrighe},
       loop_(view, clock) {
   Tab_Par.SetDatabaseName("KRV6DITTA");
   Tab_Par.SetTableName("TAB_PAR");
   tadi.SetDatabaseName("KRV6DITTAFROMAS400");
-  tadi.SetTableName("tadima00");
+  tadi.SetSQL("SELECT * FROM tadima00 ");
+  tadi.SetAfterOpen([this](xbase::Query&) { operations_.TableExchangeImport()(context_); });
+  Query.SetDatabaseName("KRV6DITTAFROMAS400");
+  selrighe.SetDatabaseName("KRV6DITTAFROMAS400");
+  selrighe.SetRequestLive(true);
 
   loop_.onStart = [this] {
     CancelPendingStart();
@@ -86,18 +93,16 @@ void TForm1::SpeedButton10Click() {
 }
 
 void TForm1::ExecuteRun() {
-  RunContext context{data_, progress_, cd, tadi};
-
   Tab_Par.Open();
   Tab_Par.First();
-  if (Tab_Par.FieldByName("TrasfPCPC").AsString() == "X") OpenTadi(context);
+  if (Tab_Par.FieldByName("TrasfPCPC").AsString() == "X") OpenTadi();
   Tab_Par.Close();
 
   for (int k = 1; k <= kOperationCount; ++k) {
     view_.SelectOperation(k);
     Operation operation = operations_.Get(k);
     progress_.Reset();
-    operation(context);
+    operation(context_);
     view_.SetProgress(0, 100);
     view_.OperationDone(k, progress_.Records());
   }
@@ -109,11 +114,12 @@ void TForm1::ExecuteRun() {
   Tab_Par.Close();
 }
 
-void TForm1::OpenTadi(RunContext& context) {
-  Operation import = operations_.TableExchangeImport();
+// Opening tadi runs the table-exchange import (its after-open handler). An import that
+// is not built stops the run before TADIMA00 is read.
+void TForm1::OpenTadi() {
+  operations_.TableExchangeImport();
   tadi.Close();
   tadi.Open();
-  import(context);
 }
 
 void TForm1::DropUnpostedChanges() {
@@ -124,7 +130,9 @@ void TForm1::DropUnpostedChanges() {
   };
   for (xbase::Table* t : data_.AllTables()) drop(*t);
   drop(Tab_Par);
-  drop(tadi);
+  for (xbase::Query* q : {&tadi, &Query, &selrighe}) {
+    if (q->Active() && q->RequestLive()) q->Cancel();
+  }
 }
 
 }  // namespace receiver

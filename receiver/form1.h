@@ -46,14 +46,16 @@ class TForm1 {
   // Components.
   platform::Timer Timer1;
   xbase::Table Tab_Par;  // TAB_PAR of KRV6DITTA
-  // The rows of "SELECT * FROM tadima00 " on KRV6DITTAFROMAS400; the table-exchange
-  // import runs as soon as it is open.
-  xbase::Table tadi;
+  // "SELECT * FROM tadima00 " on KRV6DITTAFROMAS400 (TABAN 1, TABKEY 16, TABREC 239
+  // characters); its after-open handler is the table-exchange import.
+  xbase::Query tadi;
+  xbase::Query Query;     // on KRV6DITTAFROMAS400, statements of the operations
+  xbase::Query selrighe;  // live, on KRV6DITTAFROMAS400, for the code-table import
   DateConverter cd;
 
  private:
   void ExecuteRun();
-  void OpenTadi(RunContext& context);
+  void OpenTadi();
   // After a failed run: changes begun on a record and not posted are dropped, so that no
   // later close writes half a record; the tables stay open.
   void DropUnpostedChanges();
@@ -68,6 +70,7 @@ class TForm1 {
   Arguments arguments_;
   std::string versionText_;
   OperationProgress progress_;
+  RunContext context_;
   ui::MessageLoop loop_;
 };
 

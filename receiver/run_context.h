@@ -4,6 +4,7 @@
 #include "receiver/data_modules.h"
 #include "receiver/date_converter.h"
 #include "receiver/progress.h"
+#include "xbase/sql/query.h"
 
 namespace receiver {
 
@@ -11,7 +12,12 @@ struct RunContext {
   DataModules& data;
   OperationProgress& progress;
   const DateConverter& cd;  // the form's date-from-year-month-day converter
-  xbase::Table& tadi;       // TADIMA00 rows, open while the table-exchange import runs
+  // The form's queries on KRV6DITTAFROMAS400: `tadi` holds the TADIMA00 rows while the
+  // table-exchange import runs (its after-open handler); `Query` runs the operations'
+  // statements; `selrighe` is live, for the code-table import, which sets its handler.
+  xbase::Query& tadi;
+  xbase::Query& Query;
+  xbase::Query& selrighe;
 };
 
 }  // namespace receiver

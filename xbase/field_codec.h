@@ -5,9 +5,16 @@
 //
 // Reading rules: text loses its trailing blanks (leading blanks stay); a number read as
 // text gives its shortest decimal text (123 -> "123", 12.50 -> "12.5"); an empty number
-// reads 0; an empty date reads 0 (date serial: days since 30 December 1899).
-// Writing rules: text is blank-padded to the field width; a value that does not fit the
-// width or the kind throws xbase::Error naming the field and the value.
+// reads 0; an empty date reads 0 (date serial: days since 30 December 1899). As text, a
+// date reads "DD/MM/YYYY", a level 7 timestamp "DD/MM/YYYY HH:MM:SS", a logical "T" or
+// "F", and a blank number, date or logical reads as empty text.
+// Level 7 binary fields: I and + are 32-bit big-endian integers with the sign bit
+// inverted, O and @ 64-bit big-endian doubles with the sign bit inverted (all bits for a
+// negative value), @ counting milliseconds from 1 January 0001; all-zero bytes are blank.
+// Writing rules: text is blank-padded to the field width; numbers round half to even to
+// the field's decimals; a text into a numeric field must be a decimal number, into a
+// date field "DD/MM/YYYY" or "YYYYMMDD"; a value that does not fit the width or the kind
+// throws xbase::Error naming the field and the value, and leaves the field unchanged.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -8,6 +8,7 @@
 #include "schema/company_database.h"
 #include "schema/layout_spec.h"
 #include "xbase/layout.h"
+#include "xbase/mdx/table_index.h"
 #include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -24,6 +25,16 @@ Values ReadRecord(xbase::Table& table) {
   for (int i = 0; i < table.FieldCount(); ++i)
     record.emplace_back(table.Fields(i).FieldName(), table.Fields(i).AsString());
   return record;
+}
+
+// The local tables are searched on their .MDX tags: a layout with tags gets a fresh
+// production index, replacing whatever index file was there before.
+void CreateIndex(const std::string& dir, const schema::TableSchema& table) {
+  if (table.tags.empty()) return;
+  const std::filesystem::path base(dir);
+  std::vector<xbase::mdx::TagSpec> tags;
+  for (const schema::TagDef& t : table.tags) tags.push_back({t.tag, t.field, "", false, false});
+  xbase::mdx::CreateProductionIndex((base / schema::TableFileName(table.name)).string(), tags);
 }
 
 }  // namespace
@@ -45,6 +56,7 @@ void ImportTestTables::Create(std::string_view table, std::string_view extraLoca
     local.layout.ComputeOffsets();
   }
   schema::CreateTable(localDir_, local);
+  CreateIndex(localDir_, local);
   schema::TableSchema staging = schema::SchemaOf(table);
   staging.tags.clear();  // the staging tables are only read in their natural order
   if (!stagingOverrides.empty()) {
@@ -56,22 +68,30 @@ void ImportTestTables::Create(std::string_view table, std::string_view extraLoca
 }
 
 void ImportTestTables::Add(const std::string& alias, std::string_view table,
-                       const Values& values) {
+                           const std::vector<Values>& records) {
   xbase::Table t;
   t.SetDatabaseName(alias);
   t.SetTableName(std::string(table));
   t.Open();
-  t.Append();
-  for (const auto& [name, value] : values) t.FieldByName(name).SetAsString(value);
-  t.Post();
+  for (const Values& values : records) {
+    t.Append();
+    for (const auto& [name, value] : values) t.FieldByName(name).SetAsString(value);
+    t.Post();
+  }
   t.Close();
 }
 
 void ImportTestTables::AddLocal(std::string_view table, const Values& values) {
-  Add(Local(), table, values);
+  Add(Local(), table, std::vector<Values>{values});
 }
 void ImportTestTables::AddStaging(std::string_view table, const Values& values) {
-  Add(Staging(), table, values);
+  Add(Staging(), table, std::vector<Values>{values});
+}
+void ImportTestTables::AddLocalRecords(std::string_view table, const std::vector<Values>& records) {
+  Add(Local(), table, records);
+}
+void ImportTestTables::AddStagingRecords(std::string_view table, const std::vector<Values>& records) {
+  Add(Staging(), table, records);
 }
 
 std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
@@ -85,14 +105,21 @@ std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const
 }
 
 std::optional<Values> ImportTestTables::FindLocal(std::string_view table,
-                                              std::string_view key) const {
+                                                  std::string_view key) const {
+  return FindLocalKeys(table, {std::string(key)}).front();
+}
+
+std::vector<std::optional<Values>> ImportTestTables::FindLocalKeys(
+    std::string_view table, const std::vector<std::string>& keys) const {
   xbase::Table t;
   t.SetDatabaseName(Local());
   t.SetTableName(std::string(table));
   t.SetIndexName(std::string(common::Table(table).index));
   t.Open();
-  if (!t.FindKey(key)) return std::nullopt;
-  return ReadRecord(t);
+  std::vector<std::optional<Values>> found;
+  for (const std::string& key : keys)
+    found.push_back(t.FindKey(key) ? std::optional<Values>(ReadRecord(t)) : std::nullopt);
+  return found;
 }
 
 std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view table) const {

@@ -31,11 +31,17 @@ class ImportTestTables {
 
   void AddLocal(std::string_view table, const Values& values);
   void AddStaging(std::string_view table, const Values& values);
+  // Many records at once (a table opened once for all of them).
+  void AddLocalRecords(std::string_view table, const std::vector<Values>& records);
+  void AddStagingRecords(std::string_view table, const std::vector<Values>& records);
 
   // Every record of the local table in file order, each field read as text.
   std::vector<Values> LocalRecords(std::string_view table) const;
   // The local record found through index `key_u` by `key`, or nullopt.
   std::optional<Values> FindLocal(std::string_view table, std::string_view key) const;
+  // The same for many keys, in their order (the table opened once for all of them).
+  std::vector<std::optional<Values>> FindLocalKeys(std::string_view table,
+                                                   const std::vector<std::string>& keys) const;
 
   // Problems the structural check finds in the local table's .MDX; empty when valid.
   std::vector<std::string> CheckLocalIndex(std::string_view table) const;
@@ -44,7 +50,8 @@ class ImportTestTables {
   const std::string& StagingDir() const { return stagingDir_; }
 
  private:
-  void Add(const std::string& alias, std::string_view table, const Values& values);
+  void Add(const std::string& alias, std::string_view table,
+           const std::vector<Values>& records);
 
   tessaron::test::TempDir dir_;
   std::string localDir_, stagingDir_;

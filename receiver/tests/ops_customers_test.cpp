@@ -222,22 +222,29 @@ TEST_F(CustomerImport, EmptyStagingTableShowsZeroThenHundredAndChangesNothing) {
 // Half the staging customers exist locally, half are new, in mixed order: afterwards the
 // .MDX passes the structural check and finds every imported customer.
 TEST_F(CustomerImport, IndexIsValidAfterTheRunAndFindsEveryImportedCustomer) {
+  std::vector<Values> local, staging;
   for (int code = 2; code <= 80; code += 2)
-    tables_.AddLocal(kCustomers, {{"atipcf", "1"}, {"acodcf", std::to_string(code)},
-                                  {"aragso", "Local"},
-                                  {"key_U", common::CustomerKey("1", std::to_string(code))}});
-  for (int i = 0; i < 80; ++i) {
-    const std::string code = std::to_string((i * 37) % 80 + 1);
-    tables_.AddStaging(kCustomers, {{"atipcf", i % 3 ? "1" : "2"}, {"acodcf", code},
-                                    {"aragso", "Staged " + code}});
-  }
+    local.push_back({{"atipcf", "1"}, {"acodcf", std::to_string(code)}, {"aragso", "Local"},
+                     {"key_U", common::CustomerKey("1", std::to_string(code))}});
+  // Half the staging customers exist locally, half are new, in mixed order.
+  auto typeOf = [](int i) { return i % 3 ? "1" : "2"; };
+  auto codeOf = [](int i) { return std::to_string((i * 37) % 80 + 1); };
+  for (int i = 0; i < 80; ++i)
+    staging.push_back({{"atipcf", typeOf(i)}, {"acodcf", codeOf(i)},
+                       {"aragso", "Staged " + codeOf(i)}});
+  tables_.AddLocalRecords(kCustomers, local);
+  tables_.AddStagingRecords(kCustomers, staging);
+
   RunOperation(1);
+
   EXPECT_EQ(tables_.CheckLocalIndex(kCustomers), std::vector<std::string>{});
+  std::vector<std::string> keys;
+  for (int i = 0; i < 80; ++i) keys.push_back(common::CustomerKey(typeOf(i), codeOf(i)));
+  const auto found = tables_.FindLocalKeys(kCustomers, keys);
   for (int i = 0; i < 80; ++i) {
-    const std::string code = std::to_string((i * 37) % 80 + 1);
-    const auto got = tables_.FindLocal(kCustomers, common::CustomerKey(i % 3 ? "1" : "2", code));
-    ASSERT_TRUE(got.has_value()) << code;
-    EXPECT_EQ(ValueOf(*got, "aragso"), "Staged " + code);
+    ASSERT_TRUE(found[i].has_value()) << keys[i];
+    EXPECT_EQ(ValueOf(*found[i], "key_U"), keys[i]);
+    EXPECT_EQ(ValueOf(*found[i], "aragso"), "Staged " + codeOf(i));
   }
 }
 

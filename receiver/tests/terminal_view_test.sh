@@ -6,9 +6,15 @@
 set -euo pipefail
 bed="$1"
 work="$(mktemp -d)"
-sock="recvdata-tui-$$"
+# Each start gets its own tmux server: a server that is still going away must not be
+# reused by the next start.
+phase=0
+sock="recvdata-tui-$$-$phase"
 tm() { tmux -L "$sock" "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"; }
+cleanup() {
+  for p in $(seq 0 "$phase"); do tmux -L "recvdata-tui-$$-$p" kill-server >/dev/null 2>&1 || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 fail() {
@@ -40,6 +46,8 @@ ended_with() {
 start() {
   rm -f "$work/done" "$work/testbed-report.txt"
   tm kill-server >/dev/null 2>&1 || true
+  phase=$((phase + 1))
+  sock="recvdata-tui-$$-$phase"
   tm new-session -d -s t -x 100 -y 30 \
     "cd '$work' && env $1 '$bed'; touch '$work/done'; sleep 60"
 }

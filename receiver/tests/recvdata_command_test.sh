@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# recvdata itself on a fresh company database (Linux build, plain view): the caption
+# with the program's version, closing without a run, and the automatic start with the
+# restore tool found through ProductRoot, started in its directory with its arguments,
+# or, when missing, no run.
+set -uo pipefail
+recvdata="$1"
+mkcompany="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {
+  local what="$1"; shift
+  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+
+"$mkcompany" "$work/co" >/dev/null || { echo "FAIL: mkcompany"; exit 1; }
+export TESSARON_ALIASES="$work/co/aliases.ini"
+cd "$work"
+
+echo "== without arguments: the window waits; end of input closes it"
+"$recvdata" </dev/null >out.txt 2>err.txt; status=$?
+check "exit status 0" [ "$status" -eq 0 ]
+check "the caption with the version" [ "$(cat out.txt)" = "Ricezione Dati 7.0.1.6" ]
+printf 'F12\n' | "$recvdata" >out.txt 2>err.txt; status=$?
+check "F12 closes with status 0" [ "$status" -eq 0 ]
+check "no run after F12" [ "$(wc -l <out.txt)" -eq 1 ]
+
+echo "== A R without the restore tool: no run, the window waits"
+"$recvdata" A R </dev/null >out.txt 2>err.txt; status=$?
+check "exit status 0" [ "$status" -eq 0 ]
+check "says why nothing ran" grep -q "rsttool could not be started" out.txt
+check "no operation ran" [ "$(wc -l <out.txt)" -eq 2 ]
+
+echo "== A R with the restore tool: started in its directory with NCR R, waited for"
+tool="$work/co/product/bin/RSTTOOL.EXE"
+cat >"$tool" <<'TOOL'
+#!/bin/sh
+pwd > rsttool-ran.txt
+echo "$@" >> rsttool-ran.txt
+TOOL
+chmod +x "$tool"
+"$recvdata" A R </dev/null >out.txt 2>err.txt
+check "the tool ran" [ -f "$work/co/product/bin/rsttool-ran.txt" ]
+check "in the product's bin folder" [ "$(head -n1 "$work/co/product/bin/rsttool-ran.txt")" = "$(cd "$work/co/product/bin" && pwd)" ]
+check "with NCR R" [ "$(sed -n 2p "$work/co/product/bin/rsttool-ran.txt")" = "NCR R" ]
+check "the run followed" bash -c '! grep -q "could not be started" out.txt'
+
+[ "$failures" -eq 0 ] && echo PASS
+exit "$failures"

@@ -1,0 +1,130 @@
+#include "schema/company_database.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/catalogue.h"
+#include "xbase/error.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace schema {
+namespace fs = std::filesystem;
+namespace {
+
+using common::Alias;
+
+constexpr std::string_view kRegistryFile = "registry.ini";
+constexpr std::string_view kDefaultCompanyKey = "software\\ombrix\\tessaron 6.0\\intestazione";
+
+void WriteTextFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) throw xbase::Error("cannot write '" + path.string() + "'");
+}
+
+void MakeDirectory(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) throw xbase::Error("cannot create directory '" + path.string() + "': " + ec.message());
+}
+
+std::string AliasesFileText() {
+  std::string text = "[Aliases]\n";
+  for (Alias a : common::kAllAliases)
+    text += std::string(common::AliasName(a)) + "=" + std::string(AliasDirectoryName(a)) + "\n";
+  text += "\n[Settings]\nProductRoot=" + std::string(kProductRootName) +
+          "\nRegistry=" + std::string(kRegistryFile) + "\n";
+  return text;
+}
+
+// The one parameter record: a full run with every price list, nothing unpacked from
+// TADIMA00, the received archive in the product's "ricevi" folder, the save tool after a
+// send.
+void WriteParameters(xbase::Session& session, const CompanyOptions& options) {
+  xbase::Table par(session);
+  par.SetDatabaseName(std::string(common::AliasName(Alias::kDitta)));
+  par.SetTableName(std::string(common::tables::kParameters));
+  par.Open();
+  par.Append();
+  par.FieldByName("TrasfPCPC").SetAsString("");
+  par.FieldByName("TrasfPercRic").SetAsString("c:\\tessaron6\\" + std::string(kReceivedFolderName) + "\\");
+  for (const char* lis : {"lis1", "lis2", "lis3", "lis4", "lis5"}) par.FieldByName(lis).SetAsInteger(0);
+  par.FieldByName("tiporiclis").SetAsInteger(0);
+  par.FieldByName("annoese").SetAsInteger(options.businessYear);
+  par.FieldByName("invordclifor").SetAsString("N");
+  par.FieldByName("trasfdati").SetAsString("S");
+  par.FieldByName("tipoconn").SetAsString("M");
+  par.FieldByName("studio").SetAsString(options.defaultCompany.substr(0, 2));
+  par.FieldByName("ditta").SetAsString(options.defaultCompany.substr(2, 4));
+  par.FieldByName("fildef").SetAsString("TESSARON");
+  par.Post();
+  par.Close();
+}
+
+// One counter per counter name for the business year, starting at 0.
+void WriteCounters(xbase::Session& session, const CompanyOptions& options) {
+  xbase::Table reg(session);
+  reg.SetDatabaseName(std::string(common::AliasName(Alias::kDitta)));
+  reg.SetTableName(std::string(common::tables::kRegistrationCounters));
+  reg.Open();
+  for (std::string_view id : {common::kCounterWarehouse, common::kCounterSales}) {
+    reg.Append();
+    reg.FieldByName("ID").SetAsString(id);
+    reg.FieldByName("anno").SetAsInteger(options.businessYear);
+    reg.FieldByName("prog").SetAsInteger(0);
+    reg.Post();
+  }
+  reg.Close();
+}
+
+}  // namespace
+
+std::string_view AliasDirectoryName(Alias alias) {
+  switch (alias) {
+    case Alias::kDitta: return "ditta";
+    case Alias::kFromAs400: return "fromas400";
+    case Alias::kFromAs400Doc: return "fromas400doc";
+    case Alias::kToAs400: return "toas400";
+    case Alias::kTabComuni: return "tabcomuni";
+    case Alias::kDitteComuni: return "ditteco";
+    case Alias::kArchivi: return "archivi";
+    case Alias::kDittaTemp: return "dittatemp";
+    case Alias::kUsers: return "users";
+  }
+  return {};
+}
+
+std::string TableFileName(std::string_view table) { return xbase::UpperName(table) + ".DBF"; }
+std::string IndexFileName(std::string_view table) { return xbase::UpperName(table) + ".MDX"; }
+
+void CreateTable(const std::string& directory, const TableSchema& schema) {
+  const fs::path dir(directory);
+  xbase::Table::Create((dir / TableFileName(schema.name)).string(), schema.layout);
+}
+
+std::string CreateCompany(const std::string& root, const CompanyOptions& options) {
+  const fs::path base(root);
+  for (Alias a : common::kAllAliases) MakeDirectory(base / AliasDirectoryName(a));
+  MakeDirectory(base / kProductRootName / "bin");
+  MakeDirectory(base / kProductRootName / kReceivedFolderName);
+
+  for (const common::TableEntry& t : common::Tables())
+    for (Alias a : common::kAllAliases)
+      if (t.aliases.Has(a)) CreateTable((base / AliasDirectoryName(a)).string(), SchemaOf(t.name));
+
+  const fs::path aliases = base / kAliasesFileName;
+  WriteTextFile(aliases, AliasesFileText());
+  WriteTextFile(base / kRegistryFile, "[" + std::string(kDefaultCompanyKey) +
+                                          "]\nDitta di Default=" + options.defaultCompany + "\n");
+
+  xbase::Session session;
+  session.Load(aliases.string());
+  WriteParameters(session, options);
+  WriteCounters(session, options);
+  return aliases.string();
+}
+
+}  // namespace schema
