@@ -9,7 +9,7 @@
 #include "receiver/run_context.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
-#include "xbase/table.h"
+#include "xbase/sql/query.h"
 
 namespace receiver::test {
 
@@ -19,8 +19,8 @@ RunReport RunOperation(int number) {
   OperationProgress progress(view);
   DataModules data(xbase::Session::Default());
   DateConverter cd;
-  xbase::Table tadi;
-  RunContext run{data, progress, cd, tadi};
+  xbase::Query tadi, query, selrighe;
+  RunContext run{data, progress, cd, tadi, query, selrighe};
 
   // The operation as this build registers it. The data modules go with this call, so
   // a failed operation's unposted record is dropped, as a failed run drops it.
