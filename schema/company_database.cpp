@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "xbase/error.h"
+#include "xbase/mdx/table_index.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -101,8 +103,19 @@ std::string TableFileName(std::string_view table) { return xbase::UpperName(tabl
 std::string IndexFileName(std::string_view table) { return xbase::UpperName(table) + ".MDX"; }
 
 void CreateTable(const std::string& directory, const TableSchema& schema) {
-  const fs::path dir(directory);
-  xbase::Table::Create((dir / TableFileName(schema.name)).string(), schema.layout);
+  const std::string path = (fs::path(directory) / TableFileName(schema.name)).string();
+  xbase::Table::Create(path, schema.layout);
+  if (schema.tags.empty()) return;
+  // Tags are not unique: the programs keep their merge keys unique themselves, while
+  // staging tables, documents numbered 0 and the VAT-rate rows of one invoice repeat keys.
+  std::vector<xbase::mdx::TagSpec> tags;
+  for (const TagDef& t : schema.tags) {
+    xbase::mdx::TagSpec spec;
+    spec.name = t.tag;
+    spec.expression = t.field;
+    tags.push_back(std::move(spec));
+  }
+  xbase::mdx::CreateProductionIndex(path, tags);
 }
 
 std::string CreateCompany(const std::string& root, const CompanyOptions& options) {

@@ -16,6 +16,8 @@
 #include "schema/company_generator.h"
 #include "schema/layouts.h"
 #include "tests/support/temp_dir.h"
+#include "xbase/mdx/mdx_file.h"
+#include "xbase/mdx/table_index.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -184,8 +186,47 @@ std::string ReadForm(std::string key) {
   return key;
 }
 
-TEST_F(Company, GeneratedLocalKeysAreTheKeysTheProgramsBuild) {
-  const RecordCounts counts = FillLocal(session_, {});
+// One generated company (seed 1, scale 1) that the read-only checks below share.
+class Generated : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new tessaron::test::TempDir;
+    session_ = new xbase::Session;
+    session_->Load(CreateCompany((dir_->path() / "co").string()));
+    local_ = new RecordCounts(FillLocal(*session_, {}));
+    inbound_ = new RecordCounts(FillInbound(*session_, {}));
+  }
+  static void TearDownTestSuite() {
+    delete local_;
+    delete inbound_;
+    delete session_;
+    delete dir_;
+  }
+  static void ForEach(Alias alias, std::string_view table,
+                      const std::function<void(xbase::Table&)>& visit) {
+    xbase::Table t(*session_);
+    t.SetDatabaseName(AliasOf(alias));
+    t.SetTableName(std::string(table));
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next()) visit(t);
+  }
+  static std::uint32_t Count(Alias alias, std::string_view table) {
+    std::uint32_t n = 0;
+    ForEach(alias, table, [&](xbase::Table&) { ++n; });
+    return n;
+  }
+  static tessaron::test::TempDir* dir_;
+  static xbase::Session* session_;
+  static RecordCounts* local_;
+  static RecordCounts* inbound_;
+};
+tessaron::test::TempDir* Generated::dir_ = nullptr;
+xbase::Session* Generated::session_ = nullptr;
+RecordCounts* Generated::local_ = nullptr;
+RecordCounts* Generated::inbound_ = nullptr;
+
+TEST_F(Generated, LocalKeysAreTheKeysTheProgramsBuild) {
+  const RecordCounts& counts = *local_;
   for (const StoredKey& k : StoredKeys()) {
     std::uint32_t n = 0;
     ForEach(Alias::kDitta, k.table, [&](xbase::Table& t) {
@@ -198,8 +239,7 @@ TEST_F(Company, GeneratedLocalKeysAreTheKeysTheProgramsBuild) {
   }
 }
 
-TEST_F(Company, MergeKeysAreUniqueInTheLocalTables) {
-  FillCompany(session_, {});
+TEST_F(Generated, MergeKeysAreUniqueInTheLocalTables) {
   const std::pair<const char*, const char*> unique[] = {
       {"MFANCF00", "key_U"}, {"MFINSP00", "key_U"}, {"MFANNO00", "Key_U"}, {"MFARTI00", "key_U"},
       {"MFARBC00", "keyb"},  {"MFARLI00", "key_u"}, {"MFARCO00", "key_U"}, {"MFARSA00", "Key_U"},
@@ -213,8 +253,32 @@ TEST_F(Company, MergeKeysAreUniqueInTheLocalTables) {
   }
 }
 
-TEST_F(Company, SomethingToSendAndSomethingToReceive) {
-  FillCompany(session_, {});
+// Every index a program selects on a local table is a tag of its .MDX, current with the
+// generated records: each record is found under its own key.
+TEST_F(Generated, SearchedIndexesFindEveryRecordByItsKey) {
+  for (const common::TableEntry& entry : common::Tables()) {
+    if (entry.index.empty()) continue;
+    xbase::Table keyed(*session_);
+    keyed.SetDatabaseName(AliasOf(entry.home));
+    keyed.SetTableName(std::string(entry.name));
+    keyed.SetIndexName(std::string(entry.index));
+    keyed.Open();
+    xbase::mdx::MdxFile* mdx = xbase::mdx::ProductionIndexOf(keyed.File());
+    ASSERT_NE(mdx, nullptr) << entry.name;
+    EXPECT_NE(mdx->FindTag(entry.index), nullptr) << entry.name << " " << entry.index;
+    const std::string field = SchemaOf(entry.name).tags.front().field;
+    int checked = 0;
+    ForEach(entry.home, entry.name, [&](xbase::Table& t) {
+      const std::string key = t.FieldByName(field).AsString();
+      ASSERT_TRUE(keyed.FindKey(key)) << entry.name << " " << key;
+      EXPECT_EQ(keyed.FieldByName(field).AsString(), key);
+      ++checked;
+    });
+    EXPECT_GT(checked, 0) << entry.name;
+  }
+}
+
+TEST_F(Generated, SomethingToSendAndSomethingToReceive) {
   int customersToSend = 0, headersR = 0, ordersToSend = 0, longCodes = 0;
   ForEach(Alias::kDitta, "MFANCF00", [&](xbase::Table& t) {
     customersToSend += S(t, "atrasf") == "A";
@@ -237,8 +301,7 @@ TEST_F(Company, SomethingToSendAndSomethingToReceive) {
   });
 }
 
-TEST_F(Company, SameSeedSameCompany) {
-  const RecordCounts first = FillCompany(session_, {7, 1, 2024});
+TEST_F(Generated, SameSeedSameCompany) {
   std::string firstName;
   ForEach(Alias::kDitta, "MFANCF00", [&](xbase::Table& t) {
     if (firstName.empty()) firstName = S(t, "aragso");
@@ -246,7 +309,7 @@ TEST_F(Company, SameSeedSameCompany) {
   tessaron::test::TempDir other;
   xbase::Session again;
   again.Load(CreateCompany((other.path() / "co").string()));
-  EXPECT_EQ(FillCompany(again, {7, 1, 2024}), first);
+  EXPECT_EQ(FillLocal(again, {}), *local_);
   xbase::Table t(again);
   t.SetDatabaseName(AliasOf(Alias::kDitta));
   t.SetTableName("MFANCF00");
@@ -254,14 +317,13 @@ TEST_F(Company, SameSeedSameCompany) {
   EXPECT_EQ(t.FieldByName("aragso").AsString(), firstName);
 }
 
-TEST_F(Company, ScaleMultipliesTheCompany) {
+TEST_F(Generated, ScaleMultipliesTheCompany) {
   tessaron::test::TempDir other;
   xbase::Session twice;
   twice.Load(CreateCompany((other.path() / "co").string()));
-  const RecordCounts one = FillLocal(session_, {1, 1, 2024});
   const RecordCounts two = FillLocal(twice, {1, 2, 2024});
   for (const char* table : {"MFANCF00", "MFARTI00", "MFARCO00", "MFFBTE00", "MFORTE00"})
-    EXPECT_EQ(two.at(table), 2 * one.at(table)) << table;
+    EXPECT_EQ(two.at(table), 2 * local_->at(table)) << table;
 }
 
 TEST(DemoCompany, UnpacksTableExchangeAndHasAnArchiveToDelete) {
