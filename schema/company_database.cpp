@@ -118,6 +118,31 @@ void CreateTable(const std::string& directory, const TableSchema& schema) {
   xbase::mdx::CreateProductionIndex(path, tags);
 }
 
+void CreateYear99Archive(const std::string& root, const CompanyOptions& options) {
+  const fs::path folder = fs::path(root) / kProductRootName / "archivi" /
+                          options.defaultCompany.substr(0, 2) /
+                          ("Ditta-" + options.defaultCompany.substr(2, 4));
+  MakeDirectory(folder);
+  // The archive copies of the counters and of the document tables keep their layouts; the
+  // receipts tables (mfcr...) take the document layouts, and the discount table, which no
+  // program here reads, a code and a description.
+  const std::pair<const char*, const char*> files[] = {
+      {"id_reg99.dbf", "id_reg"},    {"mffbte99.dbf", "mffbte99"}, {"mffbde99.dbf", "mffbde99"},
+      {"mffbtc99.dbf", "mffbtc99"},  {"mfcrte99.dbf", "mffbte99"}, {"mfcrde99.dbf", "mffbde99"},
+      {"mfcrtc99.dbf", "mffbtc99"}};
+  for (auto [file, layoutOf] : files)
+    xbase::Table::Create((folder / file).string(), SchemaOf(layoutOf).layout);
+  xbase::TableLayout discounts = xbase::TableLayout{};
+  for (auto [name, length] : {std::pair<const char*, int>{"codsco", 3}, {"dessco", 30}}) {
+    xbase::FieldDef f;
+    f.name = name;
+    f.length = static_cast<std::uint16_t>(length);
+    discounts.fields.push_back(f);
+  }
+  discounts.ComputeOffsets();
+  xbase::Table::Create((folder / "Tab_Sco99.dbf").string(), discounts);
+}
+
 std::string CreateCompany(const std::string& root, const CompanyOptions& options) {
   const fs::path base(root);
   for (Alias a : common::kAllAliases) MakeDirectory(base / AliasDirectoryName(a));

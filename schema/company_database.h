@@ -32,6 +32,13 @@ void CreateTable(const std::string& directory, const TableSchema& schema);
 // aliases file. Throws xbase::Error naming the path that could not be written.
 std::string CreateCompany(const std::string& root, const CompanyOptions& options = {});
 
+// Creates the default company's year-99 archive folder under the product root of the
+// company directory `root` (archivi\<studio>\Ditta-<company>, as the sender builds it from
+// the registry) with the eight files whose presence makes the archive complete. The
+// sender only tests that they exist; the archived documents it sends live in the
+// company's own mffbte99 and mffbde99.
+void CreateYear99Archive(const std::string& root, const CompanyOptions& options = {});
+
 // Names inside a company directory: the aliases file, the product root the fixed paths
 // c:\tessaron6\... map to, and the folder of the received archive below it.
 inline constexpr std::string_view kAliasesFileName = "aliases.ini";

@@ -36,6 +36,9 @@ std::string MakeDemoCompany(const std::string& root, const GeneratorOptions& opt
   par.Post();
   par.Close();
 
+  // A complete year-99 archive, so that the sender also sends the archived documents.
+  CreateYear99Archive(root, company);
+
   // The received archive the run deletes at its end: an empty zip archive.
   const auto archive = std::filesystem::path(root) / kProductRootName / kReceivedFolderName /
                        kReceivedArchiveName;

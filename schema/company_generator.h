@@ -32,7 +32,8 @@ RecordCounts FillLocal(xbase::Session& session, const GeneratorOptions& options)
 RecordCounts FillInbound(xbase::Session& session, const GeneratorOptions& options);
 
 // The demo company: CreateCompany and FillCompany under `root`, TAB_PAR switched to
-// unpack TADIMA00, and a received archive "dati.zip" for the run to delete. Returns the
+// unpack TADIMA00, a complete year-99 archive, and a received archive "dati.zip" for the
+// run to delete. Returns the
 // aliases file; `counts`, when given, receives the records written.
 std::string MakeDemoCompany(const std::string& root, const GeneratorOptions& options = {},
                             RecordCounts* counts = nullptr);

@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tests/temp_dir.h"
+#include "platform/tests/test_files.h"
 #include "xbase/error.h"
 
 namespace platform {
 namespace {
 
 using testing::TempDir;
+using testing::WriteFile;
 
 std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -53,7 +54,7 @@ void SetUpTool(ToolSetup& s) {
   std::filesystem::copy_file(ChildProgram(), s.toolDir / "RstTool.exe");
   s.commandLine = "c:\\Tessaron6\\bin\\rsttool.exe NCR R";
   s.directory = "c:\\Tessaron6\\bin";
-  s.env = Env::Create(Settings{s.root.str(), (s.root.path() / "registry.ini").string()});
+  s.env = Env::Create(Settings{s.root.path().string(), (s.root.path() / "registry.ini").string()});
 #endif
 }
 
@@ -112,13 +113,13 @@ TEST(Env, AProductPathWithoutProductRootDoesNotStart) {
 TEST(Env, TestsAndDeletesFiles) {
   ToolSetup s;
   SetUpTool(s);
-  auto zip = s.root.Write("Ricevi/dati.zip", "zip");
+  auto zip = WriteFile(s.root, "Ricevi/dati.zip", "zip");
   std::string name = (s.root.path() / "ricevi").string() + "\\dati.zip";
 #ifdef _WIN32
   name = (s.root.path() / "Ricevi" / "dati.zip").string();
 #endif
   EXPECT_TRUE(s.env->FileExists(name));
-  EXPECT_FALSE(s.env->FileExists(s.root.str()));  // a directory is not a file
+  EXPECT_FALSE(s.env->FileExists(s.root.path().string()));  // a directory is not a file
   s.env->DeleteFile(name);
   EXPECT_FALSE(std::filesystem::exists(zip));
   EXPECT_FALSE(s.env->FileExists(name));

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tests/temp_dir.h"
+#include "platform/tests/test_files.h"
 
 namespace platform {
 namespace {
 
 using testing::TempDir;
+using testing::WriteFile;
 
 constexpr const char* kKey = "\\software\\ombrix\\tessaron 6.0\\intestazione";
 
@@ -23,7 +24,7 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 TEST(IniRegistry, ReadsValuesMatchingKeyAndNameInAnyCase) {
   TempDir dir;
-  auto file = dir.Write("registry.ini",
+  auto file = WriteFile(dir, "registry.ini",
                         "; user settings\r\n"
                         "[other]\r\n"
                         "Ditta di Default=9999999\r\n"
@@ -50,7 +51,7 @@ TEST(IniRegistry, AMissingFileHasNoKeys) {
 
 TEST(IniRegistry, OpeningAMissingKeyCreatesItsEmptySection) {
   TempDir dir;
-  auto file = dir.Write("registry.ini", "[a]\nx=1\n");
+  auto file = WriteFile(dir, "registry.ini", "[a]\nx=1\n");
   IniRegistry registry(file.string());
   EXPECT_TRUE(registry.OpenOrCreateKey(kKey));
   EXPECT_EQ(ReadAll(file), "[a]\nx=1\n[software\\ombrix\\tessaron 6.0\\intestazione]\n");
@@ -62,7 +63,7 @@ TEST(IniRegistry, OpeningAMissingKeyCreatesItsEmptySection) {
 
 TEST(IniRegistry, WritingReplacesOrAddsTheValueAndKeepsOtherLines) {
   TempDir dir;
-  auto file = dir.Write("registry.ini", "; comment\n[k]\nA=1\n\n[j]\nB=2\n");
+  auto file = WriteFile(dir, "registry.ini", "; comment\n[k]\nA=1\n\n[j]\nB=2\n");
   IniRegistry registry(file.string());
   registry.WriteString("\\K", "a", "one");
   registry.WriteString("k", "C", "3");

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tests/temp_dir.h"
+#include "platform/tests/test_files.h"
 #include "xbase/error.h"
 
 namespace platform {
 namespace {
 
 using testing::TempDir;
+using testing::WriteFile;
 
 TEST(ProductPaths, RecognisesTheProductFolderInAnyCase) {
   EXPECT_TRUE(IsProductPath("c:\\tessaron6\\bin\\rsttool.exe"));
@@ -25,10 +26,10 @@ TEST(ProductPaths, RecognisesTheProductFolderInAnyCase) {
 #ifndef _WIN32
 TEST(ProductPaths, MapsProductPathsBelowProductRootMatchingNamesInAnyCase) {
   TempDir root;
-  root.Write("Bin/RstTool.exe");
-  root.Write("archivi/01/Ditta-0023/id_reg99.dbf");
-  ProductPaths paths(root.str());
-  const std::string r = root.str();
+  WriteFile(root, "Bin/RstTool.exe");
+  WriteFile(root, "archivi/01/Ditta-0023/id_reg99.dbf");
+  ProductPaths paths(root.path().string());
+  const std::string r = root.path().string();
 
   EXPECT_EQ(paths.ToNative("c:\\Tessaron6\\bin\\rsttool.exe"), r + "/Bin/RstTool.exe");
   EXPECT_EQ(paths.ToNative("C:\\TESSARON6\\BIN"), r + "/Bin");
@@ -42,9 +43,9 @@ TEST(ProductPaths, MapsProductPathsBelowProductRootMatchingNamesInAnyCase) {
 
 TEST(ProductPaths, ReadsOtherPathsWithBackslashAsSeparator) {
   TempDir dir;
-  dir.Write("Ricevi/DATI.ZIP");
+  WriteFile(dir, "Ricevi/DATI.ZIP");
   ProductPaths paths;
-  const std::string d = dir.str();
+  const std::string d = dir.path().string();
   EXPECT_EQ(paths.ToNative("dati.zip"), "dati.zip");
   EXPECT_EQ(paths.ToNative(d + "\\ricevi\\dati.zip"), d + "/Ricevi/DATI.ZIP");
   EXPECT_EQ(paths.ToNative(d + "/ricevi/"), d + "/Ricevi/");
@@ -65,13 +66,13 @@ TEST(ProductPaths, AProductPathWithoutProductRootIsAClearError) {
 
 TEST(ProductPaths, AProgramWithoutExtensionIsFoundWithExe) {
   TempDir root;
-  root.Write("bin/savetool.exe");
-  root.Write("bin/linktool");
-  root.Write("bin/linktool.exe");
-  ProductPaths paths(root.str());
-  EXPECT_EQ(paths.ProgramToNative("c:\\tessaron6\\bin\\savetool"), root.str() + "/bin/savetool.exe");
-  EXPECT_EQ(paths.ProgramToNative("c:\\tessaron6\\bin\\linktool"), root.str() + "/bin/linktool");
-  EXPECT_EQ(paths.ProgramToNative("c:\\tessaron6\\bin\\none"), root.str() + "/bin/none");
+  WriteFile(root, "bin/savetool.exe");
+  WriteFile(root, "bin/linktool");
+  WriteFile(root, "bin/linktool.exe");
+  ProductPaths paths(root.path().string());
+  EXPECT_EQ(paths.ProgramToNative("c:\\tessaron6\\bin\\savetool"), root.path().string() + "/bin/savetool.exe");
+  EXPECT_EQ(paths.ProgramToNative("c:\\tessaron6\\bin\\linktool"), root.path().string() + "/bin/linktool");
+  EXPECT_EQ(paths.ProgramToNative("c:\\tessaron6\\bin\\none"), root.path().string() + "/bin/none");
 }
 
 }  // namespace

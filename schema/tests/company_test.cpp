@@ -338,6 +338,11 @@ TEST(DemoCompany, UnpacksTableExchangeAndHasAnArchiveToDelete) {
   EXPECT_EQ(par.FieldByName("TrasfPCPC").AsString(), "X");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "demo" / kProductRootName / kReceivedFolderName /
                                       kReceivedArchiveName));
+  // The eight files the sender tests, in the folder it builds from "Ditta di Default".
+  const auto archive = dir.path() / "demo" / kProductRootName / "archivi" / "01" / "Ditta-0023";
+  for (const char* file : {"id_reg99.dbf", "mffbte99.dbf", "mffbde99.dbf", "mffbtc99.dbf",
+                           "mfcrte99.dbf", "mfcrde99.dbf", "mfcrtc99.dbf", "Tab_Sco99.dbf"})
+    EXPECT_TRUE(std::filesystem::exists(archive / file)) << file;
 }
 
 }  // namespace
