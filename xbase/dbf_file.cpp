@@ -12,7 +12,10 @@ namespace {
 
 constexpr std::size_t kScanBufferBytes = 256 * 1024;
 constexpr std::uint32_t kJumpBufferRecords = 8;
-constexpr std::size_t kTailWindowBytes = 8 * 1024 * 1024;
+// The append window starts small, so that filling many small tables stays cheap, and
+// doubles with every remap up to its largest size, so that long appends map rarely.
+constexpr std::size_t kFirstTailWindowBytes = 64 * 1024;
+constexpr std::size_t kMaxTailWindowBytes = 8 * 1024 * 1024;
 
 std::uint64_t AlignDown(std::uint64_t v) { return v - v % kMapGranularity; }
 std::uint64_t AlignUp(std::uint64_t v) { return AlignDown(v + kMapGranularity - 1); }
@@ -20,7 +23,7 @@ std::uint64_t AlignUp(std::uint64_t v) { return AlignDown(v + kMapGranularity - 
 }  // namespace
 
 DbfFile::DbfFile(std::unique_ptr<RandomAccessFile> file, DbfHeader header)
-    : file_(std::move(file)), header_(std::move(header)) {}
+    : file_(std::move(file)), header_(std::move(header)), tailWindowBytes_(kFirstTailWindowBytes) {}
 
 std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path) {
   std::unique_ptr<RandomAccessFile> file;
@@ -148,7 +151,8 @@ std::uint32_t DbfFile::Append(const std::uint8_t* record) {
   if (!tailView_ || offset < tailView_->Offset() || end > tailView_->Offset() + tailView_->Length()) {
     tailView_.reset();
     const std::uint64_t start = AlignDown(offset);
-    tailView_ = file_->Map(start, static_cast<std::size_t>(AlignUp(end - start) + kTailWindowBytes));
+    tailView_ = file_->Map(start, static_cast<std::size_t>(AlignUp(end - start) + tailWindowBytes_));
+    tailWindowBytes_ = std::min(tailWindowBytes_ * 2, kMaxTailWindowBytes);
     grewFile_ = true;
   }
   std::uint8_t* at = tailView_->Data() + (offset - tailView_->Offset());

@@ -60,6 +60,7 @@ class DbfFile {
   std::unique_ptr<MappedRange> headerView_;  // the header, for cheap count updates
   std::unique_ptr<MappedRange> tailView_;    // the end of the file, for appends
   bool grewFile_ = false;
+  std::size_t tailWindowBytes_;  // grows while a session keeps appending
 
   std::vector<std::uint8_t> buffer_;  // records [bufferFirst_, bufferFirst_ + bufferCount_)
   std::uint32_t bufferFirst_ = 0;
