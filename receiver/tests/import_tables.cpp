@@ -8,7 +8,6 @@
 #include "schema/company_database.h"
 #include "schema/layout_spec.h"
 #include "xbase/layout.h"
-#include "xbase/mdx/table_index.h"
 #include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -25,16 +24,6 @@ Values ReadRecord(xbase::Table& table) {
   for (int i = 0; i < table.FieldCount(); ++i)
     record.emplace_back(table.Fields(i).FieldName(), table.Fields(i).AsString());
   return record;
-}
-
-// The local tables are searched on their .MDX tags: a layout with tags gets a fresh
-// production index, replacing whatever index file was there before.
-void CreateIndex(const std::string& dir, const schema::TableSchema& table) {
-  if (table.tags.empty()) return;
-  const std::filesystem::path base(dir);
-  std::vector<xbase::mdx::TagSpec> tags;
-  for (const schema::TagDef& t : table.tags) tags.push_back({t.tag, t.field, "", false, false});
-  xbase::mdx::CreateProductionIndex((base / schema::TableFileName(table.name)).string(), tags);
 }
 
 }  // namespace
@@ -55,8 +44,7 @@ void ImportTestTables::Create(std::string_view table, std::string_view extraLoca
       local.layout.fields.push_back(f);
     local.layout.ComputeOffsets();
   }
-  schema::CreateTable(localDir_, local);
-  CreateIndex(localDir_, local);
+  schema::CreateTable(localDir_, local);  // with its .MDX
   schema::TableSchema staging = schema::SchemaOf(table);
   staging.tags.clear();  // the staging tables are only read in their natural order
   if (!stagingOverrides.empty()) {

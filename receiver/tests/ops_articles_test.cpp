@@ -139,10 +139,9 @@ TEST_F(ArticleImport, EmptyStagingTableShowsZeroThenHundredAndChangesNothing) {
   tables_.AddLocal(kArticles, {{"agrupp", "A"}, {"acodar", "1"}, {"key_U", " A000001"}});
   const auto before = tables_.LocalRecords(kArticles);
   const RunReport report = RunOperation(3);
-  ASSERT_FALSE(report.progress.empty());
-  EXPECT_EQ(report.progress.front(), 0);
-  EXPECT_EQ(report.progress.back(), 100);
+  EXPECT_EQ(report.progress, (std::vector<int>{0, 100}));
   EXPECT_EQ(tables_.LocalRecords(kArticles), before);
+  EXPECT_EQ(report.openTables, std::vector<std::string>{"KRV6DITTAFROMAS400 MFARTI00"});
 }
 
 }  // namespace

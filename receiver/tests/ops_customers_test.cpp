@@ -212,11 +212,10 @@ TEST_F(CustomerImport, EmptyStagingTableShowsZeroThenHundredAndChangesNothing) {
                                 {"atrasf", "A"}, {"key_U", "1000001"}});
   const auto before = tables_.LocalRecords(kCustomers);
   const RunReport report = RunOperation(1);
-  ASSERT_FALSE(report.progress.empty());
-  EXPECT_EQ(report.progress.front(), 0);
-  EXPECT_EQ(report.progress.back(), 100);
-  for (int p : report.progress) EXPECT_TRUE(p == 0 || p == 100) << p;
+  EXPECT_EQ(report.progress, (std::vector<int>{0, 100}));
   EXPECT_EQ(tables_.LocalRecords(kCustomers), before);
+  // The local table is closed, the staging table stays open.
+  EXPECT_EQ(report.openTables, std::vector<std::string>{"KRV6DITTAFROMAS400 MFANCF00"});
 }
 
 // Half the staging customers exist locally, half are new, in mixed order: afterwards the
@@ -321,10 +320,9 @@ TEST_F(ShippingAddressImport, NewAddressesLongCodesAndRepeatedKeys) {
 
 TEST_F(ShippingAddressImport, EmptyStagingTableShowsZeroThenHundred) {
   const RunReport report = RunOperation(2);
-  ASSERT_FALSE(report.progress.empty());
-  EXPECT_EQ(report.progress.front(), 0);
-  EXPECT_EQ(report.progress.back(), 100);
+  EXPECT_EQ(report.progress, (std::vector<int>{0, 100}));
   EXPECT_TRUE(tables_.LocalRecords(kAddresses).empty());
+  EXPECT_EQ(report.openTables, std::vector<std::string>{"KRV6DITTAFROMAS400 MFINSP00"});
 }
 
 }  // namespace

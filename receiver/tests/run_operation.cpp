@@ -10,6 +10,7 @@
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
 #include "xbase/sql/query.h"
+#include "xbase/table.h"
 
 namespace receiver::test {
 
@@ -33,6 +34,8 @@ RunReport RunOperation(int number) {
     fields >> bar >> percent;
     report.progress.push_back(percent);
   }
+  for (const xbase::Table* table : data.AllTables())
+    if (table->Active()) report.openTables.push_back(table->DatabaseName() + " " + table->TableName());
   return report;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Runs one operation of the receiver's run on the default session's aliases and reports
 // what the progress display showed.
+#include <string>
 #include <vector>
 
 namespace receiver::test {
 
 struct RunReport {
   std::vector<int> progress;  // every position the progress bar was set to, in order
+  // The data-module tables left open by the operation, as "ALIAS TABLE".
+  std::vector<std::string> openTables;
 };
 
 RunReport RunOperation(int number);
