@@ -8,6 +8,12 @@
 
 namespace xbase::mdx {
 
+namespace {
+// Views of this size serve reads and writes of the blocks inside the file; a smaller
+// file, and the not yet whole last view of a growing one, use positioned reads and writes.
+constexpr std::size_t kViewBytes = 256 * 1024;
+}  // namespace
+
 BlockFile::BlockFile(const std::string& path, bool writable)
     : path_(path), writable_(writable) {
   try {
@@ -17,6 +23,7 @@ BlockFile::BlockFile(const std::string& path, bool writable)
     Fail(e.what());
   }
   writable_ = writable && file_->Writable();
+  views_ = std::make_unique<MappedChunks>(*file_, kViewBytes);
 }
 
 BlockFile::~BlockFile() = default;
@@ -55,13 +62,22 @@ void BlockFile::MarkDirty(std::uint32_t page) {
 }
 
 void BlockFile::ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) {
+  if (const std::uint8_t* mapped = views_->At(offset, size)) {
+    std::memcpy(bytes, mapped, size);
+    return;
+  }
   std::size_t got = file_->ReadAt(offset, bytes, size);
   if (got < size) std::memset(bytes + got, 0, size - got);  // past the end: zeros
 }
 
 void BlockFile::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
   if (!writable_) Fail("opened for reading only");
+  if (std::uint8_t* mapped = views_->At(offset, size)) {
+    std::memcpy(mapped, bytes, size);
+    return;
+  }
   file_->WriteAt(offset, bytes, size);
+  if (offset + size > views_->FileSize()) views_->SetFileSize(offset + size);
 }
 
 void BlockFile::FlushBlocks() {

@@ -1,15 +1,17 @@
 #pragma once
 // A file of fixed-size blocks addressed by 512-byte page numbers, with every block read
 // kept in memory. Writes go through: a changed block is written at the next FlushBlocks,
-// in the order the blocks were changed, with a positioned write that the system holds
-// for the file once it returns, so that a process killed after it leaves the file as
-// the last flush made it.
+// in the order the blocks were changed, into a mapped view of the file (or with a
+// positioned write where the file has no view yet, at its growing end); either way the
+// system holds the bytes for the file at once, so that a process killed after a flush
+// leaves the file as that flush made it.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "xbase/file_io.h"
+#include "xbase/mapped_chunks.h"
 
 namespace xbase::mdx {
 
@@ -44,6 +46,7 @@ class BlockFile {
   std::string path_;
   bool writable_;
   std::unique_ptr<RandomAccessFile> file_;
+  std::unique_ptr<MappedChunks> views_;
   std::uint32_t blockSize_ = 1024;
   // Cached blocks by page number (pages of a file are few and dense: a vector serves).
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
