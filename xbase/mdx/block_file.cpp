@@ -9,8 +9,8 @@
 namespace xbase::mdx {
 
 namespace {
-// Views of this size serve reads and writes of the blocks inside the file; a smaller
-// file, and the not yet whole last view of a growing one, use positioned reads and writes.
+// Views of this size take the writes of the blocks inside the file; a smaller file, and
+// the not yet whole last view of a growing one, take positioned writes.
 constexpr std::size_t kViewBytes = 256 * 1024;
 }  // namespace
 
@@ -62,10 +62,8 @@ void BlockFile::MarkDirty(std::uint32_t page) {
 }
 
 void BlockFile::ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) {
-  if (const std::uint8_t* mapped = views_->At(offset, size)) {
-    std::memcpy(bytes, mapped, size);
-    return;
-  }
+  // Blocks are read once and kept, so reads need no view: a file only read is never
+  // mapped, and stays free for other programs to replace while it is open.
   std::size_t got = file_->ReadAt(offset, bytes, size);
   if (got < size) std::memset(bytes + got, 0, size - got);  // past the end: zeros
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A file of fixed-size blocks addressed by 512-byte page numbers, with every block read
 // kept in memory. Writes go through: a changed block is written at the next FlushBlocks,
-// in the order the blocks were changed, into a mapped view of the file (or with a
-// positioned write where the file has no view yet, at its growing end); either way the
+// in the order the blocks were changed, into a mapped view of the file once it is being
+// written (or with a positioned write where the file has no view, at its growing end); the
 // system holds the bytes for the file at once, so that a process killed after a flush
 // leaves the file as that flush made it.
 #include <cstdint>
