@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/catalogue.h"
@@ -128,6 +129,38 @@ std::string ValueOf(const Values& record, std::string_view field) {
     if (xbase::NameEquals(name, field)) return value;
   ADD_FAILURE() << "no field " << field << " in the record";
   return {};
+}
+
+Values With(Values values, std::string_view field, std::string value) {
+  for (auto& [name, v] : values)
+    if (xbase::NameEquals(name, field)) {
+      v = std::move(value);
+      return values;
+    }
+  values.emplace_back(std::string(field), std::move(value));
+  return values;
+}
+
+Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list,
+                      int seed) {
+  const xbase::TableLayout& layout = schema::SchemaOf(table).layout;
+  Values values;
+  int i = 0;
+  for (const common::FieldUse& f : list) {
+    ++i;
+    std::string value;
+    if (f.kind == common::Kind::kText) {
+      value += static_cast<char>('A' + (i + seed) % 26);
+      value += std::to_string(seed * 1000 + i);
+      value.resize(std::min<std::size_t>(value.size(),
+                                         layout.fields.at(layout.FindField(f.name)).length));
+    } else {
+      value = std::to_string(seed * 100 + i);
+      value += ".25";
+    }
+    values.emplace_back(f.name, std::move(value));
+  }
+  return values;
 }
 
 }  // namespace receiver::test

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/table_fields.h"
 #include "schema/layouts.h"
 #include "tests/support/temp_dir.h"
 
@@ -59,5 +60,12 @@ class ImportTestTables {
 
 // The value of `field` (any letter case) in `record`; fails the test when missing.
 std::string ValueOf(const Values& record, std::string_view field);
+// `values` with `field` set to `value` (replaced, or added at the end).
+Values With(Values values, std::string_view field, std::string value);
+// A value for every field of `list`, distinct between fields and between seeds, that
+// fits the field of `table`'s layout and reads back as written: a letter and digits for
+// a text field, a number with two decimals for a fixed-point one.
+Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list,
+                      int seed);
 
 }  // namespace receiver::test
