@@ -1,14 +1,15 @@
 #pragma once
 // A file of fixed-size blocks addressed by 512-byte page numbers, with every block read
-// kept in memory. Writes go through: a changed block is written at the next Flush, in
-// the order the blocks were changed, and Flush hands the bytes to the system before it
-// returns, so that a process killed after it leaves the file as the last Flush made it.
+// kept in memory. Writes go through: a changed block is written at the next FlushBlocks,
+// in the order the blocks were changed, with a positioned write that the system holds
+// for the file once it returns, so that a process killed after it leaves the file as
+// the last flush made it.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "xbase/file_io.h"
 
 namespace xbase::mdx {
 
@@ -38,19 +39,17 @@ class BlockFile {
 
   // Writes every changed block, in the order of change.
   void FlushBlocks();
-  // Hands everything written to the system.
-  void Sync();
-  std::uint64_t FileSize();
-  void Truncate(std::uint64_t size);
 
  private:
   std::string path_;
   bool writable_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<RandomAccessFile> file_;
   std::uint32_t blockSize_ = 1024;
-  std::unordered_map<std::uint32_t, std::unique_ptr<std::uint8_t[]>> blocks_;
+  // Cached blocks by page number (pages of a file are few and dense: a vector serves).
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::vector<std::uint32_t> dirtyOrder_;
-  std::unordered_map<std::uint32_t, bool> dirty_;
+  std::vector<bool> dirty_;
+  std::unique_ptr<std::uint8_t[]>& Slot(std::uint32_t page);
   [[noreturn]] void Fail(const std::string& what) const;
 };
 

@@ -240,7 +240,6 @@ void MdxFile::Commit() {
     file_->WriteAt(0, header_, format::kPageSize);
     headerDirty_ = false;
   }
-  file_->Sync();
 }
 
 }  // namespace xbase::mdx

@@ -19,11 +19,11 @@ namespace xbase {
 // Gives a statement parameter its value; throws when the parameter has none.
 using ParameterLookup = std::function<Value(const std::string& name)>;
 
-// Fields that every passing record must hold equal to given values, and those values
-// encoded as an equality key (comparable.h). Fields are in layout order.
+// Fields that every passing record must hold equal to given values, and the equality key
+// of those values (comparable.h). Fields are in layout order.
 struct EqualityPart {
   std::vector<int> fields;
-  std::string key;
+  std::uint64_t key = 0;
 };
 
 class BoundCondition {
@@ -31,7 +31,7 @@ class BoundCondition {
   // Throws xbase::Error for a field the layout does not have or a value that does not fit
   // its field's domain. `table` names the table in messages; `parameters` may be null
   // when the condition has no parameters.
-  BoundCondition(const Condition& condition, const TableLayout& layout, std::string table,
+  BoundCondition(const Condition& condition, const TableLayout& layout, std::string_view table,
                  const ParameterLookup* parameters = nullptr);
   ~BoundCondition();
   BoundCondition(BoundCondition&&) noexcept;
@@ -41,17 +41,20 @@ class BoundCondition {
   // Empty fields when the condition has no equality on its top level.
   const EqualityPart& equality() const { return equality_; }
   // True when the condition passes every record (no WHERE).
-  bool AcceptsAll() const { return root_ == nullptr; }
+  bool AcceptsAll() const { return nodes_.empty(); }
 
  private:
   struct Node;
-  std::unique_ptr<Node> Bind(const Condition& c);
+  int Bind(const Condition& c);
   void CollectEquality();
+  bool Evaluate(int node, const std::uint8_t* record) const;
 
+  // Only while binding:
   const TableLayout* layout_;
-  std::string table_;
+  std::string_view table_;
   const ParameterLookup* parameters_;
-  std::unique_ptr<Node> root_;
+
+  std::vector<Node> nodes_;  // the root first
   EqualityPart equality_;
 };
 

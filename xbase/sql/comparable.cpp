@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
@@ -21,7 +22,57 @@ Currency FromSerialOrDouble(double value) {
   return std::signbit(value) ? INT64_MIN : INT64_MAX;
 }
 
+// The common shape of a stored number -- blanks, an optional minus, up to 14 digits, up
+// to 4 decimals, blanks -- read exactly without the general decimal parser. Conditions
+// and equality lookups read these fields once per record, so this is their hot path.
+// nullopt for any other shape, which the field codec then reads.
+std::optional<Currency> ReadPlainNumber(const FieldDef& field, const std::uint8_t* record) {
+  const char* p = reinterpret_cast<const char*>(record + field.offset);
+  const char* end = p + field.length;
+  while (p < end && *p == ' ') ++p;
+  while (end > p && (end[-1] == ' ' || end[-1] == '\0')) --end;
+  if (p == end) return Currency{0};
+  bool negative = false;
+  if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  std::int64_t whole = 0;
+  int digits = 0;
+  while (p < end && *p >= '0' && *p <= '9') {
+    whole = whole * 10 + (*p++ - '0');
+    if (++digits > 14) return std::nullopt;
+  }
+  if (digits == 0) return std::nullopt;
+  std::int64_t fraction = 0;
+  int decimals = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && *p >= '0' && *p <= '9') {
+      if (++decimals > 4) return std::nullopt;
+      fraction = fraction * 10 + (*p++ - '0');
+    }
+    if (decimals == 0) return std::nullopt;
+  }
+  if (p != end) return std::nullopt;
+  for (int d = decimals; d < 4; ++d) fraction *= 10;
+  const Currency value = whole * kCurrencyScale + fraction;
+  return negative ? -value : value;
+}
+
 }  // namespace
+
+std::string_view ComparableTextView(const FieldDef& field, const std::uint8_t* record,
+                                    std::string& scratch) {
+  if (field.type == FieldType::kCharacter) {
+    // As the field codec reads text: trailing blanks and NULs removed.
+    std::string_view text(reinterpret_cast<const char*>(record + field.offset), field.length);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+    return text;
+  }
+  scratch = ReadText(field, record);
+  return scratch;
+}
 
 CompareDomain CompareDomainOf(const FieldDef& field, std::string_view table) {
   switch (field.type) {
@@ -50,6 +101,10 @@ Currency ReadComparableNumber(const FieldDef& field, const std::uint8_t* record)
     case FieldType::kDate:
     case FieldType::kTimestamp:
       return FromSerialOrDouble(ReadDate(field, record));
+    case FieldType::kNumeric:
+    case FieldType::kFloat:
+      if (auto plain = ReadPlainNumber(field, record)) return *plain;
+      return ReadCurrency(field, record);
     default:
       return ReadCurrency(field, record);
   }
@@ -70,22 +125,27 @@ Currency NumberOperand(const Value& value, const FieldDef& field, std::string_vi
   return *number;
 }
 
-void AppendTextKey(std::string_view text, std::string& key) {
+void KeyHash::AddBytes(const void* data, std::size_t n) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+}
+
+void KeyHash::AddText(std::string_view text) {
+  // The length first, so that ("AB", "C") and ("A", "BC") differ.
   const std::uint32_t length = static_cast<std::uint32_t>(text.size());
-  key.append(reinterpret_cast<const char*>(&length), sizeof length);
-  key.append(text);
+  AddBytes(&length, sizeof length);
+  AddBytes(text.data(), text.size());
 }
 
-void AppendNumberKey(Currency number, std::string& key) {
-  key.append(reinterpret_cast<const char*>(&number), sizeof number);
-}
+void KeyHash::AddNumber(Currency number) { AddBytes(&number, sizeof number); }
 
-void AppendFieldKey(const FieldDef& field, CompareDomain domain, const std::uint8_t* record,
-                    std::string& key) {
+void AddFieldToKey(const FieldDef& field, CompareDomain domain, const std::uint8_t* record,
+                   KeyHash& key) {
   if (domain == CompareDomain::kText) {
-    AppendTextKey(ReadComparableText(field, record), key);
+    std::string scratch;
+    key.AddText(ComparableTextView(field, record, scratch));
   } else {
-    AppendNumberKey(ReadComparableNumber(field, record), key);
+    key.AddNumber(ReadComparableNumber(field, record));
   }
 }
 

@@ -22,17 +22,34 @@ CompareDomain CompareDomainOf(const FieldDef& field, std::string_view table);
 std::string ReadComparableText(const FieldDef& field, const std::uint8_t* record);
 Currency ReadComparableNumber(const FieldDef& field, const std::uint8_t* record);
 
+// The comparable text of a field without copying it when the record's bytes hold it as
+// is (a character field); otherwise the text is read into `scratch`. The view lives as
+// long as the record and `scratch`.
+std::string_view ComparableTextView(const FieldDef& field, const std::uint8_t* record,
+                                    std::string& scratch);
+
 // A value brought to a field's domain. Text loses its trailing blanks; a number given for
 // a text field becomes its shortest decimal text; text given for a numeric field must be
 // a number, else xbase::Error names the field, the table and the value.
 std::string TextOperand(const Value& value);
 Currency NumberOperand(const Value& value, const FieldDef& field, std::string_view table);
 
-// Equality keys: the values of several fields encoded into one byte string, so that two
-// keys are equal exactly when every field compares equal.
-void AppendTextKey(std::string_view text, std::string& key);
-void AppendNumberKey(Currency number, std::string& key);
-void AppendFieldKey(const FieldDef& field, CompareDomain domain, const std::uint8_t* record,
-                    std::string& key);
+// Equality keys: the values of several fields hashed into one 64-bit key. Equal values
+// give equal keys; different values almost always give different keys, and callers test
+// every record found under a key with the whole condition, so a rare collision costs a
+// test, never a wrong result.
+class KeyHash {
+ public:
+  void AddText(std::string_view text);
+  void AddNumber(Currency number);
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  void AddBytes(const void* data, std::size_t n);
+  std::uint64_t hash_ = 14695981039346656037ull;  // FNV-1a offset basis
+};
+
+void AddFieldToKey(const FieldDef& field, CompareDomain domain, const std::uint8_t* record,
+                   KeyHash& key);
 
 }  // namespace xbase

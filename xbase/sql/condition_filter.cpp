@@ -10,7 +10,12 @@ namespace xbase {
 const BoundCondition& ConditionFilter::BindTo(TableFile& file) const {
   bound_.reset();
   boundFile_ = nullptr;
-  bound_.emplace(condition_, file.Layout(), TableNameOf(file));
+  candidates_.reset();
+  if (keptFile_.get() == &file) {
+    bound_.emplace(condition_, file.Layout(), keptName_);
+  } else {
+    bound_.emplace(condition_, file.Layout(), TableNameOf(file));
+  }
   boundFile_ = &file;
   return *bound_;
 }
@@ -21,21 +26,30 @@ bool ConditionFilter::Accepts(TableFile& file, const std::uint8_t* record) const
 }
 
 std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile& file) const {
-  const BoundCondition& bound = BindTo(file);
-  if (keptFile_.get() != &file) {
+  // A binding is kept only while this filter keeps its file open: then the file, and so
+  // its layout, is certainly the one bound.
+  const bool kept = keptFile_.get() == &file;
+  const BoundCondition& bound = kept && boundFile_ == &file ? *bound_ : BindTo(file);
+  if (!kept) {
     std::shared_ptr<TableFile> shared = TableFile::Open(file.Path());  // the open instance
     keptFile_ = shared.get() == &file ? std::move(shared) : nullptr;
+    keptName_ = TableNameOf(file);
   }
   const EqualityPart& equality = bound.equality();
   if (equality.fields.empty()) return std::nullopt;
+  if (kept && candidates_ && candidatesChangeCount_ == file.ChangeCount()) return candidates_;
   const std::vector<std::uint32_t>* found =
       EqualityLookups::Of(file).On(equality.fields).Find(equality.key);
-  if (!found) return std::vector<std::uint32_t>{};
-  return *found;
+  candidates_ = found ? *found : std::vector<std::uint32_t>{};
+  candidatesChangeCount_ = file.ChangeCount();
+  return candidates_;
 }
 
 void ConditionFilter::TakeOverFrom(const RecordFilter* previous) {
-  if (auto* old = dynamic_cast<const ConditionFilter*>(previous)) keptFile_ = old->keptFile_;
+  if (auto* old = dynamic_cast<const ConditionFilter*>(previous)) {
+    keptFile_ = old->keptFile_;
+    keptName_ = old->keptName_;
+  }
 }
 
 void SetFilter(Table& table, Condition condition) {

@@ -39,10 +39,15 @@ class ConditionFilter : public RecordFilter {
   // that is closed and reopened per parent record (with a new filter each time) keeps
   // its file, and so its equality lookups, as long as it keeps a condition filter.
   mutable std::shared_ptr<TableFile> keptFile_;
+  mutable std::string keptName_;  // its name for messages
   // The condition bound to the file last used; bound again whenever candidates are
   // asked for (at the start of every pass) or another file comes along.
   mutable const TableFile* boundFile_ = nullptr;
   mutable std::optional<BoundCondition> bound_;
+  // The last candidates, handed out again while the file has not changed (a filter set
+  // on an open table and then walked from First asks twice).
+  mutable std::optional<std::vector<std::uint32_t>> candidates_;
+  mutable std::uint64_t candidatesChangeCount_ = 0;
 };
 
 // Sets `condition` as the table's Filter; Filtered switches it on and off as before. The

@@ -7,7 +7,7 @@
 // instead of parents x children.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "xbase/layout.h"
@@ -29,15 +29,15 @@ class EqualityLookup : public RecordObserver {
   void Add(std::uint32_t recno, const std::uint8_t* record);
 
   // Record numbers of the live records with this key (comparable.h), ascending; null
-  // when there are none.
-  const std::vector<std::uint32_t>* Find(const std::string& key) const;
+  // when there are none. Callers test each record with their whole condition.
+  const std::vector<std::uint32_t>* Find(std::uint64_t key) const;
 
   void Written(const std::uint8_t* before, const std::uint8_t* after,
                std::uint32_t recno) override;
   void Emptied() override;
 
  private:
-  std::string KeyOf(const std::uint8_t* record) const;
+  std::uint64_t KeyOf(const std::uint8_t* record) const;
   void Insert(std::uint32_t recno, const std::uint8_t* record);
   void Remove(std::uint32_t recno, const std::uint8_t* record);
 
@@ -47,7 +47,21 @@ class EqualityLookup : public RecordObserver {
   };
   std::vector<int> fieldIndexes_;
   std::vector<KeyField> fields_;
-  std::unordered_map<std::string, std::vector<std::uint32_t>> records_;
+  // Open addressing on the key (already a hash): a Find touches the slot and the list.
+  // A key whose records all went keeps its slot with an empty list.
+  struct Slot {
+    std::uint64_t key = 0;
+    bool used = false;
+    std::vector<std::uint32_t> recnos;
+  };
+  std::vector<std::uint32_t>& ListFor(std::uint64_t key);
+  std::vector<std::uint32_t>* FindList(std::uint64_t key);
+  std::size_t SlotIndex(std::uint64_t key) const;
+  void Grow();
+
+  std::vector<Slot> slots_ = std::vector<Slot>(16);
+  std::size_t used_ = 0;
+  int shift_ = 60;  // 64 - log2(slots_.size())
 };
 
 // True for a record whose deletion flag is set.

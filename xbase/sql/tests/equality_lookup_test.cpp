@@ -27,11 +27,11 @@ class EqualityLookupTest : public ::testing::Test {
     return r;
   }
 
-  static std::string Key(const char* tipo, int num) {
-    std::string key;
-    AppendTextKey(tipo, key);
-    AppendNumberKey(Currency(num) * kCurrencyScale, key);
-    return key;
+  static std::uint64_t Key(const char* tipo, int num) {
+    KeyHash key;
+    key.AddText(tipo);
+    key.AddNumber(Currency(num) * kCurrencyScale);
+    return key.value();
   }
 
   std::vector<std::uint32_t> Find(const EqualityLookup& lookup, const char* tipo, int num) {

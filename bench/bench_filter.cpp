@@ -1,0 +1,207 @@
+// Record filters set once per parent record, as the document import does: for each of
+// P document headers, set a filter on the line table on three equal fields (year,
+// number, type) and read the header's lines. Timed next to one full scan of the line
+// table in the same run; the filter loop includes building the equality lookup.
+//
+// The headline figure uses lines stored document by document, as the staging tables
+// deliver them. Two more figures are printed for information: lines of each document
+// spread over the whole table (every line then costs a random read of the file layer),
+// and the line table closed and reopened for every header.
+// Usage: bench_filter [scale]  (scale 1 = 100,000 parents and 1,000,000 lines)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+#include "xbase/sql/condition_filter.h"
+#include "xbase/table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using T = xbase::FieldType;
+
+constexpr long kLinesPerParent = 10;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+void AddField(xbase::TableLayout& layout, const char* name, T type, int length, int decimals = 0) {
+  xbase::FieldDef f;
+  f.name = name;
+  f.type = type;
+  f.length = static_cast<std::uint16_t>(length);
+  f.decimals = static_cast<std::uint8_t>(decimals);
+  layout.fields.push_back(f);
+}
+
+xbase::TableLayout HeaderLayout() {
+  xbase::TableLayout layout;
+  AddField(layout, "FAAREG", T::kNumeric, 4);
+  AddField(layout, "FNUMRE", T::kNumeric, 6);
+  AddField(layout, "FTIPDO", T::kCharacter, 1);
+  layout.ComputeOffsets();
+  return layout;
+}
+
+xbase::TableLayout LineLayout() {
+  xbase::TableLayout layout;
+  AddField(layout, "DAAREG", T::kNumeric, 4);
+  AddField(layout, "DNUMRE", T::kNumeric, 6);
+  AddField(layout, "DTIPDO", T::kCharacter, 1);
+  AddField(layout, "DNUMRI", T::kNumeric, 4);
+  AddField(layout, "DCODAR", T::kNumeric, 6);
+  AddField(layout, "DQTAMO", T::kNumeric, 12, 4);
+  AddField(layout, "DDESART", T::kCharacter, 60);
+  layout.ComputeOffsets();
+  return layout;
+}
+
+// Parent i: year 2020 + i % 5, number i / 5 + 1, type "3" or "4" by i % 2.
+struct ParentKey {
+  int year;
+  int number;
+  const char* type;
+};
+ParentKey KeyOf(long i) {
+  return {2020 + static_cast<int>(i % 5), static_cast<int>(i / 5 + 1), i % 2 ? "4" : "3"};
+}
+
+void CreateHeaders(const std::string& path, long parents) {
+  xbase::Table::Create(path, HeaderLayout());
+  xbase::Table t;
+  t.SetTableName(path);
+  t.Open();
+  for (long i = 0; i < parents; ++i) {
+    const ParentKey k = KeyOf(i);
+    t.Append();
+    t.FieldByName("FAAREG").SetAsInteger(k.year);
+    t.FieldByName("FNUMRE").SetAsInteger(k.number);
+    t.FieldByName("FTIPDO").SetAsString(k.type);
+    t.Post();
+  }
+}
+
+// Line n belongs to parent n / 10 (grouped) or to parent n * 7919 mod P (spread: 7919
+// is prime, so every parent still gets ten lines).
+void CreateLines(const std::string& path, long parents, bool spread) {
+  xbase::Table::Create(path, LineLayout());
+  xbase::Table t;
+  t.SetTableName(path);
+  t.Open();
+  const long lines = parents * kLinesPerParent;
+  for (long n = 0; n < lines; ++n) {
+    const long parent = spread ? (n * 7919) % parents : n / kLinesPerParent;
+    const ParentKey k = KeyOf(parent);
+    t.Append();
+    t.FieldByName("DAAREG").SetAsInteger(k.year);
+    t.FieldByName("DNUMRE").SetAsInteger(k.number);
+    t.FieldByName("DTIPDO").SetAsString(k.type);
+    t.FieldByName("DNUMRI").SetAsInteger(static_cast<std::int32_t>(n % kLinesPerParent + 1));
+    t.FieldByName("DCODAR").SetAsInteger(static_cast<std::int32_t>(n % 100000));
+    t.FieldByName("DQTAMO").SetAsCurrency(n % 1000 * 10000);
+    t.FieldByName("DDESART").SetAsString("Article description");
+    t.Post();
+  }
+}
+
+struct Pass {
+  double seconds = 0;
+  long records = 0;
+  xbase::Currency total = 0;
+};
+
+Pass FullScan(const std::string& linePath) {
+  Pass pass;
+  const auto start = Clock::now();
+  xbase::Table t;
+  t.SetTableName(linePath);
+  t.Open();
+  xbase::Field& qty = t.FieldByName("DQTAMO");
+  for (t.First(); !t.Eof(); t.Next()) {
+    ++pass.records;
+    pass.total += qty.AsCurrency();
+  }
+  pass.seconds = Seconds(start);
+  return pass;
+}
+
+// For each header: set the lines filter (replacing the last one), go to the first line
+// and read every line that passes. With `reopen` the line table is closed and opened
+// again around every filter.
+Pass FilterPerParent(const std::string& headerPath, const std::string& linePath, bool reopen,
+                     double* firstParentSeconds = nullptr) {
+  Pass pass;
+  const auto start = Clock::now();
+  xbase::Table headers;
+  headers.SetTableName(headerPath);
+  headers.Open();
+  xbase::Field& year = headers.FieldByName("FAAREG");
+  xbase::Field& number = headers.FieldByName("FNUMRE");
+  xbase::Field& type = headers.FieldByName("FTIPDO");
+  xbase::Table lines;
+  lines.SetTableName(linePath);
+  lines.SetFiltered(true);
+  for (headers.First(); !headers.Eof(); headers.Next()) {
+    if (reopen) lines.Close();
+    xbase::SetFilter(lines, xbase::Condition::Equal("daareg", xbase::Value::Number(year.AsCurrency())) &&
+                                xbase::Condition::Equal("dnumre", xbase::Value::Number(number.AsCurrency())) &&
+                                xbase::Condition::Equal("dtipdo", xbase::Value::Text(type.AsString())));
+    lines.Open();
+    xbase::Field& qty = lines.FieldByName("DQTAMO");
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+      ++pass.records;
+      pass.total += qty.AsCurrency();
+    }
+    if (firstParentSeconds && headers.RecNo() == 1) *firstParentSeconds = Seconds(start);
+  }
+  pass.seconds = Seconds(start);
+  return pass;
+}
+
+bool Same(const Pass& a, const Pass& b, const char* what) {
+  if (a.records == b.records && a.total == b.total) return true;
+  std::fprintf(stderr, "%s: %ld lines seen, the full scan saw %ld\n", what, b.records, a.records);
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double scale = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 1.0;
+  const long parents = static_cast<long>(100000 * scale);
+  tessaron::test::TempDir dir;
+  const std::string headerPath = dir.File("MFFBTE00.DBF");
+  const std::string groupedPath = dir.File("MFFBDE00.DBF");
+  const std::string spreadPath = dir.File("MFFBDE01.DBF");
+  CreateHeaders(headerPath, parents);
+  CreateLines(groupedPath, parents, false);
+  CreateLines(spreadPath, parents, true);
+  std::printf("parents: %ld, lines: %ld (%ld per parent, %u bytes each)\n", parents,
+              parents * kLinesPerParent, kLinesPerParent, LineLayout().recordLength);
+
+  const Pass scan = FullScan(groupedPath);
+  double firstParent = 0;
+  const Pass filtered = FilterPerParent(headerPath, groupedPath, false, &firstParent);
+  const Pass reopened = FilterPerParent(headerPath, groupedPath, true);
+  const Pass spreadScan = FullScan(spreadPath);
+  const Pass spread = FilterPerParent(headerPath, spreadPath, false);
+  if (!Same(scan, filtered, "filter per parent") || !Same(scan, reopened, "reopened") ||
+      !Same(scan, spreadScan, "spread scan") || !Same(scan, spread, "spread filters")) {
+    return 1;
+  }
+
+  std::printf("one full scan of the lines:             %.3f s\n", scan.seconds);
+  std::printf("a filter per parent:                    %.3f s (%.2f us per parent; the first, "
+              "which builds the lookup, %.3f s)\n",
+              filtered.seconds, filtered.seconds * 1e6 / parents, firstParent);
+  std::printf("  table closed and reopened per parent: %.3f s (%.1fx the scan)\n",
+              reopened.seconds, reopened.seconds / scan.seconds);
+  std::printf("  lines spread over the table:          %.3f s (%.1fx its scan of %.3f s)\n",
+              spread.seconds, spread.seconds / spreadScan.seconds, spreadScan.seconds);
+  std::printf("RESULT filter_per_parent_vs_full_scan value=%.3f unit=ratio goal=3\n",
+              filtered.seconds / scan.seconds);
+  return 0;
+}
