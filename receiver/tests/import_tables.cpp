@@ -7,6 +7,7 @@
 
 #include "common/catalogue.h"
 #include "schema/company_database.h"
+#include "schema/company_generator.h"
 #include "schema/layout_spec.h"
 #include "xbase/layout.h"
 #include "xbase/mdx/tests/mdx_checker.h"
@@ -35,6 +36,14 @@ ImportTestTables::ImportTestTables()
   std::filesystem::create_directories(stagingDir_);
   xbase::Session::Default().SetAlias(Local(), localDir_);
   xbase::Session::Default().SetAlias(Staging(), stagingDir_);
+}
+
+void ImportTestTables::CreateGeneratedCompany() {
+  const std::string company = dir_.File("company");
+  xbase::Session::Default().Load(schema::CreateCompany(company));
+  schema::FillCompany(xbase::Session::Default(), {});
+  localDir_ = xbase::Session::Default().AliasDirectory(Local());
+  stagingDir_ = xbase::Session::Default().AliasDirectory(Staging());
 }
 
 void ImportTestTables::Create(std::string_view table, std::string_view extraLocal,
@@ -83,14 +92,22 @@ void ImportTestTables::AddStagingRecords(std::string_view table, const std::vect
   Add(Staging(), table, records);
 }
 
-std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
+std::vector<Values> ImportTestTables::Records(const std::string& alias,
+                                              std::string_view table) const {
   xbase::Table t;
-  t.SetDatabaseName(Local());
+  t.SetDatabaseName(alias);
   t.SetTableName(std::string(table));
   t.Open();
   std::vector<Values> records;
   for (t.First(); !t.Eof(); t.Next()) records.push_back(ReadRecord(t));
   return records;
+}
+
+std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
+  return Records(Local(), table);
+}
+std::vector<Values> ImportTestTables::StagingRecords(std::string_view table) const {
+  return Records(Staging(), table);
 }
 
 std::optional<Values> ImportTestTables::FindLocal(std::string_view table,

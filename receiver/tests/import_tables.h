@@ -23,6 +23,10 @@ class ImportTestTables {
   // Points both aliases of the default session at fresh folders.
   ImportTestTables();
 
+  // Replaces the folders by a whole generated company with its local data and an
+  // inbound delivery of every kind, the default session loading its aliases file.
+  void CreateGeneratedCompany();
+
   // Creates the local (with its .MDX) and the staging copy of `table`. `extraLocal`
   // adds product fields the exchange does not carry to the local layout only, written
   // as the layouts are ("anote:C30 anumer:N9.0"); `stagingOverrides` replaces fields of
@@ -36,8 +40,9 @@ class ImportTestTables {
   void AddLocalRecords(std::string_view table, const std::vector<Values>& records);
   void AddStagingRecords(std::string_view table, const std::vector<Values>& records);
 
-  // Every record of the local table in file order, each field read as text.
+  // Every record of the local or staging table in file order, each field read as text.
   std::vector<Values> LocalRecords(std::string_view table) const;
+  std::vector<Values> StagingRecords(std::string_view table) const;
   // The local record found through index `key_u` by `key`, or nullopt.
   std::optional<Values> FindLocal(std::string_view table, std::string_view key) const;
   // The same for many keys, in their order (the table opened once for all of them).
@@ -53,6 +58,7 @@ class ImportTestTables {
  private:
   void Add(const std::string& alias, std::string_view table,
            const std::vector<Values>& records);
+  std::vector<Values> Records(const std::string& alias, std::string_view table) const;
 
   tessaron::test::TempDir dir_;
   std::string localDir_, stagingDir_;
