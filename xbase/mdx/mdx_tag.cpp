@@ -112,7 +112,14 @@ std::optional<std::string> MdxTag::KeyFromText(std::string_view text) const {
 }
 
 int MdxTag::Compare(std::string_view a, std::string_view b) const {
-  int c = CompareKeys(type_, a, b);
+  // Text keys of the tag's length compare as bytes: the case of every search and insert.
+  int c;
+  if (type_ == KeyType::kCharacter && a.size() == b.size()) {
+    c = std::memcmp(a.data(), b.data(), a.size());
+    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+  } else {
+    c = CompareKeys(type_, a, b);
+  }
   return descending_ ? -c : c;
 }
 
