@@ -26,15 +26,9 @@ std::string MakeDemoCompany(const std::string& root, const GeneratorOptions& opt
   RecordCounts written = FillCompany(session, options);
   if (counts) *counts = std::move(written);
 
-  // The delivery carries its code tables in TADIMA00.
-  xbase::Table par(session);
-  par.SetDatabaseName(std::string(common::AliasName(common::Alias::kDitta)));
-  par.SetTableName(std::string(common::tables::kParameters));
-  par.Open();
-  par.Edit();
-  par.FieldByName("TrasfPCPC").SetAsString("X");
-  par.Post();
-  par.Close();
+  // The delivery carries its code tables in TADIMA00 as well, but TrasfPCPC stays empty:
+  // this build of recvdata has no table-exchange import yet, and "X" would stop every demo
+  // run before its first operation. Set TrasfPCPC to "X" to have a run read TADIMA00 first.
 
   // A complete year-99 archive, so that the sender also sends the archived documents.
   CreateYear99Archive(root, company);

@@ -16,6 +16,8 @@ constexpr std::uint32_t kJumpBufferRecords = 8;
 // doubles with every remap up to its largest size, so that long appends map rarely.
 constexpr std::size_t kFirstTailWindowBytes = 64 * 1024;
 constexpr std::size_t kMaxTailWindowBytes = 8 * 1024 * 1024;
+// Records are read and rewritten in place through views of this size.
+constexpr std::size_t kRecordViewBytes = 1024 * 1024;
 
 std::uint64_t AlignDown(std::uint64_t v) { return v - v % kMapGranularity; }
 std::uint64_t AlignUp(std::uint64_t v) { return AlignDown(v + kMapGranularity - 1); }
@@ -47,7 +49,10 @@ std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path) {
                 " records but the file holds only " +
                 std::to_string((size - header.headerLength) / header.layout.recordLength));
   auto dbf = std::unique_ptr<DbfFile>(new DbfFile(std::move(file), std::move(header)));
-  if (dbf->file_->Writable()) dbf->headerView_ = dbf->file_->Map(0, dbf->header_.headerLength);
+  if (dbf->file_->Writable()) {
+    dbf->headerView_ = dbf->file_->Map(0, dbf->header_.headerLength);
+    dbf->recordViews_ = std::make_unique<MappedChunks>(*dbf->file_, kRecordViewBytes);
+  }
   return dbf;
 }
 
@@ -72,6 +77,15 @@ DbfFile::~DbfFile() {
 void DbfFile::ReleaseMappings() {
   tailView_.reset();
   headerView_.reset();
+  if (recordViews_) recordViews_->Release();
+}
+
+std::uint8_t* DbfFile::MappedRecord(std::uint32_t recno) {
+  const std::uint32_t length = header_.layout.recordLength;
+  const std::uint64_t offset = RecordOffset(recno);
+  if (tailView_ && offset >= tailView_->Offset() && offset + length <= tailView_->Offset() + tailView_->Length())
+    return tailView_->Data() + (offset - tailView_->Offset());
+  return recordViews_ ? recordViews_->At(offset, length) : nullptr;
 }
 
 void DbfFile::RequireWritable() const {
@@ -97,12 +111,9 @@ const std::uint8_t* DbfFile::Record(std::uint32_t recno) {
   if (recno < 1 || recno > header_.recordCount)
     throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno) + " (it has " +
                 std::to_string(header_.recordCount) + ")");
-  const std::uint64_t offset = RecordOffset(recno);
-  if (tailView_ && offset >= tailView_->Offset() &&
-      offset + header_.layout.recordLength <= tailView_->Offset() + tailView_->Length()) {
-    // Records appended in this session are read where they were written.
+  if (const std::uint8_t* mapped = MappedRecord(recno)) {
     lastRead_ = recno;
-    return tailView_->Data() + (offset - tailView_->Offset());
+    return mapped;
   }
   if (recno < bufferFirst_ || recno >= bufferFirst_ + bufferCount_) LoadBuffer(recno);
   lastRead_ = recno;
@@ -131,11 +142,10 @@ void DbfFile::Write(std::uint32_t recno, const std::uint8_t* record) {
   if (recno < 1 || recno > header_.recordCount)
     throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno));
   const std::uint32_t length = header_.layout.recordLength;
-  const std::uint64_t offset = RecordOffset(recno);
-  if (tailView_ && offset >= tailView_->Offset() && offset + length <= tailView_->Offset() + tailView_->Length()) {
-    std::memcpy(tailView_->Data() + (offset - tailView_->Offset()), record, length);
+  if (std::uint8_t* mapped = MappedRecord(recno)) {
+    std::memmove(mapped, record, length);  // `record` may be the bytes Record returned
   } else {
-    file_->WriteAt(offset, record, length);
+    file_->WriteAt(RecordOffset(recno), record, length);
   }
   if (recno >= bufferFirst_ && recno < bufferFirst_ + bufferCount_)
     std::memcpy(buffer_.data() + static_cast<std::size_t>(recno - bufferFirst_) * length, record, length);
@@ -152,6 +162,9 @@ std::uint32_t DbfFile::Append(const std::uint8_t* record) {
     tailView_.reset();
     const std::uint64_t start = AlignDown(offset);
     tailView_ = file_->Map(start, static_cast<std::size_t>(AlignUp(end - start) + tailWindowBytes_));
+    // The file now reaches at least to the window's end.
+    if (recordViews_)
+      recordViews_->SetFileSize(std::max(recordViews_->FileSize(), tailView_->Offset() + tailView_->Length()));
     tailWindowBytes_ = std::min(tailWindowBytes_ * 2, kMaxTailWindowBytes);
     grewFile_ = true;
   }
@@ -188,6 +201,7 @@ void DbfFile::Empty() {
   const std::uint8_t eof = kEndOfFile;
   file_->WriteAt(header_.headerLength, &eof, 1);
   headerView_ = file_->Map(0, header_.headerLength);
+  if (recordViews_) recordViews_->SetFileSize(header_.headerLength + 1);
   grewFile_ = false;
   bufferFirst_ = bufferCount_ = lastRead_ = 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// One open .DBF file: its header, layout and records. Reads go through a buffer of
-// consecutive records, large for sequential scans and small for jumps. Every write
+// One open .DBF file: its header, layout and records. In a file open for writing, records
+// are read and rewritten in place through mapped views of the file; reads of a read-only
+// file go through a buffer of consecutive records, large for sequential scans and small
+// for jumps. Every write
 // leaves the file complete: the record, the 0x1A end-of-file marker after the last
 // record, the record count and the last-update date are in the file when the call
 // returns. Appends write through a mapped window at the end of the file, so a post costs
@@ -14,6 +16,7 @@
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
 #include "xbase/layout.h"
+#include "xbase/mapped_chunks.h"
 
 namespace xbase {
 
@@ -54,11 +57,14 @@ class DbfFile {
   void WriteHeader(std::size_t from, std::size_t n);
   void TouchDate();
   void ReleaseMappings();
+  // The bytes of record `recno` in a mapped view, nullptr where there is none.
+  std::uint8_t* MappedRecord(std::uint32_t recno);
 
   std::unique_ptr<RandomAccessFile> file_;
   DbfHeader header_;
   std::unique_ptr<MappedRange> headerView_;  // the header, for cheap count updates
   std::unique_ptr<MappedRange> tailView_;    // the end of the file, for appends
+  std::unique_ptr<MappedChunks> recordViews_;  // the records, where the file is writable
   bool grewFile_ = false;
   std::size_t tailWindowBytes_;  // grows while a session keeps appending
 

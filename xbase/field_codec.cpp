@@ -331,6 +331,32 @@ bool WriteFixedFast(const FieldDef& f, std::uint8_t* record, Currency value) {
   return true;
 }
 
+// The common case of a numeric field holding plain decimal text ("  -123.45"): its
+// fixed-point value without building texts. False for anything else (blanks, more than
+// four decimals, a sign or point without digits, too many digits), which the general
+// path reads and reports.
+bool ReadFixedFast(const FieldDef& f, const std::uint8_t* record, Currency& value) {
+  const char* p = reinterpret_cast<const char*>(record + f.offset);
+  const char* end = p + f.length;
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::int64_t magnitude = 0;
+  int integerDigits = 0, decimals = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p, ++integerDigits) magnitude = magnitude * 10 + (*p - '0');
+  if (integerDigits == 0 || integerDigits > 14) return false;
+  if (p < end && *p == '.') {
+    for (++p; p < end && *p >= '0' && *p <= '9' && decimals < 4; ++p, ++decimals)
+      magnitude = magnitude * 10 + (*p - '0');
+    if (decimals == 0) return false;
+  }
+  if (p != end) return false;
+  for (; decimals < 4; ++decimals) magnitude *= 10;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 // ---- public ---------------------------------------------------------------------------
@@ -364,6 +390,8 @@ std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
 }
 
 Currency ReadCurrency(const FieldDef& f, const std::uint8_t* record) {
+  Currency fast = 0;
+  if ((f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && ReadFixedFast(f, record, fast)) return fast;
   const Number n = ReadNumber(f, record);
   const auto c = n.binary ? CurrencyFromDouble(*n.binary) : DecimalToCurrency(n.decimal);
   if (!c) Fail(f, "the value " + ShortestText(n.decimal) + " is outside the fixed-point range");

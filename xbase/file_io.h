@@ -38,9 +38,14 @@ class RandomAccessFile {
   virtual std::uint64_t Size() = 0;
   // Sets the file's size. Every MappedRange of the file must be gone first.
   virtual void Resize(std::uint64_t size) = 0;
-  // Maps [offset, offset + length); `offset` must be a multiple of MapGranularity().
+  // How a view will be used: kWrite views are prepared for writing every page at once
+  // (an append window); kRandom views are read mostly and written here and there, so
+  // only their pages are brought in and a page is prepared for writing when first written.
+  enum class MapUse { kWrite, kRandom };
+  // Maps [offset, offset + length); `offset` must be a multiple of kMapGranularity.
   // The file grows to offset + length when it is shorter.
-  virtual std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length) = 0;
+  virtual std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length,
+                                           MapUse use = MapUse::kWrite) = 0;
 };
 
 // Alignment of MappedRange offsets on every platform (the larger Windows value).

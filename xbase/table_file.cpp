@@ -177,13 +177,18 @@ std::uint32_t TableFile::Append(const std::uint8_t* record, const MemoUpdates& m
 void TableFile::Rewrite(std::uint32_t recno, const std::uint8_t* record, const MemoUpdates& memos) {
   const std::uint32_t length = Layout().recordLength;
   const std::uint8_t* current = Record(recno);
-  const std::vector<std::uint8_t> before(current, current + length);
+  // Kept apart: writing the record changes the bytes Record gave.
+  std::vector<std::uint8_t>& before = rewriteBefore_;
+  before.assign(current, current + length);
   for (RecordObserver* o : observers_) o->Check(before.data(), record, recno);
-  std::vector<std::uint8_t> after = WithMemos(record, before.data(), memos);
-  dbf_->Write(recno, after.data());
+  if (!memos.empty()) {
+    scratch_ = WithMemos(record, before.data(), memos);
+    record = scratch_.data();
+  }
+  dbf_->Write(recno, record);
   ++changes_;
-  if (liveCount_ >= 0) liveCount_ += (after[0] != kDeletedFlag) - (before[0] != kDeletedFlag);
-  for (RecordObserver* o : observers_) o->Written(before.data(), after.data(), recno);
+  if (liveCount_ >= 0) liveCount_ += (record[0] != kDeletedFlag) - (before[0] != kDeletedFlag);
+  for (RecordObserver* o : observers_) o->Written(before.data(), record, recno);
 }
 
 void TableFile::EmptyTable() {

@@ -82,7 +82,8 @@ class TableFile {
   std::unique_ptr<MemoFile> memo_;
   std::vector<RecordObserver*> observers_;
   std::map<std::string, std::unique_ptr<FileExtension>, std::less<>> extensions_;
-  std::vector<std::uint8_t> scratch_;  // the record being appended
+  std::vector<std::uint8_t> scratch_;        // the record being appended (or given memos)
+  std::vector<std::uint8_t> rewriteBefore_;  // the record being rewritten, as it was
   std::uint64_t changes_ = 0;
   std::int64_t liveCount_ = -1;  // counted on first use, then kept current
 };

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/catalogue.h"
 #include "schema/company_database.h"
+#include "schema/company_generator.h"
 #include "schema/layout_spec.h"
 #include "xbase/layout.h"
 #include "xbase/mdx/tests/mdx_checker.h"
@@ -34,6 +36,14 @@ ImportTestTables::ImportTestTables()
   std::filesystem::create_directories(stagingDir_);
   xbase::Session::Default().SetAlias(Local(), localDir_);
   xbase::Session::Default().SetAlias(Staging(), stagingDir_);
+}
+
+void ImportTestTables::CreateGeneratedCompany() {
+  const std::string company = dir_.File("company");
+  xbase::Session::Default().Load(schema::CreateCompany(company));
+  schema::FillCompany(xbase::Session::Default(), {});
+  localDir_ = xbase::Session::Default().AliasDirectory(Local());
+  stagingDir_ = xbase::Session::Default().AliasDirectory(Staging());
 }
 
 void ImportTestTables::Create(std::string_view table, std::string_view extraLocal,
@@ -82,14 +92,22 @@ void ImportTestTables::AddStagingRecords(std::string_view table, const std::vect
   Add(Staging(), table, records);
 }
 
-std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
+std::vector<Values> ImportTestTables::Records(const std::string& alias,
+                                              std::string_view table) const {
   xbase::Table t;
-  t.SetDatabaseName(Local());
+  t.SetDatabaseName(alias);
   t.SetTableName(std::string(table));
   t.Open();
   std::vector<Values> records;
   for (t.First(); !t.Eof(); t.Next()) records.push_back(ReadRecord(t));
   return records;
+}
+
+std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
+  return Records(Local(), table);
+}
+std::vector<Values> ImportTestTables::StagingRecords(std::string_view table) const {
+  return Records(Staging(), table);
 }
 
 std::optional<Values> ImportTestTables::FindLocal(std::string_view table,
@@ -128,6 +146,38 @@ std::string ValueOf(const Values& record, std::string_view field) {
     if (xbase::NameEquals(name, field)) return value;
   ADD_FAILURE() << "no field " << field << " in the record";
   return {};
+}
+
+Values With(Values values, std::string_view field, std::string value) {
+  for (auto& [name, v] : values)
+    if (xbase::NameEquals(name, field)) {
+      v = std::move(value);
+      return values;
+    }
+  values.emplace_back(std::string(field), std::move(value));
+  return values;
+}
+
+Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list,
+                      int seed) {
+  const xbase::TableLayout& layout = schema::SchemaOf(table).layout;
+  Values values;
+  int i = 0;
+  for (const common::FieldUse& f : list) {
+    ++i;
+    std::string value;
+    if (f.kind == common::Kind::kText) {
+      value += static_cast<char>('A' + (i + seed) % 26);
+      value += std::to_string(seed * 1000 + i);
+      value.resize(std::min<std::size_t>(value.size(),
+                                         layout.fields.at(layout.FindField(f.name)).length));
+    } else {
+      value = std::to_string(seed * 100 + i);
+      value += ".25";
+    }
+    values.emplace_back(f.name, std::move(value));
+  }
+  return values;
 }
 
 }  // namespace receiver::test

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/table_fields.h"
 #include "schema/layouts.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,6 +22,10 @@ class ImportTestTables {
  public:
   // Points both aliases of the default session at fresh folders.
   ImportTestTables();
+
+  // Replaces the folders by a whole generated company with its local data and an
+  // inbound delivery of every kind, the default session loading its aliases file.
+  void CreateGeneratedCompany();
 
   // Creates the local (with its .MDX) and the staging copy of `table`. `extraLocal`
   // adds product fields the exchange does not carry to the local layout only, written
@@ -35,8 +40,9 @@ class ImportTestTables {
   void AddLocalRecords(std::string_view table, const std::vector<Values>& records);
   void AddStagingRecords(std::string_view table, const std::vector<Values>& records);
 
-  // Every record of the local table in file order, each field read as text.
+  // Every record of the local or staging table in file order, each field read as text.
   std::vector<Values> LocalRecords(std::string_view table) const;
+  std::vector<Values> StagingRecords(std::string_view table) const;
   // The local record found through index `key_u` by `key`, or nullopt.
   std::optional<Values> FindLocal(std::string_view table, std::string_view key) const;
   // The same for many keys, in their order (the table opened once for all of them).
@@ -52,6 +58,7 @@ class ImportTestTables {
  private:
   void Add(const std::string& alias, std::string_view table,
            const std::vector<Values>& records);
+  std::vector<Values> Records(const std::string& alias, std::string_view table) const;
 
   tessaron::test::TempDir dir_;
   std::string localDir_, stagingDir_;
@@ -59,5 +66,12 @@ class ImportTestTables {
 
 // The value of `field` (any letter case) in `record`; fails the test when missing.
 std::string ValueOf(const Values& record, std::string_view field);
+// `values` with `field` set to `value` (replaced, or added at the end).
+Values With(Values values, std::string_view field, std::string value);
+// A value for every field of `list`, distinct between fields and between seeds, that
+// fits the field of `table`'s layout and reads back as written: a letter and digits for
+// a text field, a number with two decimals for a fixed-point one.
+Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list,
+                      int seed);
 
 }  // namespace receiver::test

@@ -90,19 +90,9 @@ TEST_F(ArticleImport, TransferFlagIsNeverWritten) {
 }
 
 TEST_F(ArticleImport, UpdateTakesTheListsAndKeepsTheUnlistedDates) {
-  const auto& lists = common::FieldsOf(kArticles);
-  const xbase::TableLayout& layout = schema::SchemaOf(kArticles).layout;
-  Values staging{{"agrupp", "B"}, {"acodar", "42"}};
-  int i = 0;
-  for (const common::FieldUse& f : lists.copied) {
-    ++i;
-    if (f.name == "agrupp" || f.name == "acodar") continue;
-    const int width = layout.fields.at(layout.FindField(f.name)).length;
-    staging.emplace_back(f.name, f.kind == common::Kind::kText
-                                     ? std::string(1, static_cast<char>('a' + i % 26)) +
-                                           std::to_string(i).substr(0, width - 1)
-                                     : std::to_string(i) + ".5");
-  }
+  const Values staging = With(
+      With(DistinctValues(kArticles, common::FieldsOf(kArticles).copied, 1), "agrupp", "B"),
+      "acodar", "42");
   tables_.AddLocal(kArticles, {{"agrupp", "B"}, {"acodar", "42"}, {"ardtva", "05/03/2001"},
                                {"ardtcr", "31/12/1999"}, {"aflg07", "Z"}, {"key_U", " B000042"},
                                {"invmag", " B000042"}});

@@ -17,48 +17,6 @@ constexpr std::string_view kAddresses = "MFINSP00";
 // A product field the exchange does not carry: the import must never touch it.
 constexpr std::string_view kUnlisted = "anote:C30";
 
-// A distinct value for every field of a list, fitting its width: field i of a text list
-// gets a letter and digits, field i of a fixed-point list the number i + 0.25.
-Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list,
-                      int seed) {
-  const xbase::TableLayout& layout = schema::SchemaOf(table).layout;
-  Values values;
-  int i = 0;
-  for (const common::FieldUse& f : list) {
-    ++i;
-    const xbase::FieldDef& def = layout.fields.at(layout.FindField(f.name));
-    if (f.kind == common::Kind::kText) {
-      std::string text = std::string(1, static_cast<char>('A' + (i + seed) % 26)) +
-                         std::to_string(seed * 1000 + i);
-      values.emplace_back(f.name, text.substr(0, def.length));
-    } else {
-      values.emplace_back(f.name, std::to_string(seed * 100 + i) + ".25");
-    }
-  }
-  return values;
-}
-
-// `values` with `field` set to `value` (replaced or added).
-Values With(Values values, std::string_view field, std::string value) {
-  for (auto& [name, v] : values)
-    if (xbase::NameEquals(name, field)) {
-      v = std::move(value);
-      return values;
-    }
-  values.emplace_back(std::string(field), std::move(value));
-  return values;
-}
-
-// Reads back as the layer writes: "7.25" in a N14.4 field reads "7.25", "12.00" "12".
-std::string Number(const std::string& text) {
-  std::string t = text;
-  if (t.find('.') != std::string::npos) {
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-  }
-  return t;
-}
-
 class CustomerImport : public ::testing::Test {
  protected:
   void SetUp() override { tables_.Create(kCustomers, kUnlisted); }
@@ -84,9 +42,7 @@ TEST_F(CustomerImport, ExistingCustomerTakesEveryListedFieldAndKeepsTheUnlistedO
   ASSERT_EQ(records.size(), 1u);
   const Values& got = records[0];
   for (const common::FieldUse& f : lists.copied) {
-    const std::string want = ValueOf(staging, f.name);
-    EXPECT_EQ(ValueOf(got, f.name), f.kind == common::Kind::kText ? want : Number(want))
-        << f.name;
+    EXPECT_EQ(ValueOf(got, f.name), ValueOf(staging, f.name)) << f.name;
   }
   EXPECT_EQ(ValueOf(got, "anote"), "kept by the import");
   EXPECT_EQ(ValueOf(got, "atrasf"), "X");
@@ -288,10 +244,7 @@ TEST_F(ShippingAddressImport, ExistingAddressTakesEveryListedFieldAndKeepsTheUnl
   const auto records = tables_.LocalRecords(kAddresses);
   ASSERT_EQ(records.size(), 1u);
   for (const common::FieldUse& f : lists.copied) {
-    const std::string want = ValueOf(staging, f.name);
-    EXPECT_EQ(ValueOf(records[0], f.name),
-              f.kind == common::Kind::kText ? want : Number(want))
-        << f.name;
+    EXPECT_EQ(ValueOf(records[0], f.name), ValueOf(staging, f.name)) << f.name;
   }
   EXPECT_EQ(ValueOf(records[0], "inote"), "kept");
   EXPECT_EQ(ValueOf(records[0], "key_U"), "1000045000002");

@@ -326,7 +326,7 @@ TEST_F(Generated, ScaleMultipliesTheCompany) {
     EXPECT_EQ(two.at(table), 2 * local_->at(table)) << table;
 }
 
-TEST(DemoCompany, UnpacksTableExchangeAndHasAnArchiveToDelete) {
+TEST(DemoCompany, DeliversTableExchangeAndHasAnArchiveToDelete) {
   tessaron::test::TempDir dir;
   const std::string aliases = MakeDemoCompany((dir.path() / "demo").string());
   xbase::Session session;
@@ -335,7 +335,7 @@ TEST(DemoCompany, UnpacksTableExchangeAndHasAnArchiveToDelete) {
   par.SetDatabaseName(AliasOf(Alias::kDitta));
   par.SetTableName("TAB_PAR");
   par.Open();
-  EXPECT_EQ(par.FieldByName("TrasfPCPC").AsString(), "X");
+  EXPECT_EQ(par.FieldByName("TrasfPCPC").AsString(), "");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "demo" / kProductRootName / kReceivedFolderName /
                                       kReceivedArchiveName));
   // The eight files the sender tests, in the folder it builds from "Ditta di Default".

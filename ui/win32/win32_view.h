@@ -1,6 +1,6 @@
 #pragma once
 // The Windows view: a real window drawn from the WindowSpec. A tool window centred on
-// the screen with the spec's client area; progress bars painted with their percentage,
+// the screen with the window's client area; progress bars painted with their percentage,
 // the operations list painted as a radio group that only shows the current item, push
 // buttons, the shortcut keys of the buttons as accelerators (they work while the buttons
 // are disabled), the close box, and the standard message box for errors. Every change

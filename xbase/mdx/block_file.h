@@ -1,14 +1,17 @@
 #pragma once
 // A file of fixed-size blocks addressed by 512-byte page numbers, with every block read
-// kept in memory. Writes go through: a changed block is written at the next Flush, in
-// the order the blocks were changed, and Flush hands the bytes to the system before it
-// returns, so that a process killed after it leaves the file as the last Flush made it.
+// kept in memory. Writes go through: a changed block is written at the next FlushBlocks,
+// in the order the blocks were changed, into a mapped view of the file once it is being
+// written (or with a positioned write where the file has no view, at its growing end); the
+// system holds the bytes for the file at once, so that a process killed after a flush
+// leaves the file as that flush made it.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "xbase/file_io.h"
+#include "xbase/mapped_chunks.h"
 
 namespace xbase::mdx {
 
@@ -38,19 +41,18 @@ class BlockFile {
 
   // Writes every changed block, in the order of change.
   void FlushBlocks();
-  // Hands everything written to the system.
-  void Sync();
-  std::uint64_t FileSize();
-  void Truncate(std::uint64_t size);
 
  private:
   std::string path_;
   bool writable_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<RandomAccessFile> file_;
+  std::unique_ptr<MappedChunks> views_;
   std::uint32_t blockSize_ = 1024;
-  std::unordered_map<std::uint32_t, std::unique_ptr<std::uint8_t[]>> blocks_;
+  // Cached blocks by page number (pages of a file are few and dense: a vector serves).
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::vector<std::uint32_t> dirtyOrder_;
-  std::unordered_map<std::uint32_t, bool> dirty_;
+  std::vector<bool> dirty_;
+  std::unique_ptr<std::uint8_t[]>& Slot(std::uint32_t page);
   [[noreturn]] void Fail(const std::string& what) const;
 };
 

@@ -453,6 +453,9 @@ KeyExpression& KeyExpression::operator=(KeyExpression&&) noexcept = default;
 ValueKind KeyExpression::ResultKind() const { return nodes_[root_].kind; }
 int KeyExpression::ResultWidth() const { return nodes_[root_].width; }
 bool KeyExpression::IsSingleField() const { return nodes_[root_].op == Op::kField; }
+const FieldDef* KeyExpression::SingleField() const {
+  return IsSingleField() ? &nodes_[root_].field : nullptr;
+}
 
 ExprValue KeyExpression::Evaluate(const std::uint8_t* record) const {
   return Eval(root_, record);

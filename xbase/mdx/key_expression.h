@@ -38,6 +38,8 @@ class KeyExpression {
   int ResultWidth() const;
   // True when the whole expression is one field name.
   bool IsSingleField() const;
+  // The field when the whole expression is one field name, else nullptr.
+  const FieldDef* SingleField() const;
   const std::string& Text() const { return text_; }
 
  private:

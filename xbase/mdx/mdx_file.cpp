@@ -129,43 +129,74 @@ std::vector<TagSpec> MdxFile::Specs() const {
 
 void MdxFile::CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
                          std::uint32_t recno) const {
+  checked_.valid = false;
   if (!file_->Writable())
     throw Error("index file " + path_ + " of table " + tableName_ +
                 " cannot be written, so the record cannot be written either");
   for (const auto& tag : tags_)
     if (!tag->Writable()) throw Error(tag->Problem());
-  for (const auto& tag : tags_) {
-    if (!tag->Unique()) continue;
-    auto key = tag->KeyOf(after);
-    if (!key) continue;
-    if (before) {
-      auto old = tag->KeyOf(before);
-      if (old && tag->Compare(*old, *key) == 0) continue;
-    }
-    if (std::uint32_t other = tag->OtherRecordWithKey(*key, recno))
+  const std::size_t length = layout_.recordLength;
+  checked_.recno = recno;
+  checked_.appended = before == nullptr;
+  if (before) checked_.before.assign(before, before + length);
+  checked_.after.assign(after, after + length);
+  checked_.oldKeys.resize(tags_.size());
+  checked_.newKeys.resize(tags_.size());
+  checked_.keyIsFree.assign(tags_.size(), 0);
+  for (std::size_t i = 0; i < tags_.size(); ++i) {
+    const MdxTag& tag = *tags_[i];
+    std::optional<std::string>& old = checked_.oldKeys[i];
+    std::optional<std::string>& key = checked_.newKeys[i];
+    old = before ? tag.KeyOf(before) : std::nullopt;
+    key = tag.KeyOf(after);
+    if (!tag.Unique() || !key) continue;
+    if (old && tag.Compare(*old, *key) == 0) continue;
+    if (std::uint32_t other = tag.OtherRecordWithKey(*key, recno))
       throw KeyViolation("Key violation: table " + tableName_ + ", unique index " +
-                         tag->Name() + " already holds the key \"" + tag->DisplayKey(*key) +
+                         tag.Name() + " already holds the key \"" + tag.DisplayKey(*key) +
                          "\" (record " + std::to_string(other) + ")");
+    checked_.keyIsFree[i] = 1;
   }
+  checked_.valid = true;
+}
+
+bool MdxFile::IsChecked(const std::uint8_t* before, const std::uint8_t* after,
+                        std::uint32_t recno) const {
+  const std::size_t length = layout_.recordLength;
+  return checked_.valid && checked_.recno == recno && checked_.appended == (before == nullptr) &&
+         std::memcmp(checked_.after.data(), after, length) == 0 &&
+         (!before || std::memcmp(checked_.before.data(), before, length) == 0);
 }
 
 void MdxFile::ApplyWrite(const std::uint8_t* before, const std::uint8_t* after,
                          std::uint32_t recno) {
+  // The keys of the check just made for this very write, else computed afresh.
+  const bool checked = IsChecked(before, after, recno);
+  checked_.valid = false;
   bool changed = false;
-  for (auto& tag : tags_) {
-    std::optional<std::string> old = before ? tag->KeyOf(before) : std::nullopt;
-    std::optional<std::string> key = tag->KeyOf(after);
+  for (std::size_t i = 0; i < tags_.size(); ++i) {
+    MdxTag& tag = *tags_[i];
+    std::optional<std::string> old, key;
+    if (checked) {
+      old = std::move(checked_.oldKeys[i]);
+      key = std::move(checked_.newKeys[i]);
+    } else {
+      old = before ? tag.KeyOf(before) : std::nullopt;
+      key = tag.KeyOf(after);
+    }
     if (old && key && *old == *key) continue;
     if (!old && !key) continue;
-    if (old) tag->Erase(*old, recno);
-    if (key && !(tag->Unique() && tag->OtherRecordWithKey(*key, recno)))
-      tag->Insert(*key, recno);
+    if (old) tag.Erase(*old, recno);
+    const bool free = checked && checked_.keyIsFree[i];
+    if (key && !(tag.Unique() && !free && tag.OtherRecordWithKey(*key, recno)))
+      tag.Insert(*key, recno);
     changed = true;
   }
   if (changed) Commit();
 }
 
 void MdxFile::Reindex(std::uint32_t recordCount, const RecordReader& read) {
+  checked_.valid = false;
   for (const auto& tag : tags_)
     if (!tag->Writable()) throw Error(tag->Problem() + "; the index cannot be rebuilt");
   if (!file_->Writable())
@@ -240,7 +271,6 @@ void MdxFile::Commit() {
     file_->WriteAt(0, header_, format::kPageSize);
     headerDirty_ = false;
   }
-  file_->Sync();
 }
 
 }  // namespace xbase::mdx

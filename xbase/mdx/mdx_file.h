@@ -94,6 +94,19 @@ class MdxFile {
   std::uint32_t blockSize_ = 1024;
   std::uint32_t pagesPerBlock_ = 2;
   std::vector<std::unique_ptr<MdxTag>> tags_;
+
+  // The keys CheckWrite computed, by tag, kept for the ApplyWrite of the same write so
+  // that a post computes each key and searches each unique tag once.
+  struct CheckedWrite {
+    bool valid = false;
+    std::uint32_t recno = 0;
+    bool appended = false;
+    std::vector<std::uint8_t> before, after;
+    std::vector<std::optional<std::string>> oldKeys, newKeys;
+    std::vector<char> keyIsFree;  // a unique tag holds the new key for no other record
+  };
+  mutable CheckedWrite checked_;
+  bool IsChecked(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno) const;
 };
 
 }  // namespace xbase::mdx

@@ -112,7 +112,14 @@ std::optional<std::string> MdxTag::KeyFromText(std::string_view text) const {
 }
 
 int MdxTag::Compare(std::string_view a, std::string_view b) const {
-  int c = CompareKeys(type_, a, b);
+  // Text keys of the tag's length compare as bytes: the case of every search and insert.
+  int c;
+  if (type_ == KeyType::kCharacter && a.size() == b.size()) {
+    c = std::memcmp(a.data(), b.data(), a.size());
+    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+  } else {
+    c = CompareKeys(type_, a, b);
+  }
   return descending_ ? -c : c;
 }
 
@@ -197,6 +204,14 @@ std::string MdxTag::SubtreeMaxKey(std::uint32_t page) const {
 // reaches `recno`. Record number 0 finds the first entry with the key.
 TagCursor MdxTag::Descend(std::string_view key, std::uint32_t recno) const {
   TagCursor c;
+  c.path_ = PathTo(key, recno);
+  SettleCursor(c);
+  return c;
+}
+
+std::vector<std::pair<std::uint32_t, int>> MdxTag::PathTo(std::string_view key,
+                                                          std::uint32_t recno) const {
+  std::vector<std::pair<std::uint32_t, int>> path;
   std::uint32_t page = RootPage();
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     RawNode raw = Raw(page);
@@ -208,9 +223,8 @@ TagCursor MdxTag::Descend(std::string_view key, std::uint32_t recno) const {
         if (CompareEntry(raw.Key(mid), raw.Ptr(mid), key, recno) < 0) lo = mid + 1;
         else hi = mid;
       }
-      c.path_.emplace_back(page, static_cast<int>(lo));
-      SettleCursor(c);
-      return c;
+      path.emplace_back(page, static_cast<int>(lo));
+      return path;
     }
     while (lo < hi) {
       std::uint32_t mid = (lo + hi) / 2;
@@ -220,7 +234,7 @@ TagCursor MdxTag::Descend(std::string_view key, std::uint32_t recno) const {
     while (recno != 0 && lo < n && Compare(raw.Key(lo), key) == 0 &&
            HighestRecno(raw.Ptr(lo)) < recno)
       ++lo;
-    c.path_.emplace_back(page, static_cast<int>(lo));
+    path.emplace_back(page, static_cast<int>(lo));
     page = raw.Ptr(lo);
   }
   throw Error("index tag " + name_ + " of table " + file_.TableName() +
@@ -297,41 +311,32 @@ std::string MdxTag::DisplayKey(std::string_view key) const {
 }
 
 void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
+  std::vector<std::pair<std::uint32_t, int>> places = PathTo(key, recno);
+  auto [leafPage, slot] = places.back();
+  {
+    // A leaf with room takes the item in place: the items after it move up by one.
+    RawNode raw = Raw(leafPage);
+    std::uint32_t n = raw.Count();
+    if (n < static_cast<std::uint32_t>(maxKeys_)) {
+      std::uint8_t* b = file_.file_->Block(leafPage);
+      std::uint8_t* at = b + format::kNodeItems + slot * itemLength_;
+      std::memmove(at + itemLength_, at, (n - slot) * itemLength_);
+      std::memset(at, 0, itemLength_);
+      Put32(at, recno);
+      std::memcpy(at + 4, key.data(), keyLength_);
+      std::uint8_t* after = b + format::kNodeItems + (n + 1) * itemLength_;
+      std::memset(after, 0, std::min<std::size_t>(itemLength_, file_.BlockSize() - (after - b)));
+      Put32(b + format::kNodeKeyCount, n + 1);
+      file_.file_->MarkDirty(leafPage);
+      return;
+    }
+  }
   // The path of decoded nodes from the root to the leaf, and the slot taken in each.
   std::vector<Node> path;
   std::vector<int> slots;
-  std::uint32_t page = RootPage();
-  for (int depth = 0; depth < kMaxDepth; ++depth) {
-    Node node = Load(page);
-    int slot;
-    if (node.leaf) {
-      slot = 0;
-      int n = static_cast<int>(node.key.size());
-      int lo = 0, hi = n;
-      while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (CompareEntry(node.key[mid], node.ptr[mid], key, recno) < 0) lo = mid + 1;
-        else hi = mid;
-      }
-      slot = lo;
-      path.push_back(std::move(node));
-      slots.push_back(slot);
-      break;
-    }
-    int n = static_cast<int>(node.key.size());
-    int lo = 0, hi = n;
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (Compare(node.key[mid], key) < 0) lo = mid + 1;
-      else hi = mid;
-    }
-    while (lo < n && Compare(node.key[lo], key) == 0 && HighestRecno(node.ptr[lo]) < recno) ++lo;
-    page = node.ptr[lo];
-    path.push_back(std::move(node));
-    slots.push_back(lo);
-    if (depth + 1 == kMaxDepth)
-      throw Error("index tag " + name_ + " of table " + file_.TableName() +
-                  ": the tree is deeper than any valid index; rebuild the index");
+  for (auto [page, at] : places) {
+    path.push_back(Load(page));
+    slots.push_back(at);
   }
 
   Node& leaf = path.back();
@@ -406,42 +411,35 @@ void MdxTag::FixSeparators(std::vector<Node>& path, std::vector<int>& slots,
 }
 
 void MdxTag::Erase(const std::string& key, std::uint32_t recno) {
+  std::vector<std::pair<std::uint32_t, int>> places = PathTo(key, recno);
+  auto [leafPage, slot] = places.back();
+  {
+    RawNode raw = Raw(leafPage);
+    std::uint32_t n = raw.Count();
+    if (static_cast<std::uint32_t>(slot) >= n || raw.Ptr(slot) != recno ||
+        Compare(raw.Key(slot), key) != 0)
+      return;  // not in the tag: nothing to remove
+    if (static_cast<std::uint32_t>(slot) + 1 < n) {
+      // Not the leaf's last item: the items after it move down, no separator changes.
+      std::uint8_t* b = file_.file_->Block(leafPage);
+      std::uint8_t* at = b + format::kNodeItems + slot * itemLength_;
+      std::memmove(at, at + itemLength_, (n - slot - 1) * itemLength_);
+      std::uint8_t* last = b + format::kNodeItems + (n - 1) * itemLength_;
+      std::memset(last, 0, itemLength_);
+      Put32(b + format::kNodeKeyCount, n - 1);
+      file_.file_->MarkDirty(leafPage);
+      return;
+    }
+  }
   std::vector<Node> path;
   std::vector<int> slots;
-  std::uint32_t page = RootPage();
-  for (int depth = 0;; ++depth) {
-    if (depth == kMaxDepth)
-      throw Error("index tag " + name_ + " of table " + file_.TableName() +
-                  ": the tree is deeper than any valid index; rebuild the index");
-    Node node = Load(page);
-    int n = static_cast<int>(node.key.size());
-    int lo = 0, hi = n;
-    if (node.leaf) {
-      while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (CompareEntry(node.key[mid], node.ptr[mid], key, recno) < 0) lo = mid + 1;
-        else hi = mid;
-      }
-      if (lo == n || node.ptr[lo] != recno || Compare(node.key[lo], key) != 0)
-        return;  // not in the tag: nothing to remove
-      path.push_back(std::move(node));
-      slots.push_back(lo);
-      break;
-    }
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (Compare(node.key[mid], key) < 0) lo = mid + 1;
-      else hi = mid;
-    }
-    while (lo < n && Compare(node.key[lo], key) == 0 && HighestRecno(node.ptr[lo]) < recno) ++lo;
-    page = node.ptr[lo];
-    path.push_back(std::move(node));
-    slots.push_back(lo);
+  for (auto [page, at] : places) {
+    path.push_back(Load(page));
+    slots.push_back(at);
   }
 
   std::size_t level = path.size() - 1;
   Node& leaf = path[level];
-  int slot = slots[level];
   bool wasLast = slot + 1 == static_cast<int>(leaf.key.size());
   leaf.key.erase(leaf.key.begin() + slot);
   leaf.ptr.erase(leaf.ptr.begin() + slot);

@@ -105,6 +105,8 @@ class MdxTag {
   int CompareEntry(std::string_view keyA, std::uint32_t recA, std::string_view keyB,
                    std::uint32_t recB) const;
   TagCursor Descend(std::string_view key, std::uint32_t recno) const;
+  // The (node page, slot) path to the place of (key, recno), without settling on an entry.
+  std::vector<std::pair<std::uint32_t, int>> PathTo(std::string_view key, std::uint32_t recno) const;
   void SettleCursor(TagCursor& c) const;
   std::uint32_t HighestRecno(std::uint32_t page) const;
   RawNode Raw(std::uint32_t page) const;

@@ -42,12 +42,23 @@ TagKeyBuilder::TagKeyBuilder(std::string_view expression, std::string_view filte
     : key_(expression, layout), filter_(CompileFilter(filter, layout)), type_(type),
       keyLength_(keyLength) {
   CheckTypes();
+  FindPlainTextField();
 }
 
 TagKeyBuilder::TagKeyBuilder(std::string_view expression, std::string_view filter,
                              const TableLayout& layout)
     : key_(expression, layout), filter_(CompileFilter(filter, layout)),
-      type_(TypeOfResult(key_)), keyLength_(LengthOf(type_, key_)) {}
+      type_(TypeOfResult(key_)), keyLength_(LengthOf(type_, key_)) {
+  FindPlainTextField();
+}
+
+void TagKeyBuilder::FindPlainTextField() {
+  const FieldDef* f = key_.SingleField();
+  if (filter_ || type_ != KeyType::kCharacter || !f || f->type != FieldType::kCharacter) return;
+  plainText_ = true;
+  plainOffset_ = f->offset;
+  plainLength_ = f->length;
+}
 
 void TagKeyBuilder::CheckTypes() const {
   if (TypeOfResult(key_) != type_)
@@ -56,6 +67,7 @@ void TagKeyBuilder::CheckTypes() const {
 }
 
 std::optional<std::string> TagKeyBuilder::KeyOf(const std::uint8_t* record) const {
+  if (plainText_) return CharacterKey({reinterpret_cast<const char*>(record + plainOffset_), plainLength_}, keyLength_);
   if (filter_ && !filter_->Evaluate(record).logical) return std::nullopt;
   ExprValue v = key_.Evaluate(record);
   switch (type_) {

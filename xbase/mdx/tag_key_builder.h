@@ -32,7 +32,12 @@ class TagKeyBuilder {
   std::optional<KeyExpression> filter_;
   KeyType type_;
   int keyLength_;
+  // A text key that is one character field and no filter: its bytes are the key, read
+  // without evaluating the expression (the common tag, on every write).
+  bool plainText_ = false;
+  std::uint32_t plainOffset_ = 0, plainLength_ = 0;
   void CheckTypes() const;
+  void FindPlainTextField();
 };
 
 // The key a search text stands for in an index of `type` and `keyLength`. Text keys:

@@ -81,14 +81,17 @@ class PosixFile : public RandomAccessFile {
     if (ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("cannot change the size of", path_);
   }
 
-  std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length) override {
+  std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length, MapUse use) override {
     if (Size() < offset + length) Resize(offset + length);
     void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(offset));
     if (p == MAP_FAILED) Fail("cannot map", path_);
-    // Preparing every page for writing in one call is much cheaper than a fault on the
-    // first write to each page. Kernels without it simply fault.
+    // Bringing every page in with one call is much cheaper than a fault on the first use
+    // of each page. Only a view that will be written whole is prepared for writing: a
+    // page prepared so counts as changed and would be written back unchanged. Kernels
+    // without these simply fault.
+    constexpr int kPopulateRead = 22;   // MADV_POPULATE_READ, Linux 5.14
     constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE, Linux 5.14
-    madvise(p, length, kPopulateWrite);
+    madvise(p, length, use == MapUse::kWrite ? kPopulateWrite : kPopulateRead);
     return std::make_unique<PosixMappedRange>(static_cast<std::uint8_t*>(p), offset, length);
   }
 

@@ -113,6 +113,34 @@ TEST(FieldCodecTest, ReadsEveryTextStoredTypeWithEveryAccessorKind) {
   }
 }
 
+// Numeric texts read as fixed-point, around the edges of plain decimal text (which has
+// a quicker path than other texts): both must give the same values and the same errors.
+TEST(FieldCodecTest, NumericTextsReadAsFixedPointAtTheEdgesOfPlainDecimals) {
+  const std::pair<std::string, std::optional<Currency>> cases[] = {
+      {"           7", 70000},
+      {"          -7", -70000},
+      {"  -0.0000   ", 0},
+      {"      1.2345", 12345},
+      {"     1.23455", 12346},  // a fifth decimal rounds half to even
+      {"     1.23465", 12346},
+      {"    -1.23455", -12346},
+      {"12345678901234", 123456789012340000},
+      {"123456789012345", 1234567890123450000},
+      {"999999999999999999", std::nullopt},  // beyond the fixed-point range
+      {"     0.00001", 0},
+      {"         1 2", std::nullopt},
+      {"        --12", std::nullopt},
+      {"         12-", std::nullopt},
+      {"           -", std::nullopt},
+      {"         1.2.3", std::nullopt},
+  };
+  for (const auto& [stored, expected] : cases) {
+    OneField f(FieldType::kNumeric, static_cast<int>(stored.size()), 4);
+    f.Store(stored);
+    ExpectRead<Currency>(expected, [&] { return ReadCurrency(f.def, f.record.data()); }, "\"" + stored + "\"");
+  }
+}
+
 // A write of one accessor kind: the bytes the field must then hold, or nullopt when the
 // write must fail (and leave the field as it was).
 struct WriteCase {

@@ -96,7 +96,7 @@ class Win32File : public RandomAccessFile {
       Fail("cannot change the size of", path_);
   }
 
-  std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length) override {
+  std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length, MapUse) override {
     // A mapping larger than the file grows the file to the mapping's size.
     const std::uint64_t end = std::max<std::uint64_t>(offset + length, Size());
     HANDLE mapping = CreateFileMappingA(h_, nullptr, PAGE_READWRITE, static_cast<DWORD>(end >> 32),
