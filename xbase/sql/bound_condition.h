@@ -26,16 +26,29 @@ struct EqualityPart {
   std::uint64_t key = 0;
 };
 
+// The binding refers to the layout's field definitions: it is used only while the table
+// file it was bound to stays open.
 class BoundCondition {
  public:
   // Throws xbase::Error for a field the layout does not have or a value that does not fit
   // its field's domain. `table` names the table in messages; `parameters` may be null
   // when the condition has no parameters.
+  // `sameShape`, when given, is a binding of an earlier condition on the same layout:
+  // fields that the new condition names at the same places are taken from it rather than
+  // looked up again (a filter replaced once per parent record differs only in values).
   BoundCondition(const Condition& condition, const TableLayout& layout, std::string_view table,
-                 const ParameterLookup* parameters = nullptr);
+                 const ParameterLookup* parameters = nullptr,
+                 const BoundCondition* sameShape = nullptr);
   ~BoundCondition();
   BoundCondition(BoundCondition&&) noexcept;
   BoundCondition& operator=(BoundCondition&&) noexcept;
+
+  // Takes the values of `condition` when it has this binding's shape (the same fields,
+  // operators and structure), keeping everything else: a filter replaced once per parent
+  // record is then bound without a single allocation. False, leaving this binding
+  // unusable, when the shape differs.
+  bool RebindValues(const Condition& condition, std::string_view table,
+                    const ParameterLookup* parameters = nullptr);
 
   bool Accepts(const std::uint8_t* record) const;
   // Empty fields when the condition has no equality on its top level.
@@ -45,17 +58,24 @@ class BoundCondition {
 
  private:
   struct Node;
-  int Bind(const Condition& c);
+  int Bind(const Condition& c, int sameShapeNode);
   void CollectEquality();
+  void ComputeKey();
+  bool RebindNode(const Condition& c, std::size_t& next, std::string_view table,
+                  const ParameterLookup* parameters);
   bool Evaluate(int node, const std::uint8_t* record) const;
+  static bool Compare(const Node& node, const std::uint8_t* record);
 
   // Only while binding:
   const TableLayout* layout_;
   std::string_view table_;
   const ParameterLookup* parameters_;
+  const BoundCondition* sameShape_;
 
   std::vector<Node> nodes_;  // the root first
+  bool allComparesAnded_ = false;
   EqualityPart equality_;
+  std::vector<int> keyNodes_;  // the nodes of equality_.fields, in the same order
 };
 
 // Index of `name` in `layout`; throws xbase::Error "unknown field NAME in table T" (with

@@ -125,19 +125,30 @@ Currency NumberOperand(const Value& value, const FieldDef& field, std::string_vi
   return *number;
 }
 
-void KeyHash::AddBytes(const void* data, std::size_t n) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+// A multiply-xorshift step per 8 bytes: keys are hashed once per record while a lookup
+// is built, so this is kept to a few instructions per field.
+void KeyHash::AddWord(std::uint64_t word) {
+  hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ull;
+  hash_ ^= hash_ >> 29;
 }
 
 void KeyHash::AddText(std::string_view text) {
   // The length first, so that ("AB", "C") and ("A", "BC") differ.
-  const std::uint32_t length = static_cast<std::uint32_t>(text.size());
-  AddBytes(&length, sizeof length);
-  AddBytes(text.data(), text.size());
+  AddWord(text.size() | (std::uint64_t{1} << 63));
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    AddWord(word);
+  }
+  if (i < text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, text.size() - i);
+    AddWord(word);
+  }
 }
 
-void KeyHash::AddNumber(Currency number) { AddBytes(&number, sizeof number); }
+void KeyHash::AddNumber(Currency number) { AddWord(static_cast<std::uint64_t>(number)); }
 
 void AddFieldToKey(const FieldDef& field, CompareDomain domain, const std::uint8_t* record,
                    KeyHash& key) {

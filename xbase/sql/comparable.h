@@ -45,8 +45,8 @@ class KeyHash {
   std::uint64_t value() const { return hash_; }
 
  private:
-  void AddBytes(const void* data, std::size_t n);
-  std::uint64_t hash_ = 14695981039346656037ull;  // FNV-1a offset basis
+  void AddWord(std::uint64_t word);
+  std::uint64_t hash_ = 0x243F6A8885A308D3ull;
 };
 
 void AddFieldToKey(const FieldDef& field, CompareDomain domain, const std::uint8_t* record,

@@ -10,9 +10,15 @@ namespace xbase {
 const BoundCondition& ConditionFilter::BindTo(TableFile& file) const {
   bound_.reset();
   boundFile_ = nullptr;
-  candidates_.reset();
+  candidatesValid_ = false;
   if (keptFile_.get() == &file) {
-    bound_.emplace(condition_, file.Layout(), keptName_);
+    if (replacedBound_ && replacedBound_->RebindValues(condition_, keptName_)) {
+      bound_ = std::move(replacedBound_);
+    } else {
+      bound_.emplace(condition_, file.Layout(), keptName_, nullptr,
+                     replacedBound_ ? &*replacedBound_ : nullptr);
+    }
+    replacedBound_.reset();
   } else {
     bound_.emplace(condition_, file.Layout(), TableNameOf(file));
   }
@@ -37,11 +43,20 @@ std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile&
   }
   const EqualityPart& equality = bound.equality();
   if (equality.fields.empty()) return std::nullopt;
-  if (kept && candidates_ && candidatesChangeCount_ == file.ChangeCount()) return candidates_;
-  const std::vector<std::uint32_t>* found =
-      EqualityLookups::Of(file).On(equality.fields).Find(equality.key);
-  candidates_ = found ? *found : std::vector<std::uint32_t>{};
+  if (kept && candidatesValid_ && candidatesChangeCount_ == file.ChangeCount()) {
+    // Asked again before any change (a filter set on an open table, then First): the
+    // list goes as it is; a third request finds it again in the lookup.
+    candidatesValid_ = false;
+    return std::move(candidates_);
+  }
+  if (!kept || !lookup_ || lookup_->fields() != equality.fields) {
+    lookup_ = &EqualityLookups::Of(file).On(equality.fields);
+  }
+  const RecordList found = lookup_->Find(equality.key);
+  if (!candidates_) candidates_.emplace();
+  candidates_->assign(found.begin(), found.end());
   candidatesChangeCount_ = file.ChangeCount();
+  candidatesValid_ = true;
   return candidates_;
 }
 
@@ -49,6 +64,17 @@ void ConditionFilter::TakeOverFrom(const RecordFilter* previous) {
   if (auto* old = dynamic_cast<const ConditionFilter*>(previous)) {
     keptFile_ = old->keptFile_;
     keptName_ = old->keptName_;
+    lookup_ = old->lookup_;
+    if (old->bound_ && keptFile_ && old->boundFile_ == keptFile_.get()) {
+      // The old filter is being replaced; should it be used again, it binds afresh.
+      replacedBound_ = std::move(old->bound_);
+      old->bound_.reset();
+      old->boundFile_ = nullptr;
+      candidates_ = std::move(old->candidates_);  // only its buffer serves again
+      candidatesValid_ = false;
+      old->candidates_.reset();
+      old->candidatesValid_ = false;
+    }
   }
 }
 

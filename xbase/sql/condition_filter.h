@@ -15,6 +15,7 @@
 
 namespace xbase {
 
+class EqualityLookup;
 class Table;
 
 class ConditionFilter : public RecordFilter {
@@ -44,10 +45,16 @@ class ConditionFilter : public RecordFilter {
   // asked for (at the start of every pass) or another file comes along.
   mutable const TableFile* boundFile_ = nullptr;
   mutable std::optional<BoundCondition> bound_;
+  // The binding of the filter this one replaced, on the kept file, so that binding this
+  // one finds its fields without looking them up again.
+  mutable std::optional<BoundCondition> replacedBound_;
   // The last candidates, handed out again while the file has not changed (a filter set
   // on an open table and then walked from First asks twice).
   mutable std::optional<std::vector<std::uint32_t>> candidates_;
+  // The kept file's lookup last used, handed on like the file.
+  mutable const EqualityLookup* lookup_ = nullptr;
   mutable std::uint64_t candidatesChangeCount_ = 0;
+  mutable bool candidatesValid_ = false;
 };
 
 // Sets `condition` as the table's Filter; Filtered switches it on and off as before. The

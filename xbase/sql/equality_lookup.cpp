@@ -23,25 +23,21 @@ std::size_t EqualityLookup::SlotIndex(std::uint64_t key) const {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
 }
 
-std::vector<std::uint32_t>* EqualityLookup::FindList(std::uint64_t key) {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = SlotIndex(key);; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (!slot.used) return nullptr;
-    if (slot.key == key) return &slot.recnos;
-  }
-}
-
-std::vector<std::uint32_t>& EqualityLookup::ListFor(std::uint64_t key) {
-  if (auto* list = FindList(key)) return *list;
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
+std::uint32_t EqualityLookup::ListNumber(std::uint64_t key, bool create) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = SlotIndex(key);
-  while (slots_[i].used) i = (i + 1) & mask;
-  slots_[i].used = true;
+  for (; slots_[i].list != kNoList; i = (i + 1) & mask) {
+    if (slots_[i].key == key) return slots_[i].list;
+  }
+  if (!create) return kNoList;
+  if ((lists_.size() + 1) * 2 > slots_.size()) {
+    Grow();
+    return ListNumber(key, true);
+  }
   slots_[i].key = key;
-  ++used_;
-  return slots_[i].recnos;
+  slots_[i].list = static_cast<std::uint32_t>(lists_.size());
+  lists_.emplace_back();
+  return slots_[i].list;
 }
 
 void EqualityLookup::Grow() {
@@ -49,40 +45,97 @@ void EqualityLookup::Grow() {
   slots_ = std::vector<Slot>(old.size() * 2);
   --shift_;
   const std::size_t mask = slots_.size() - 1;
-  for (Slot& slot : old) {
-    if (!slot.used) continue;
+  for (const Slot& slot : old) {
+    if (slot.list == kNoList) continue;
     std::size_t i = SlotIndex(slot.key);
-    while (slots_[i].used) i = (i + 1) & mask;
-    slots_[i] = std::move(slot);
+    while (slots_[i].list != kNoList) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
+}
+
+void EqualityLookup::Build(std::uint32_t count,
+                           const std::function<const std::uint8_t*(std::uint32_t)>& recordAt) {
+  // Two passes: the first finds each record's list and counts the lists' records, the
+  // second puts every record into a stretch of the pool of exactly its list's size.
+  constexpr std::uint32_t kDeleted = kNoList;
+  std::vector<std::uint32_t> listOf(count, kDeleted);
+  const std::size_t firstNew = lists_.size();
+  std::uint64_t lastKey = 0;
+  std::uint32_t lastList = kNoList;
+  for (std::uint32_t recno = 1; recno <= count; ++recno) {
+    const std::uint8_t* record = recordAt(recno);
+    if (IsDeletedRecord(record)) continue;
+    const std::uint64_t key = KeyOf(record);
+    // Neighbouring records often share a key: the last one is tried first.
+    if (lastList == kNoList || key != lastKey) {
+      lastList = ListNumber(key, true);
+      lastKey = key;
+    }
+    listOf[recno - 1] = lastList;
+    ++lists_[lastList].capacity;
+  }
+  for (std::size_t i = firstNew; i < lists_.size(); ++i) {
+    lists_[i].begin = static_cast<std::uint32_t>(pool_.size());
+    pool_.resize(pool_.size() + lists_[i].capacity);
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (listOf[i] == kDeleted) continue;
+    List& list = lists_[listOf[i]];
+    if (listOf[i] < firstNew) {
+      Reserve(list);  // a list that existed before the build
+    }
+    pool_[list.begin + list.size++] = i + 1;
+  }
+}
+
+void EqualityLookup::Reserve(List& list) {
+  if (list.size < list.capacity) return;
+  const std::uint32_t capacity = list.capacity < 4 ? 4 : list.capacity * 2;
+  const std::uint32_t begin = static_cast<std::uint32_t>(pool_.size());
+  pool_.resize(pool_.size() + capacity);
+  std::copy(pool_.begin() + list.begin, pool_.begin() + list.begin + list.size,
+            pool_.begin() + begin);
+  list.begin = begin;
+  list.capacity = capacity;
 }
 
 void EqualityLookup::Add(std::uint32_t recno, const std::uint8_t* record) {
   if (IsDeletedRecord(record)) return;
-  ListFor(KeyOf(record)).push_back(recno);
+  List& list = lists_[ListNumber(KeyOf(record), true)];
+  Reserve(list);
+  pool_[list.begin + list.size++] = recno;
 }
 
-const std::vector<std::uint32_t>* EqualityLookup::Find(std::uint64_t key) const {
-  auto* list = const_cast<EqualityLookup*>(this)->FindList(key);
-  return list && !list->empty() ? list : nullptr;
+RecordList EqualityLookup::Find(std::uint64_t key) const {
+  const std::uint32_t number = const_cast<EqualityLookup*>(this)->ListNumber(key, false);
+  if (number == kNoList) return {};
+  const List& list = lists_[number];
+  return RecordList{pool_.data() + list.begin, list.size};
 }
 
 void EqualityLookup::Insert(std::uint32_t recno, const std::uint8_t* record) {
-  std::vector<std::uint32_t>& list = ListFor(KeyOf(record));
-  // Appends arrive with the highest number: the common case is a push at the end.
-  if (list.empty() || list.back() < recno) {
-    list.push_back(recno);
-    return;
-  }
-  auto at = std::lower_bound(list.begin(), list.end(), recno);
-  if (at == list.end() || *at != recno) list.insert(at, recno);
+  List& list = lists_[ListNumber(KeyOf(record), true)];
+  auto* first = pool_.data() + list.begin;
+  auto* at = std::lower_bound(first, first + list.size, recno);
+  if (at != first + list.size && *at == recno) return;
+  const std::size_t position = static_cast<std::size_t>(at - first);
+  Reserve(list);
+  first = pool_.data() + list.begin;
+  // Appends arrive with the highest number: then nothing moves.
+  std::copy_backward(first + position, first + list.size, first + list.size + 1);
+  first[position] = recno;
+  ++list.size;
 }
 
 void EqualityLookup::Remove(std::uint32_t recno, const std::uint8_t* record) {
-  std::vector<std::uint32_t>* list = FindList(KeyOf(record));
-  if (!list) return;
-  auto at = std::lower_bound(list->begin(), list->end(), recno);
-  if (at != list->end() && *at == recno) list->erase(at);
+  const std::uint32_t number = ListNumber(KeyOf(record), false);
+  if (number == kNoList) return;
+  List& list = lists_[number];
+  auto* first = pool_.data() + list.begin;
+  auto* at = std::lower_bound(first, first + list.size, recno);
+  if (at == first + list.size || *at != recno) return;
+  std::copy(at + 1, first + list.size, at);
+  --list.size;
 }
 
 void EqualityLookup::Written(const std::uint8_t* before, const std::uint8_t* after,
@@ -96,7 +149,8 @@ void EqualityLookup::Written(const std::uint8_t* before, const std::uint8_t* aft
 
 void EqualityLookup::Emptied() {
   slots_ = std::vector<Slot>(16);
-  used_ = 0;
+  lists_.clear();
+  pool_.clear();
   shift_ = 60;
 }
 

@@ -21,8 +21,7 @@ const EqualityLookup& EqualityLookups::On(const std::vector<int>& fields) {
   auto it = lookups_.find(fields);
   if (it != lookups_.end()) return *it->second;
   auto lookup = std::make_unique<EqualityLookup>(file_.Layout(), fields, TableNameOf(file_));
-  const std::uint32_t count = file_.RecordCount();
-  for (std::uint32_t recno = 1; recno <= count; ++recno) lookup->Add(recno, file_.Record(recno));
+  lookup->Build(file_.RecordCount(), [this](std::uint32_t recno) { return file_.Record(recno); });
   file_.AddObserver(lookup.get());
   return *lookups_.emplace(fields, std::move(lookup)).first->second;
 }

@@ -77,10 +77,10 @@ std::vector<std::uint32_t> Query::MatchingRecords() {
   };
   const EqualityPart& equality = where.equality();
   if (!equality.fields.empty()) {
-    const auto* found = EqualityLookups::Of(file).On(equality.fields).Find(equality.key);
-    if (found) {
-      for (std::uint32_t recno : *found) test(recno);
-    }
+    // Copied first: the test reads records, and nothing may move the list meanwhile.
+    const RecordList found = EqualityLookups::Of(file).On(equality.fields).Find(equality.key);
+    const std::vector<std::uint32_t> candidates(found.begin(), found.end());
+    for (std::uint32_t recno : candidates) test(recno);
   } else {
     const std::uint32_t count = file.RecordCount();
     for (std::uint32_t recno = 1; recno <= count; ++recno) test(recno);

@@ -150,5 +150,32 @@ TEST_F(RecordsFixture, EqualityPartTakesTopLevelEqualitiesInLayoutOrder) {
   EXPECT_NE(equality("code='AB' and kind='C'").key, equality("code='A' and kind='BC'").key);
 }
 
+TEST_F(RecordsFixture, RebindingTakesNewValuesOfTheSameShapeOnly) {
+  auto where = [](const std::string& text) {
+    return ParseStatement("select * from t where " + text).where;
+  };
+  auto passing = [&](const BoundCondition& bound) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      if (bound.Accepts(records_[i].data())) out.push_back(static_cast<int>(i + 1));
+    }
+    return out;
+  };
+  BoundCondition bound(where("kind=' 1' and qty>1"), layout_, "T");
+  EXPECT_EQ(passing(bound), (std::vector<int>{1}));
+  ASSERT_TRUE(bound.RebindValues(where("KIND='2' and qty>1"), "T"));
+  EXPECT_EQ(passing(bound), (std::vector<int>{4}));
+  EXPECT_EQ(bound.equality().key, BoundCondition(where("kind='2'"), layout_, "T").equality().key);
+  // Another field, operator or structure is another shape.
+  EXPECT_FALSE(BoundCondition(where("kind='2' and qty>1"), layout_, "T")
+                   .RebindValues(where("code='2' and qty>1"), "T"));
+  EXPECT_FALSE(BoundCondition(where("kind='2' and qty>1"), layout_, "T")
+                   .RebindValues(where("kind='2' and qty<1"), "T"));
+  EXPECT_FALSE(BoundCondition(where("kind='2' and qty>1"), layout_, "T")
+                   .RebindValues(where("kind='2' or qty>1"), "T"));
+  EXPECT_FALSE(BoundCondition(where("kind='2' and qty>1"), layout_, "T")
+                   .RebindValues(where("kind='2' and qty>1 and year=1"), "T"));
+}
+
 }  // namespace
 }  // namespace xbase

@@ -35,8 +35,8 @@ class EqualityLookupTest : public ::testing::Test {
   }
 
   std::vector<std::uint32_t> Find(const EqualityLookup& lookup, const char* tipo, int num) {
-    const auto* found = lookup.Find(Key(tipo, num));
-    return found ? *found : std::vector<std::uint32_t>{};
+    const RecordList found = lookup.Find(Key(tipo, num));
+    return std::vector<std::uint32_t>(found.begin(), found.end());
   }
 
   TableLayout layout_;

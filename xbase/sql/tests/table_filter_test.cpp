@@ -65,6 +65,13 @@ TEST_F(TableFilterTest, VisitsOnlyPassingRecordsInNaturalOrder) {
   EXPECT_EQ(Visit(table_), Tags({"a1", "b1", "a2", "c1", "a3"}));
   SetFilter(table_, AddressesOf("3", 42));
   EXPECT_EQ(Visit(table_), Tags{});
+  // The same shape on other fields: each field is found by its own name.
+  SetFilter(table_, Condition::Equal("tag", Value::Text("a3")) &&
+                        Condition::Equal("icodcf", Value::Integer(42)));
+  EXPECT_EQ(Visit(table_), Tags({"a3"}));
+  SetFilter(table_, Condition::Equal("icospe", Value::Integer(1)) &&
+                        Condition::Equal("itipcf", Value::Text("1")));
+  EXPECT_EQ(Visit(table_), Tags({"a1", "c1"}));
   EXPECT_TRUE(table_.Eof());
   table_.SetFiltered(false);
   EXPECT_EQ(Visit(table_), Tags({"a1", "b1", "a2", "c1", "a3"}));
