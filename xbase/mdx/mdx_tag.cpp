@@ -13,9 +13,7 @@ using format::Get32;
 using format::Put32;
 
 namespace {
-// A tree deeper than this is damaged (a loop of pointers): 47 keys a node give more
-// than 10^40 entries at this depth.
-constexpr int kMaxDepth = 24;
+constexpr int kMaxDepth = kMaxTagDepth;
 
 std::string ZeroTerminated(const std::uint8_t* p, std::size_t max) {
   std::size_t n = 0;
@@ -57,7 +55,9 @@ void MdxTag::ReadHeader(const TableLayout& layout) {
     filterText_ = ZeroTerminated(h + format::kFilter,
                                  std::min<std::size_t>(format::kExpressionMax,
                                                        headerSize_ - format::kFilter));
-  std::string where = "index tag " + name_ + " of table " + file_.TableName();
+  ++version_;
+  describe_ = "index tag " + name_ + " of table " + file_.TableName();
+  const std::string& where = describe_;
   if (keyLength_ < 1 || itemLength_ < keyLength_ + 4 ||
       format::kNodeItems + maxKeys_ * itemLength_ + 4 > static_cast<int>(file_.BlockSize()) ||
       maxKeys_ < 2)
@@ -107,8 +107,7 @@ std::optional<std::string> MdxTag::KeyOf(const std::uint8_t* record) const {
 }
 
 std::optional<std::string> MdxTag::KeyFromText(std::string_view text) const {
-  return SearchKeyFromText(type_, keyLength_, text,
-                           "index tag " + name_ + " of table " + file_.TableName());
+  return SearchKeyFromText(type_, keyLength_, text, describe_);
 }
 
 int MdxTag::Compare(std::string_view a, std::string_view b) const {
@@ -147,7 +146,7 @@ struct RawNode {
 RawNode MdxTag::Raw(std::uint32_t page) const {
   RawNode raw{file_.file_->Block(page), itemLength_, keyLength_};
   if (raw.Count() > static_cast<std::uint32_t>(maxKeys_))
-    throw Error("index tag " + name_ + " of table " + file_.TableName() + ": node at page " +
+    throw Error(describe_ + ": node at page " +
                 std::to_string(page) + " holds " + std::to_string(raw.Count()) +
                 " keys, more than " + std::to_string(maxKeys_) + "; rebuild the index");
   return raw;
@@ -203,15 +202,30 @@ std::string MdxTag::SubtreeMaxKey(std::uint32_t page) const {
 // key is not below `key`; among children that end in that very key, the first one that
 // reaches `recno`. Record number 0 finds the first entry with the key.
 TagCursor MdxTag::Descend(std::string_view key, std::uint32_t recno) const {
-  TagCursor c;
-  c.path_ = PathTo(key, recno);
-  SettleCursor(c);
-  return c;
+  PathTo(key, recno);
+  if (!last_.hasSettled) {
+    last_.settled.path_ = last_.path;
+    SettleCursor(last_.settled);
+    last_.hasSettled = true;
+  }
+  return last_.settled;
 }
 
-std::vector<std::pair<std::uint32_t, int>> MdxTag::PathTo(std::string_view key,
-                                                          std::uint32_t recno) const {
-  std::vector<std::pair<std::uint32_t, int>> path;
+const MdxTag::LastSearch* MdxTag::Remembered(std::string_view key, std::uint32_t recno) const {
+  const LastSearch& s = last_;
+  if (!s.valid || s.version != version_ || (s.recno != recno && !s.anyRecno) || s.key != key)
+    return nullptr;
+  return &s;
+}
+
+const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
+  if (const LastSearch* hit = Remembered(key, recno)) return hit->path;
+  LastSearch& s = last_;
+  s.valid = s.hasSettled = false;
+  s.path.clear();
+  // Whether a key next to the place found equals `key`: only then can another record
+  // number lead elsewhere.
+  bool keyOnPath = false;
   std::uint32_t page = RootPage();
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     RawNode raw = Raw(page);
@@ -223,22 +237,29 @@ std::vector<std::pair<std::uint32_t, int>> MdxTag::PathTo(std::string_view key,
         if (CompareEntry(raw.Key(mid), raw.Ptr(mid), key, recno) < 0) lo = mid + 1;
         else hi = mid;
       }
-      path.emplace_back(page, static_cast<int>(lo));
-      return path;
+      keyOnPath = keyOnPath || (lo < n && Compare(raw.Key(lo), key) == 0) ||
+                  (lo > 0 && Compare(raw.Key(lo - 1), key) == 0);
+      s.path.push_back({page, static_cast<int>(lo)});
+      s.key.assign(key);
+      s.recno = recno;
+      s.anyRecno = !keyOnPath;
+      s.version = version_;
+      s.valid = true;
+      return s.path;
     }
     while (lo < hi) {
       std::uint32_t mid = (lo + hi) / 2;
       if (Compare(raw.Key(mid), key) < 0) lo = mid + 1;
       else hi = mid;
     }
+    if (lo < n && Compare(raw.Key(lo), key) == 0) keyOnPath = true;
     while (recno != 0 && lo < n && Compare(raw.Key(lo), key) == 0 &&
            HighestRecno(raw.Ptr(lo)) < recno)
       ++lo;
-    path.emplace_back(page, static_cast<int>(lo));
+    s.path.push_back({page, static_cast<int>(lo)});
     page = raw.Ptr(lo);
   }
-  throw Error("index tag " + name_ + " of table " + file_.TableName() +
-              ": the tree is deeper than any valid index; rebuild the index");
+  throw Error(describe_ + ": the tree is deeper than any valid index; rebuild the index");
 }
 
 // Moves a cursor whose leaf position is past the leaf's last key on to the next entry.
@@ -264,13 +285,13 @@ void MdxTag::SettleCursor(TagCursor& c) const {
       if (!c.path_.empty()) ++c.path_.back().second;
       continue;
     }
-    c.path_.emplace_back(raw.Ptr(idx), 0);  // leftmost entry of the next child
+    c.path_.push_back({raw.Ptr(idx), 0});  // leftmost entry of the next child
   }
 }
 
 TagCursor MdxTag::First() const {
   TagCursor c;
-  c.path_.emplace_back(RootPage(), 0);
+  c.path_.push_back({RootPage(), 0});
   SettleCursor(c);  // goes down the leftmost children to the first entry
   return c;
 }
@@ -311,7 +332,8 @@ std::string MdxTag::DisplayKey(std::string_view key) const {
 }
 
 void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
-  std::vector<std::pair<std::uint32_t, int>> places = PathTo(key, recno);
+  const TagPath places = PathTo(key, recno);
+  ++version_;
   auto [leafPage, slot] = places.back();
   {
     // A leaf with room takes the item in place: the items after it move up by one.
@@ -411,7 +433,8 @@ void MdxTag::FixSeparators(std::vector<Node>& path, std::vector<int>& slots,
 }
 
 void MdxTag::Erase(const std::string& key, std::uint32_t recno) {
-  std::vector<std::pair<std::uint32_t, int>> places = PathTo(key, recno);
+  const TagPath places = PathTo(key, recno);
+  ++version_;
   auto [leafPage, slot] = places.back();
   {
     RawNode raw = Raw(leafPage);

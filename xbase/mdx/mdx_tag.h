@@ -2,6 +2,7 @@
 // One tag of a production index: its description, the key it computes for a record,
 // and its B-tree (search in tag order, insertion and removal of entries). Entries are
 // ordered by key (reversed for a descending tag) and equal keys by record number.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,31 @@ namespace xbase::mdx {
 class MdxFile;
 struct RawNode;
 
+// A tree deeper than this is damaged (a loop of pointers): 47 keys a node give more
+// than 10^40 entries at this depth.
+inline constexpr int kMaxTagDepth = 24;
+
+// The (node page, item) steps from the root down to a leaf item, held in place: a search
+// runs for every FindKey and every post, and must not allocate.
+class TagPath {
+ public:
+  using Step = std::pair<std::uint32_t, int>;
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  Step& back() { return steps_[size_ - 1]; }
+  const Step& back() const { return steps_[size_ - 1]; }
+  // Callers stop at kMaxTagDepth + 1 steps; one more is a programming error.
+  void push_back(Step step) { steps_.at(size_++) = step; }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+  const Step* begin() const { return steps_.data(); }
+  const Step* end() const { return steps_.data() + size_; }
+
+ private:
+  std::array<Step, kMaxTagDepth + 1> steps_{};
+  std::size_t size_ = 0;
+};
+
 // A position in a tag: the path of (node page, item) from the root to a leaf item.
 class TagCursor {
  public:
@@ -26,7 +52,7 @@ class TagCursor {
 
  private:
   friend class MdxTag;
-  std::vector<std::pair<std::uint32_t, int>> path_;
+  TagPath path_;
   bool valid_ = false;
   std::uint32_t recno_ = 0;
   std::string key_;
@@ -100,13 +126,34 @@ class MdxTag {
   bool unique_ = false, descending_ = false;
   std::optional<TagKeyBuilder> builder_;
   std::string problem_;
+  std::string describe_;  // "index tag NAME of table TABLE", for messages
+
+  // Bumped by every change of the tree and every reload of the header: a search result
+  // kept from before is stale.
+  std::uint64_t version_ = 0;
+  // The last search, so that the check and the change of a post that follows a FindKey
+  // of the same key do not search the tree again. `anyRecno`: no entry on the path holds
+  // the key, so the path is the same for every record number.
+  struct LastSearch {
+    bool valid = false;
+    std::uint64_t version = 0;
+    std::string key;
+    std::uint32_t recno = 0;
+    bool anyRecno = false;
+    bool hasSettled = false;  // `settled` is filled in
+    TagPath path;       // as the descent found it
+    TagCursor settled;  // moved on to the entry at that place
+  };
+  mutable LastSearch last_;
+  // The remembered search for (key, recno), nullptr when there is none.
+  const LastSearch* Remembered(std::string_view key, std::uint32_t recno) const;
 
   // Entry order: key in tag order, then record number.
   int CompareEntry(std::string_view keyA, std::uint32_t recA, std::string_view keyB,
                    std::uint32_t recB) const;
   TagCursor Descend(std::string_view key, std::uint32_t recno) const;
   // The (node page, slot) path to the place of (key, recno), without settling on an entry.
-  std::vector<std::pair<std::uint32_t, int>> PathTo(std::string_view key, std::uint32_t recno) const;
+  const TagPath& PathTo(std::string_view key, std::uint32_t recno) const;
   void SettleCursor(TagCursor& c) const;
   std::uint32_t HighestRecno(std::uint32_t page) const;
   RawNode Raw(std::uint32_t page) const;

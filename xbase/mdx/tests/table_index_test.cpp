@@ -145,6 +145,35 @@ TEST_F(MainTable, UniqueTagRefusesADuplicateAndLeavesTheTableAsItWas) {
   EXPECT_EQ(xbase::test::ReadAllBytes(mdxPath), mdxBefore);
 }
 
+// A post right after a FindKey of the same key reuses that search while the tree is
+// unchanged; once a post has changed the tree, no later check may rely on it.
+TEST_F(MainTable, PostsAfterFindKeyOfTheSameKeyKeepEveryTagRight) {
+  table.SetIndexName("CODE");
+  table.Open();
+  std::mt19937 rng(11);
+  for (int op = 0; op < 1500; ++op) {
+    const std::string code = "M" + std::to_string(rng() % 700);
+    const bool found = table.FindKey(code);
+    if (found) table.Edit();
+    else table.Append();
+    table.FieldByName("CODE").SetAsString(code);
+    table.FieldByName("KEY_U").SetAsString("K" + std::to_string(rng() % 40));
+    table.Post();
+    const std::uint32_t posted = table.RecNo();
+    ASSERT_TRUE(table.FindKey(code)) << code;
+    EXPECT_EQ(table.RecNo(), posted) << code;
+    if (found) continue;
+    // The key was searched and found missing, then added: a second record with it is a
+    // duplicate of the unique tag, searched or not.
+    table.Append();
+    table.FieldByName("CODE").SetAsString(code);
+    EXPECT_THROW(table.Post(), KeyViolation) << code;
+    table.Cancel();
+  }
+  table.Close();
+  EXPECT_EQ(Problems(dbfPath, mdxPath), std::vector<std::string>{});
+}
+
 TEST_F(MainTable, RandomAppendsAndEditsThroughTheTable) {
   table.Open();
   std::mt19937 rng(7);
