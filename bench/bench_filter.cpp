@@ -6,7 +6,8 @@
 // The headline figure uses lines stored document by document, as the staging tables
 // deliver them. Two more figures are printed for information: lines of each document
 // spread over the whole table (every line then costs a random read of the file layer),
-// and the line table closed and reopened for every header.
+// the line table closed and reopened for every header, and a query with parameters
+// opened once per header instead of the filter.
 // Usage: bench_filter [scale]  (scale 1 = 100,000 parents and 1,000,000 lines)
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "xbase/sql/condition_filter.h"
+#include "xbase/sql/query.h"
 #include "xbase/table.h"
 
 namespace {
@@ -161,6 +163,35 @@ Pass FilterPerParent(const std::string& headerPath, const std::string& linePath,
   return pass;
 }
 
+// The same selection made by a query with parameters, opened once per header.
+Pass QueryPerParent(const std::string& dir, const std::string& headerPath) {
+  Pass pass;
+  const auto start = Clock::now();
+  xbase::Table headers;
+  headers.SetTableName(headerPath);
+  headers.Open();
+  xbase::Field& year = headers.FieldByName("FAAREG");
+  xbase::Field& number = headers.FieldByName("FNUMRE");
+  xbase::Field& type = headers.FieldByName("FTIPDO");
+  xbase::Query query;
+  query.SetDatabaseName(dir);
+  query.SetSQL("select * from mffbde00 where daareg=:year and dnumre=:number and dtipdo=:type");
+  for (headers.First(); !headers.Eof(); headers.Next()) {
+    query.ParamByName("year").SetAsCurrency(year.AsCurrency());
+    query.ParamByName("number").SetAsCurrency(number.AsCurrency());
+    query.ParamByName("type").SetAsString(type.AsString());
+    query.Open();
+    xbase::Field& qty = query.FieldByName("DQTAMO");
+    for (query.First(); !query.Eof(); query.Next()) {
+      ++pass.records;
+      pass.total += qty.AsCurrency();
+    }
+    query.Close();
+  }
+  pass.seconds = Seconds(start);
+  return pass;
+}
+
 bool Same(const Pass& a, const Pass& b, const char* what) {
   if (a.records == b.records && a.total == b.total) return true;
   std::fprintf(stderr, "%s: %ld lines seen, the full scan saw %ld\n", what, b.records, a.records);
@@ -186,9 +217,11 @@ int main(int argc, char** argv) {
   double firstParent = 0;
   const Pass filtered = FilterPerParent(headerPath, groupedPath, false, &firstParent);
   const Pass reopened = FilterPerParent(headerPath, groupedPath, true);
+  const Pass queried = QueryPerParent(dir.path().string(), headerPath);
   const Pass spreadScan = FullScan(spreadPath);
   const Pass spread = FilterPerParent(headerPath, spreadPath, false);
   if (!Same(scan, filtered, "filter per parent") || !Same(scan, reopened, "reopened") ||
+      !Same(scan, queried, "queries") ||
       !Same(scan, spreadScan, "spread scan") || !Same(scan, spread, "spread filters")) {
     return 1;
   }
@@ -199,6 +232,8 @@ int main(int argc, char** argv) {
               filtered.seconds, filtered.seconds * 1e6 / parents, firstParent);
   std::printf("  table closed and reopened per parent: %.3f s (%.1fx the scan)\n",
               reopened.seconds, reopened.seconds / scan.seconds);
+  std::printf("  a query per parent instead:           %.3f s (%.1fx the scan)\n",
+              queried.seconds, queried.seconds / scan.seconds);
   std::printf("  lines spread over the table:          %.3f s (%.1fx its scan of %.3f s)\n",
               spread.seconds, spread.seconds / spreadScan.seconds, spreadScan.seconds);
   std::printf("RESULT filter_per_parent_vs_full_scan value=%.3f unit=ratio goal=3\n",

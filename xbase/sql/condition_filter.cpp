@@ -90,14 +90,18 @@ std::shared_ptr<ConditionFilter> CompileFilterFor(Table& table, std::string_view
   return filter;
 }
 
+bool RegisterConditionFilters() {
+  static const bool registered = [] {
+    Table::SetFilterCompiler([](Table& table, std::string_view text) {
+      return std::shared_ptr<const RecordFilter>(CompileFilterFor(table, text));
+    });
+    return true;
+  }();
+  return registered;
+}
+
 namespace {
-// Filters given as text (Table::SetFilter) are conditions of the dialect.
-const bool kTextFiltersRegistered = [] {
-  Table::SetFilterCompiler([](Table& table, std::string_view text) {
-    return std::shared_ptr<const RecordFilter>(CompileFilterFor(table, text));
-  });
-  return true;
-}();
+const bool kTextFiltersRegistered = RegisterConditionFilters();
 }  // namespace
 
 }  // namespace xbase

@@ -66,4 +66,10 @@ void SetFilter(Table& table, Condition condition);
 // compiler that this part of the layer registers.
 std::shared_ptr<ConditionFilter> CompileFilterFor(Table& table, std::string_view text);
 
+// Registers CompileFilterFor as the tables' filter compiler (idempotent). It runs when
+// the program starts; the variable below makes every program that includes this header
+// link it in, so filters given as text work there.
+bool RegisterConditionFilters();
+inline const bool kConditionFiltersRegistered = RegisterConditionFilters();
+
 }  // namespace xbase

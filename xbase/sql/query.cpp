@@ -20,7 +20,7 @@ std::string Query::Describe() const {
 
 void Query::SetDatabaseName(std::string alias) {
   Close();
-  if (!NameEquals(alias, databaseName_)) ForgetBaseFile();
+  if (!NameEquals(alias, databaseName_)) CloseBaseTable();
   databaseName_ = std::move(alias);
 }
 
@@ -30,14 +30,14 @@ void Query::SetSQL(std::string_view text) {
   std::unique_ptr<Statement> previous = std::move(statement_);
   params_.Reset({});
   auto parsed = std::make_unique<Statement>(ParseStatement(sql_));
-  if (!previous || !NameEquals(previous->table.name, parsed->table.name)) ForgetBaseFile();
+  if (!previous || !NameEquals(previous->table.name, parsed->table.name)) CloseBaseTable();
   params_.Reset(parsed->parameters);
   statement_ = std::move(parsed);
 }
 
 Param& Query::ParamByName(std::string_view name) { return params_.ByName(name, sql_); }
 
-void Query::ForgetBaseFile() { keptFile_.reset(); }
+void Query::CloseBaseTable() { base_.Close(); }
 
 void Query::RequireStatement(const char* operation) const {
   if (!statement_) {
@@ -58,10 +58,10 @@ ParameterLookup Query::ParameterValues() const {
 }
 
 void Query::OpenBaseTable() {
+  if (base_.Active()) return;  // still open from the last run of a statement on it
   base_.SetDatabaseName(databaseName_);
   base_.SetTableName(statement_->table.name);
   base_.Open();
-  keptFile_ = base_.SharedFile();
 }
 
 std::vector<std::uint32_t> Query::MatchingRecords() {
@@ -120,13 +120,8 @@ void Query::Open() {
     throw Error("Open runs a SELECT; UPDATE and DELETE run with ExecSQL; " + Describe());
   }
   OpenBaseTable();
-  try {
-    rows_ = MatchingRecords();
-    SortRows(rows_);
-  } catch (...) {
-    base_.Close();
-    throw;
-  }
+  rows_ = MatchingRecords();
+  SortRows(rows_);
   active_ = true;
   row_ = 0;
   ShowRow();
@@ -141,7 +136,8 @@ void Query::Close() {
   active_ = false;
   rows_.clear();
   row_ = 0;
-  base_.Close();
+  // A pending edit is posted, as closing a table posts it; the base table stays open.
+  if (base_.Active()) base_.Post();
 }
 
 void Query::ShowRow() {
@@ -208,15 +204,8 @@ std::size_t Query::ExecSQL() {
   Close();
   rowsAffected_ = 0;
   OpenBaseTable();
-  try {
-    std::vector<std::uint32_t> rows = MatchingRecords();
-    rowsAffected_ = statement_->kind == StatementKind::kUpdate ? RunUpdate(rows)
-                                                               : RunDelete(rows);
-  } catch (...) {
-    base_.Close();
-    throw;
-  }
-  base_.Close();
+  const std::vector<std::uint32_t> rows = MatchingRecords();
+  rowsAffected_ = statement_->kind == StatementKind::kUpdate ? RunUpdate(rows) : RunDelete(rows);
   return rowsAffected_;
 }
 

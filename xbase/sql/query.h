@@ -90,7 +90,7 @@ class Query {
   void ShowRow();
   std::size_t RunUpdate(const std::vector<std::uint32_t>& rows);
   std::size_t RunDelete(const std::vector<std::uint32_t>& rows);
-  void ForgetBaseFile();
+  void CloseBaseTable();
 
   Session* session_;
   std::string databaseName_;
@@ -100,10 +100,11 @@ class Query {
   bool requestLive_ = false;
   Handler afterOpen_;
 
+  // The base table stays open between runs of statements on the same table (it closes
+  // when the statement names another table, the alias changes or the query goes), so a
+  // query opened once per parent record keeps its file and equality lookups and pays
+  // nothing for opening.
   Table base_;
-  // The base table's file stays open between runs of the same statement, so a query
-  // opened once per parent record keeps its equality lookups.
-  std::shared_ptr<TableFile> keptFile_;
   bool active_ = false;
   std::vector<std::uint32_t> rows_;
   std::size_t row_ = 0;

@@ -150,6 +150,31 @@ TEST_F(RecordsFixture, EqualityPartTakesTopLevelEqualitiesInLayoutOrder) {
   EXPECT_NE(equality("code='AB' and kind='C'").key, equality("code='A' and kind='BC'").key);
 }
 
+// The fast reading of stored numbers gives exactly what the field codec reads, for every
+// shape a numeric field may hold (the others go to the codec itself).
+TEST(ComparableNumber, ReadsWhatTheFieldCodecReads) {
+  FieldDef f{"N", FieldType::kNumeric, 16, 4, 1};
+  for (const char* stored : {"            2020", "           -12.5", "                ",
+                             "  0.0001        ", "-0", "99999999999999", "999999999999999",
+                             "1.23456", "12345678901234.5678", "7.", ".5", "+5", " 1 "}) {
+    std::vector<std::uint8_t> record(1 + f.length, ' ');
+    std::string text(stored);
+    std::copy(text.begin(), text.end(), record.begin() + 1);
+    Currency expected = 0;
+    bool codecReads = true;
+    try {
+      expected = ReadCurrency(f, record.data());
+    } catch (const Error&) {
+      codecReads = false;
+    }
+    if (codecReads) {
+      EXPECT_EQ(ReadComparableNumber(f, record.data()), expected) << "'" << stored << "'";
+    } else {
+      EXPECT_THROW(ReadComparableNumber(f, record.data()), Error) << "'" << stored << "'";
+    }
+  }
+}
+
 TEST_F(RecordsFixture, RebindingTakesNewValuesOfTheSameShapeOnly) {
   auto where = [](const std::string& text) {
     return ParseStatement("select * from t where " + text).where;

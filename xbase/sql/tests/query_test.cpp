@@ -8,6 +8,7 @@
 
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
+#include "xbase/mdx/table_index.h"
 #include "xbase/sql/query.h"
 #include "xbase/sql/tests/sql_fixture.h"
 
@@ -355,6 +356,62 @@ TEST_F(QueryTest, AfterOpenHandlerSeesAnEmptyResult) {
   q.Close();
   q.Open();
   EXPECT_EQ(calls, 2);
+}
+
+// Orders with a production index on their key: every change made through a query keeps
+// the index right, as a table searching that index sees at once.
+TEST_F(QueryTest, LiveRowsUpdateAndDeleteKeepTheIndexesRight) {
+  db_.CreateTable("KRV6DITTA", "ORDKEYS",
+                  {{"KEY_U", T::kCharacter, 12}, {"OKTRA", T::kCharacter, 1}},
+                  {{"O2024-1", "A"}, {"O2024-2", "R"}, {"O2024-3", "A"}, {"P2024-1", "X"}});
+  mdx::CreateProductionIndex(db_.Folder("KRV6DITTA") + "/ORDKEYS.DBF", {{"KEY_U", "KEY_U"}});
+  Table byKey(db_.session());
+  byKey.SetDatabaseName("KRV6DITTA");
+  byKey.SetTableName("ordkeys");
+  byKey.SetIndexName("key_u");
+  byKey.Open();
+  auto keysInIndexOrder = [&] {
+    std::vector<std::string> keys;
+    for (byKey.First(); !byKey.Eof(); byKey.Next()) keys.push_back(byKey.FieldByName("key_u").AsString());
+    return keys;
+  };
+
+  Query& live = NewQuery("KRV6DITTA", "select * from ordkeys where key_u=:k");
+  live.SetRequestLive(true);
+  live.ParamByName("k").SetAsString("O2024-2");
+  live.Open();
+  ASSERT_EQ(live.RecordCount(), 1u);
+  live.Edit();
+  live.FieldByName("key_u").SetAsString("A2024-9");
+  live.Post();
+  live.Close();
+  EXPECT_TRUE(byKey.FindKey("A2024-9"));
+  EXPECT_EQ(byKey.RecNo(), 2u);
+  EXPECT_FALSE(byKey.FindKey("O2024-2"));
+  EXPECT_EQ(keysInIndexOrder(), (std::vector<std::string>{"A2024-9", "O2024-1", "O2024-3", "P2024-1"}));
+
+  Query& update = NewQuery("KRV6DITTA", "update ordkeys set key_u=:new where key_u=:old");
+  update.ParamByName("old").SetAsString("O2024-3");
+  update.ParamByName("new").SetAsString("B2024-5");
+  EXPECT_EQ(update.ExecSQL(), 1u);
+  EXPECT_TRUE(byKey.FindKey("B2024-5"));
+  EXPECT_EQ(byKey.RecNo(), 3u);
+  EXPECT_FALSE(byKey.FindKey("O2024-3"));
+
+  EXPECT_EQ(NewQuery("KRV6DITTA", "delete from ordkeys where oktra='X'").ExecSQL(), 1u);
+  EXPECT_FALSE(byKey.FindKey("P2024-1"));
+  EXPECT_EQ(keysInIndexOrder(), (std::vector<std::string>{"A2024-9", "B2024-5", "O2024-1"}));
+}
+
+TEST_F(QueryTest, UpdateRefusedByAUniqueIndexLeavesThatRecordAsItWas) {
+  db_.CreateTable("KRV6DITTA", "UNIQKEYS", {{"KEY_U", T::kCharacter, 8}, {"NOTE", T::kCharacter, 8}},
+                  {{"K1", "a"}, {"K2", "b"}});
+  mdx::CreateProductionIndex(db_.Folder("KRV6DITTA") + "/UNIQKEYS.DBF",
+                             {mdx::TagSpec("KEY_U", "KEY_U", "", /*unique=*/true)});
+  Query& update = NewQuery("KRV6DITTA", "update uniqkeys set key_u='K1', note='changed' where key_u='K2'");
+  EXPECT_THROW(update.ExecSQL(), KeyViolation);
+  EXPECT_EQ(db_.Column("KRV6DITTA", "UNIQKEYS", "key_u"), (std::vector<std::string>{"K1", "K2"}));
+  EXPECT_EQ(db_.Column("KRV6DITTA", "UNIQKEYS", "note"), (std::vector<std::string>{"a", "b"}));
 }
 
 std::string ErrorOf(const std::function<void()>& action) {
