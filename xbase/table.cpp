@@ -276,10 +276,12 @@ bool Table::FindKey(std::string_view key) {
   if (!index_) throw Error(Describe() + ": FindKey needs an index (IndexName is empty)");
   std::optional<std::string> wanted = index_->KeyFromText(key);
   if (!wanted) return false;
-  auto cursor = std::make_unique<mdx::IndexCursor>(*index_, *file_);
-  for (std::uint32_t r = cursor->SeekKey(*wanted); r != 0; r = cursor->NextWithKey()) {
+  // The search runs on a cursor of its own, kept only when it finds a record: a merge
+  // searches once for every record it brings in, half of them new.
+  mdx::IndexCursor cursor(*index_, *file_);
+  for (std::uint32_t r = cursor.SeekKey(*wanted); r != 0; r = cursor.NextWithKey()) {
     if (!Shows(file_->Record(r))) continue;
-    cursor_ = std::move(cursor);
+    cursor_ = std::make_unique<mdx::IndexCursor>(std::move(cursor));
     Load(r);
     eof_ = false;
     return true;

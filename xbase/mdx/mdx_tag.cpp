@@ -1,6 +1,7 @@
 #include "xbase/mdx/mdx_tag.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "xbase/error.h"
@@ -14,6 +15,30 @@ using format::Put32;
 
 namespace {
 constexpr int kMaxDepth = kMaxTagDepth;
+
+// Eight bytes read as a big-endian number: numbers then order as the bytes do.
+std::uint64_t ToBigEndian64(std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+  return v;
+}
+
+// Byte order of two texts of one length, eight bytes at a time: the search of a tree
+// compares about twenty keys, and a library call for each costs more than the compare.
+int CompareSameLength(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) {
+      x = ToBigEndian64(x);
+      y = ToBigEndian64(y);
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; n > 0; ++a, ++b, --n)
+    if (*a != *b) return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b) ? -1 : 1;
+  return 0;
+}
 
 std::string ZeroTerminated(const std::uint8_t* p, std::size_t max) {
   std::size_t n = 0;
@@ -114,8 +139,7 @@ int MdxTag::Compare(std::string_view a, std::string_view b) const {
   // Text keys of the tag's length compare as bytes: the case of every search and insert.
   int c;
   if (type_ == KeyType::kCharacter && a.size() == b.size()) {
-    c = std::memcmp(a.data(), b.data(), a.size());
-    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    c = CompareSameLength(a.data(), b.data(), a.size());
   } else {
     c = CompareKeys(type_, a, b);
   }
