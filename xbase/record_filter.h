@@ -19,6 +19,9 @@ class RecordFilter {
     (void)file;
     return std::nullopt;
   }
+  // True when the candidates last given are exactly the live records that pass, as long
+  // as the file does not change: navigation then skips testing them.
+  virtual bool CandidatesAreExact() const { return false; }
 };
 
 }  // namespace xbase

@@ -140,16 +140,23 @@ std::uint32_t Table::RecordCount() const {
 
 std::unique_ptr<RecordCursor> Table::MakeCursor() {
   // With an index selected the order is the index's; a filter then only hides records.
+  exactCandidates_ = false;
   if (index_) return std::make_unique<mdx::IndexCursor>(*index_, *file_);
   if (filtered_ && filter_) {
-    if (auto candidates = filter_->Candidates(*file_)) return MakeListCursor(std::move(*candidates));
+    if (auto candidates = filter_->Candidates(*file_)) {
+      exactCandidates_ = filter_->CandidatesAreExact();
+      exactCandidatesVersion_ = file_->ChangeCount();
+      return MakeListCursor(std::move(*candidates));
+    }
   }
   return MakeNaturalCursor(*file_);
 }
 
 bool Table::Shows(const std::uint8_t* record) {
   if (record[0] == kDeletedFlag) return false;
-  return !(filtered_ && filter_) || filter_->Accepts(*file_, record);
+  if (!(filtered_ && filter_)) return true;
+  if (exactCandidates_ && exactCandidatesVersion_ == file_->ChangeCount()) return true;
+  return filter_->Accepts(*file_, record);
 }
 
 void Table::Settle(std::uint32_t recno, bool fromFirst) {

@@ -135,6 +135,10 @@ class Table {
   const mdx::TableIndex* index_ = nullptr;  // selected by IndexName, owned by the file
   std::shared_ptr<const RecordFilter> filter_;
   bool filtered_ = false;
+  // The cursor walks a filter's exact candidates, which pass untested while the file's
+  // ChangeCount is still exactCandidatesVersion_.
+  bool exactCandidates_ = false;
+  std::uint64_t exactCandidatesVersion_ = 0;
   bool eof_ = true;
 
   std::uint32_t recno_ = 0;

@@ -66,9 +66,12 @@ BoundCondition::BoundCondition(const Condition& condition, const TableLayout& la
   }
   CollectEquality();
   allComparesAnded_ = !nodes_.empty();
+  std::size_t compares = 0;
   for (const Node& n : nodes_) {
     if (n.kind != Condition::Kind::kCompare && n.kind != Condition::Kind::kAnd) allComparesAnded_ = false;
+    if (n.kind == Condition::Kind::kCompare) ++compares;
   }
+  equalitiesOnly_ = allComparesAnded_ && compares == keyNodes_.size();
   layout_ = nullptr;
   parameters_ = nullptr;
   sameShape_ = nullptr;
@@ -163,7 +166,7 @@ void BoundCondition::CollectEquality() {
 }
 
 void BoundCondition::ComputeKey() {
-  KeyHash key;
+  KeyHash key(&equality_.keyBytes);
   for (int index : keyNodes_) {
     const Node& n = nodes_[static_cast<std::size_t>(index)];
     if (n.domain == CompareDomain::kText) {

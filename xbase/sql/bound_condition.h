@@ -20,10 +20,11 @@ namespace xbase {
 using ParameterLookup = std::function<Value(const std::string& name)>;
 
 // Fields that every passing record must hold equal to given values, and the equality key
-// of those values (comparable.h). Fields are in layout order.
+// of those values with its bytes (comparable.h). Fields are in layout order.
 struct EqualityPart {
   std::vector<int> fields;
   std::uint64_t key = 0;
+  std::string keyBytes;
 };
 
 // The binding refers to the layout's field definitions: it is used only while the table
@@ -55,6 +56,9 @@ class BoundCondition {
   const EqualityPart& equality() const { return equality_; }
   // True when the condition passes every record (no WHERE).
   bool AcceptsAll() const { return nodes_.empty(); }
+  // True when the condition is nothing but those equalities (joined by AND, one per
+  // field): a record passes exactly when it holds the values of equality().
+  bool EqualitiesOnly() const { return equalitiesOnly_; }
 
  private:
   struct Node;
@@ -74,6 +78,7 @@ class BoundCondition {
 
   std::vector<Node> nodes_;  // the root first
   bool allComparesAnded_ = false;
+  bool equalitiesOnly_ = false;
   EqualityPart equality_;
   std::vector<int> keyNodes_;  // the nodes of equality_.fields, in the same order
 };

@@ -39,10 +39,19 @@ Currency NumberOperand(const Value& value, const FieldDef& field, std::string_vi
 // Equality keys: the values of several fields hashed into one 64-bit key. Equal values
 // give equal keys; different values almost always give different keys, and callers test
 // every record found under a key with the whole condition, so a rare collision costs a
-// test, never a wrong result.
+// test, never a wrong result. Given a string, the key also writes the values themselves
+// into it (each text with its length, each number as its fixed-point value): equal
+// values, and only they, give equal bytes, which tells a collision from a match.
 class KeyHash {
  public:
+  KeyHash() = default;
+  explicit KeyHash(std::string* bytes) : bytes_(bytes) { bytes_->clear(); }
+
   void AddText(std::string_view text) {
+    if (bytes_) {
+      AppendBytes(static_cast<std::uint64_t>(text.size()), 4);
+      bytes_->append(text);
+    }
     // The length first, so that ("AB", "C") and ("A", "BC") differ.
     AddWord(text.size() | (std::uint64_t{1} << 63));
     std::size_t i = 0;
@@ -57,10 +66,17 @@ class KeyHash {
       AddWord(word);
     }
   }
-  void AddNumber(Currency number) { AddWord(static_cast<std::uint64_t>(number)); }
+  void AddNumber(Currency number) {
+    if (bytes_) AppendBytes(static_cast<std::uint64_t>(number), 8);
+    AddWord(static_cast<std::uint64_t>(number));
+  }
   std::uint64_t value() const { return hash_; }
 
  private:
+  void AppendBytes(std::uint64_t word, std::size_t count) {
+    // In the machine's byte order: the bytes are only compared within one process.
+    bytes_->append(reinterpret_cast<const char*>(&word), count);
+  }
   // A multiply-xorshift step per 8 bytes: keys are hashed once per record while a
   // lookup is built, so this is kept to a few instructions per field.
   void AddWord(std::uint64_t word) {
@@ -68,6 +84,7 @@ class KeyHash {
     hash_ ^= hash_ >> 29;
   }
   std::uint64_t hash_ = 0x243F6A8885A308D3ull;
+  std::string* bytes_ = nullptr;
 };
 
 inline void AddFieldToKey(const FieldDef& field, CompareDomain domain,

@@ -42,17 +42,21 @@ std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile&
     keptName_ = TableNameOf(file);
   }
   const EqualityPart& equality = bound.equality();
+  candidatesExact_ = false;
   if (equality.fields.empty()) return std::nullopt;
   if (kept && candidatesValid_ && candidatesChangeCount_ == file.ChangeCount()) {
     // Asked again before any change (a filter set on an open table, then First): the
     // list goes as it is; a third request finds it again in the lookup.
     candidatesValid_ = false;
+    candidatesExact_ = candidatesExactWhenValid_;
     return std::move(candidates_);
   }
   if (!kept || !lookup_ || lookup_->fields() != equality.fields) {
     lookup_ = &EqualityLookups::Of(file).On(equality.fields);
   }
-  const RecordList found = lookup_->Find(equality.key);
+  bool exact = false;
+  const RecordList found = lookup_->Find(equality.key, equality.keyBytes, exact);
+  candidatesExact_ = candidatesExactWhenValid_ = exact && bound.EqualitiesOnly();
   if (!candidates_) candidates_.emplace();
   candidates_->assign(found.begin(), found.end());
   candidatesChangeCount_ = file.ChangeCount();

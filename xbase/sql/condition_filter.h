@@ -27,6 +27,8 @@ class ConditionFilter : public RecordFilter {
   // that does not fit its field.
   bool Accepts(TableFile& file, const std::uint8_t* record) const override;
   std::optional<std::vector<std::uint32_t>> Candidates(TableFile& file) const override;
+  // A condition of equalities only, found in a lookup list that holds no other values.
+  bool CandidatesAreExact() const override { return candidatesExact_; }
 
  private:
   const BoundCondition& BindTo(TableFile& file) const;
@@ -54,6 +56,8 @@ class ConditionFilter : public RecordFilter {
   mutable std::optional<std::vector<std::uint32_t>> candidates_;
   mutable std::uint64_t candidatesChangeCount_ = 0;
   mutable bool candidatesValid_ = false;
+  mutable bool candidatesExact_ = false;  // of the last list handed out
+  mutable bool candidatesExactWhenValid_ = false;  // of candidates_
   // The kept file's lookup last used, handed on like the file.
   mutable const EqualityLookup* lookup_ = nullptr;
 };

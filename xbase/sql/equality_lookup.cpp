@@ -5,8 +5,10 @@
 namespace xbase {
 
 EqualityLookup::EqualityLookup(const TableLayout& layout, const std::vector<int>& fields,
-                               std::string_view table)
-    : fieldIndexes_(fields) {
+                               std::string_view table, std::uint64_t keyMask)
+    : fieldIndexes_(fields), keyMask_(keyMask) {
+  keyBytes_.reserve(64);
+  otherKeyBytes_.reserve(64);
   for (int index : fields) {
     const FieldDef& def = layout.fields[index];
     fields_.push_back(KeyField{def, CompareDomainOf(def, table)});
@@ -14,9 +16,20 @@ EqualityLookup::EqualityLookup(const TableLayout& layout, const std::vector<int>
 }
 
 std::uint64_t EqualityLookup::KeyOf(const std::uint8_t* record) const {
-  KeyHash key;
+  KeyHash key(&keyBytes_);
   for (const KeyField& f : fields_) AddFieldToKey(f.def, f.domain, record, key);
-  return key.value();
+  return key.value() & keyMask_;
+}
+
+void EqualityLookup::NoteKey(List& list) {
+  if (!list.keyed) {
+    list.keyBegin = static_cast<std::uint32_t>(keys_.size());
+    list.keyLength = static_cast<std::uint32_t>(keyBytes_.size());
+    list.keyed = true;
+    keys_ += keyBytes_;
+  } else if (!list.mixed && KeyBytesOf(list) != keyBytes_) {
+    list.mixed = true;
+  }
 }
 
 std::size_t EqualityLookup::SlotIndex(std::uint64_t key) const {
@@ -72,6 +85,7 @@ void EqualityLookup::Build(std::uint32_t count,
       lastKey = key;
     }
     listOf[recno - 1] = lastList;
+    NoteKey(lists_[lastList]);
     ++lists_[lastList].capacity;
   }
   for (std::size_t i = firstNew; i < lists_.size(); ++i) {
@@ -102,12 +116,26 @@ void EqualityLookup::Reserve(List& list) {
 void EqualityLookup::Add(std::uint32_t recno, const std::uint8_t* record) {
   if (IsDeletedRecord(record)) return;
   List& list = lists_[ListNumber(KeyOf(record), true)];
+  NoteKey(list);
   Reserve(list);
   pool_[list.begin + list.size++] = recno;
 }
 
+RecordList EqualityLookup::Find(std::uint64_t key, std::string_view bytes, bool& exact) const {
+  exact = true;
+  const std::uint32_t number = const_cast<EqualityLookup*>(this)->ListNumber(key & keyMask_, false);
+  if (number == kNoList) return {};
+  const List& list = lists_[number];
+  if (list.mixed) {
+    exact = false;
+  } else if (KeyBytesOf(list) != bytes) {
+    return {};  // every record of the list holds other values
+  }
+  return RecordList{pool_.data() + list.begin, list.size};
+}
+
 RecordList EqualityLookup::Find(std::uint64_t key) const {
-  const std::uint32_t number = const_cast<EqualityLookup*>(this)->ListNumber(key, false);
+  const std::uint32_t number = const_cast<EqualityLookup*>(this)->ListNumber(key & keyMask_, false);
   if (number == kNoList) return {};
   const List& list = lists_[number];
   return RecordList{pool_.data() + list.begin, list.size};
@@ -115,6 +143,7 @@ RecordList EqualityLookup::Find(std::uint64_t key) const {
 
 void EqualityLookup::Insert(std::uint32_t recno, const std::uint8_t* record) {
   List& list = lists_[ListNumber(KeyOf(record), true)];
+  NoteKey(list);
   auto* first = pool_.data() + list.begin;
   auto* at = std::lower_bound(first, first + list.size, recno);
   if (at != first + list.size && *at == recno) return;
@@ -142,7 +171,16 @@ void EqualityLookup::Written(const std::uint8_t* before, const std::uint8_t* aft
                              std::uint32_t recno) {
   const bool wasLive = before && !IsDeletedRecord(before);
   const bool isLive = after && !IsDeletedRecord(after);
-  if (wasLive && isLive && KeyOf(before) == KeyOf(after)) return;
+  if (wasLive && isLive) {
+    const std::uint64_t beforeKey = KeyOf(before);
+    otherKeyBytes_ = keyBytes_;
+    const std::uint64_t afterKey = KeyOf(after);
+    if (beforeKey == afterKey) {
+      // The record stays in its list; values that differ under one key make it mixed.
+      if (keyBytes_ != otherKeyBytes_) NoteKey(lists_[ListNumber(afterKey, true)]);
+      return;
+    }
+  }
   if (wasLive) Remove(recno, before);
   if (isLive) Insert(recno, after);
 }
@@ -151,6 +189,7 @@ void EqualityLookup::Emptied() {
   slots_ = std::vector<Slot>(16);
   lists_.clear();
   pool_.clear();
+  keys_.clear();
   shift_ = 60;
 }
 

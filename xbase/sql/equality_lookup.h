@@ -29,8 +29,9 @@ struct RecordList {
 class EqualityLookup : public RecordObserver {
  public:
   // `fields` are indexes into `layout`, in ascending order (as EqualityPart gives them).
+  // `keyMask` keeps only some bits of every key: tests narrow it to make keys collide.
   EqualityLookup(const TableLayout& layout, const std::vector<int>& fields,
-                 std::string_view table);
+                 std::string_view table, std::uint64_t keyMask = ~std::uint64_t{0});
 
   const std::vector<int>& fields() const { return fieldIndexes_; }
 
@@ -45,12 +46,17 @@ class EqualityLookup : public RecordObserver {
   // Record numbers of the live records with this key (comparable.h), ascending; empty
   // when there are none. Callers test each record with their whole condition.
   RecordList Find(std::uint64_t key) const;
+  // The records under `key` for the values whose KeyHash bytes are `bytes`. `exact` tells
+  // whether they are exactly the live records holding those values: so unless another
+  // set of values shares the key, which the lookup notices as records come in.
+  RecordList Find(std::uint64_t key, std::string_view bytes, bool& exact) const;
 
   void Written(const std::uint8_t* before, const std::uint8_t* after,
                std::uint32_t recno) override;
   void Emptied() override;
 
  private:
+  // The record's key; its bytes go to keyBytes_.
   std::uint64_t KeyOf(const std::uint8_t* record) const;
   void Insert(std::uint32_t recno, const std::uint8_t* record);
   void Remove(std::uint32_t recno, const std::uint8_t* record);
@@ -72,10 +78,17 @@ class EqualityLookup : public RecordObserver {
     std::uint64_t key = 0;
     std::uint32_t list = kNoList;
   };
+  // A list also keeps the key bytes of the first record it took (in keys_); one record
+  // with other bytes under the same key makes it mixed for good, and then its records
+  // are only candidates.
   struct List {
     std::uint32_t begin = 0;  // into pool_
     std::uint32_t size = 0;
     std::uint32_t capacity = 0;
+    std::uint32_t keyBegin = 0;  // into keys_
+    std::uint32_t keyLength = 0;
+    bool keyed = false;
+    bool mixed = false;
   };
   // The list number of `key`, creating an empty list when `create`; kNoList otherwise.
   std::uint32_t ListNumber(std::uint64_t key, bool create);
@@ -83,10 +96,18 @@ class EqualityLookup : public RecordObserver {
   void Grow();
   // Makes room for one more record in `list`, moving it when its stretch is full.
   void Reserve(List& list);
+  // Records the bytes in keyBytes_ as those of one more record of `list`.
+  void NoteKey(List& list);
+  std::string_view KeyBytesOf(const List& list) const {
+    return std::string_view(keys_).substr(list.keyBegin, list.keyLength);
+  }
 
   std::vector<Slot> slots_ = std::vector<Slot>(16);
   std::vector<List> lists_;
   std::vector<std::uint32_t> pool_;
+  std::string keys_;
+  std::uint64_t keyMask_;
+  mutable std::string keyBytes_, otherKeyBytes_;  // scratch of KeyOf, reused
   int shift_ = 60;  // 64 - log2(slots_.size())
 };
 

@@ -79,5 +79,60 @@ TEST_F(EqualityLookupTest, FollowsEveryWrite) {
   EXPECT_EQ(Find(lookup, "A", 7), (std::vector<std::uint32_t>{1}));
 }
 
+// The exact find under keys that collide: a lookup keeping no bits of its keys puts
+// every record under one key, and must still tell which records hold the values asked.
+TEST_F(EqualityLookupTest, ExactFindTellsCollidingValuesApart) {
+  auto exactFind = [](const EqualityLookup& lookup, const char* tipo, int num, bool& exact) {
+    std::string bytes;
+    KeyHash key(&bytes);
+    key.AddText(tipo);
+    key.AddNumber(Currency(num) * kCurrencyScale);
+    const RecordList found = lookup.Find(key.value(), bytes, exact);
+    return std::vector<std::uint32_t>(found.begin(), found.end());
+  };
+  bool exact = false;
+
+  // Without collisions the list of a key holds exactly its values.
+  EqualityLookup plain(layout_, {0, 2}, "T");
+  plain.Add(1, Record("A", 7).data());
+  plain.Add(2, Record("B", 7).data());
+  EXPECT_EQ(exactFind(plain, "A", 7, exact), (std::vector<std::uint32_t>{1}));
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(exactFind(plain, "C", 7, exact), std::vector<std::uint32_t>{});
+  EXPECT_TRUE(exact);
+
+  // Every key collides: one set of values alone is still exact, and other values asked
+  // for under the same key find nothing; values "A " and "A" are the same value.
+  EqualityLookup colliding(layout_, {0, 2}, "T", /*keyMask=*/0);
+  colliding.Add(1, Record("A", 7).data());
+  colliding.Add(2, Record("A ", 7).data());
+  EXPECT_EQ(exactFind(colliding, "A", 7, exact), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(exactFind(colliding, "A", 8, exact), std::vector<std::uint32_t>{});
+  EXPECT_TRUE(exact);
+
+  // A rewrite that keeps the (colliding) key but changes the values mixes the list: its
+  // records are then only candidates, for either set of values.
+  auto before = Record("A", 7), after = Record("B", 7);
+  colliding.Written(before.data(), after.data(), 2);
+  EXPECT_EQ(exactFind(colliding, "A", 7, exact), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_FALSE(exact);
+  EXPECT_EQ(exactFind(colliding, "B", 7, exact), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_FALSE(exact);
+
+  // Built in one pass, records of other values under the key mix it too.
+  EqualityLookup built(layout_, {0, 2}, "T", /*keyMask=*/0);
+  const std::vector<std::vector<std::uint8_t>> records = {Record("A", 7), Record("A", 9)};
+  built.Build(2, [&](std::uint32_t recno) { return records[recno - 1].data(); });
+  EXPECT_EQ(exactFind(built, "A", 9, exact), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_FALSE(exact);
+
+  // Emptying forgets the mix.
+  colliding.Emptied();
+  colliding.Written(nullptr, after.data(), 1);
+  EXPECT_EQ(exactFind(colliding, "B", 7, exact), (std::vector<std::uint32_t>{1}));
+  EXPECT_TRUE(exact);
+}
+
 }  // namespace
 }  // namespace xbase

@@ -118,6 +118,59 @@ TEST_F(TableFilterTest, FilterReplacedPerParentSeesAppendsPostsAndDeletes) {
   EXPECT_EQ(Visit(table_), Tags({"a1"}));
 }
 
+// A filter of equalities only is answered by the lookup alone while nothing changes; a
+// change made during a pass, through another table object, is still seen at once.
+TEST_F(TableFilterTest, ExactCandidatesStillSeeChangesMadeDuringAPass) {
+  table_.Open();
+  table_.SetFiltered(true);
+  SetFilter(table_, AddressesOf("1", 42));
+  table_.First();
+  EXPECT_EQ(table_.FieldByName("TAG").AsString(), "a1");
+  {
+    Table other(db_.session());
+    other.SetDatabaseName("KRV6DITTA");
+    other.SetTableName("MFINSP00");
+    other.Open();
+    other.GoToRecord(3);  // a2 moves to customer 1/7 while the pass is on a1
+    other.Edit();
+    other.FieldByName("icodcf").SetAsInteger(7);
+    other.Post();
+  }
+  table_.Next();
+  ASSERT_FALSE(table_.Eof());
+  EXPECT_EQ(table_.FieldByName("TAG").AsString(), "a3");
+  table_.Next();
+  EXPECT_TRUE(table_.Eof());
+  EXPECT_EQ(Visit(table_), Tags({"a1", "a3"}));
+}
+
+// Only a condition that is nothing but one equality per field is taken as exact: two
+// values for one field, or a further test, still decide record by record.
+TEST_F(TableFilterTest, ConditionsBeyondEqualitiesAreStillTested) {
+  table_.Open();
+  table_.SetFiltered(true);
+  struct Case {
+    Condition condition;
+    Tags tags;
+  };
+  const std::vector<Case> cases = {
+      {AddressesOf("1", 42), {"a1", "a2", "a3"}},
+      {AddressesOf("1", 42) && Condition::Equal("itipcf", Value::Text("2")), {}},
+      {AddressesOf("1", 42) && Condition::Equal("icodcf", Value::Integer(7)), {}},
+      {AddressesOf("1", 42) && Condition::Compare("icospe", CompareOp::kNotEqual,
+                                                  Value::Integer(2)),
+       {"a1", "a3"}},
+      {AddressesOf("1", 42) && !Condition::Equal("tag", Value::Text("a3")), {"a1", "a2"}},
+      {AddressesOf("1", 42) && (Condition::Equal("tag", Value::Text("a2")) ||
+                                Condition::Equal("tag", Value::Text("c1"))),
+       {"a2"}},
+  };
+  for (const Case& c : cases) {
+    SetFilter(table_, c.condition);
+    EXPECT_EQ(Visit(table_), c.tags);
+  }
+}
+
 TEST_F(TableFilterTest, FilterSetWhileClosedAppliesWhenOpened) {
   // Notes: close, filtering off, set the filter, filtering on, open -- once per customer.
   Table notes(db_.session());
