@@ -152,17 +152,23 @@ std::unique_ptr<RecordCursor> Table::MakeCursor() {
   return MakeNaturalCursor(*file_);
 }
 
+bool Table::PassesUntested() const {
+  return !(filtered_ && filter_) ||
+         (exactCandidates_ && exactCandidatesVersion_ == file_->ChangeCount());
+}
+
 bool Table::Shows(const std::uint8_t* record) {
   if (record[0] == kDeletedFlag) return false;
-  if (!(filtered_ && filter_)) return true;
-  if (exactCandidates_ && exactCandidatesVersion_ == file_->ChangeCount()) return true;
-  return filter_->Accepts(*file_, record);
+  return PassesUntested() || filter_->Accepts(*file_, record);
 }
 
 void Table::Settle(std::uint32_t recno, bool fromFirst) {
   for (; recno != 0; recno = cursor_->Next()) {
-    if (Shows(file_->Record(recno))) {
-      Load(recno);
+    const std::uint8_t* record = file_->Record(recno);
+    const bool untested = PassesUntested();
+    if (Shows(record)) {
+      // A filter's test may read other records, which can move these bytes.
+      Load(recno, untested ? record : nullptr);
       eof_ = false;
       return;
     }
@@ -198,8 +204,8 @@ void Table::GoToRecord(std::uint32_t recno) {
   eof_ = false;
 }
 
-void Table::Load(std::uint32_t recno) {
-  const std::uint8_t* record = file_->Record(recno);
+void Table::Load(std::uint32_t recno, const std::uint8_t* record) {
+  if (!record) record = file_->Record(recno);
   buffer_.assign(record, record + file_->Layout().recordLength);
   bufferVersion_ = file_->ChangeCount();
   recno_ = recno;

@@ -120,8 +120,11 @@ class Table {
   // Navigation lives here: the cursor gives the order, Settle skips what is not shown.
   std::unique_ptr<RecordCursor> MakeCursor();
   bool Shows(const std::uint8_t* record);
+  // Whether a live record that the cursor gives is shown without asking the filter.
+  bool PassesUntested() const;
   void Settle(std::uint32_t recno, bool fromFirst);
-  void Load(std::uint32_t recno);
+  // `record`, when given, holds the record's bytes as just read.
+  void Load(std::uint32_t recno, const std::uint8_t* record = nullptr);
   void LoadBlank();
   void CheckBrowseMode();
   std::uint8_t* EditBuffer(const Field& field);

@@ -1,6 +1,7 @@
 #include "xbase/sql/equality_lookup.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace xbase {
 
@@ -68,37 +69,89 @@ void EqualityLookup::Grow() {
 
 void EqualityLookup::Build(std::uint32_t count,
                            const std::function<const std::uint8_t*(std::uint32_t)>& recordAt) {
-  // Two passes: the first finds each record's list and counts the lists' records, the
-  // second puts every record into a stretch of the pool of exactly its list's size.
+  // Records usually come grouped by key (the lines of one document side by side): while
+  // every record either joins the list of the record before or starts a new list, the
+  // pool is filled in natural order as the records come, each list one stretch. From the
+  // first record that returns to an earlier list on, the rest takes two passes: the
+  // first finds each record's list and counts the lists' new records, the second gives
+  // every list room for exactly those and puts them in.
   constexpr std::uint32_t kDeleted = kNoList;
-  std::vector<std::uint32_t> listOf(count, kDeleted);
-  const std::size_t firstNew = lists_.size();
+  std::uint32_t spreadFrom = lists_.empty() ? 0 : 1;  // first record of the two passes
+  std::vector<std::uint32_t> listOf;                   // from spreadFrom on
+  std::vector<std::uint32_t> added;                    // per list, in the two passes
+  if (spreadFrom) listOf.assign(count, kDeleted);
+  else pool_.reserve(pool_.size() + count);
   std::uint64_t lastKey = 0;
   std::uint32_t lastList = kNoList;
+  // The key fields' bytes of the last record: a record holding the same bytes holds the
+  // same values, so it joins the same list without working out its key.
+  std::string lastFieldBytes;
+  auto sameFieldBytes = [&](const std::uint8_t* record) {
+    const char* last = lastFieldBytes.data();
+    for (const KeyField& f : fields_) {
+      if (std::memcmp(record + f.def.offset, last, f.def.length) != 0) return false;
+      last += f.def.length;
+    }
+    return true;
+  };
   for (std::uint32_t recno = 1; recno <= count; ++recno) {
     const std::uint8_t* record = recordAt(recno);
     if (IsDeletedRecord(record)) continue;
+    if (lastList != kNoList && sameFieldBytes(record)) {
+      List& list = lists_[lastList];
+      if (!spreadFrom) {
+        pool_.push_back(recno);
+        ++list.size;
+        ++list.capacity;
+      } else {
+        listOf[recno - spreadFrom] = lastList;
+        ++added[lastList];
+      }
+      continue;
+    }
+    lastFieldBytes.clear();
+    for (const KeyField& f : fields_) {
+      lastFieldBytes.append(reinterpret_cast<const char*>(record + f.def.offset), f.def.length);
+    }
     const std::uint64_t key = KeyOf(record);
-    // Neighbouring records often share a key: the last one is tried first.
     if (lastList == kNoList || key != lastKey) {
+      const std::size_t listsBefore = lists_.size();
       lastList = ListNumber(key, true);
       lastKey = key;
+      if (!spreadFrom && lists_.size() == listsBefore) {
+        spreadFrom = recno;  // back to an earlier list
+        listOf.assign(count - recno + 1, kDeleted);
+      }
     }
-    listOf[recno - 1] = lastList;
-    NoteKey(lists_[lastList]);
-    ++lists_[lastList].capacity;
+    List& list = lists_[lastList];
+    NoteKey(list);
+    if (!spreadFrom) {
+      if (list.size == 0) list.begin = static_cast<std::uint32_t>(pool_.size());
+      pool_.push_back(recno);
+      ++list.size;
+      ++list.capacity;
+      continue;
+    }
+    listOf[recno - spreadFrom] = lastList;
+    if (added.size() <= lastList) added.resize(lists_.size());
+    ++added[lastList];
   }
-  for (std::size_t i = firstNew; i < lists_.size(); ++i) {
-    lists_[i].begin = static_cast<std::uint32_t>(pool_.size());
-    pool_.resize(pool_.size() + lists_[i].capacity);
+  if (!spreadFrom) return;
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    List& list = lists_[i];
+    if (list.capacity - list.size >= added[i]) continue;
+    // Moved to the end of the pool with room for exactly its new records.
+    const std::uint32_t begin = static_cast<std::uint32_t>(pool_.size());
+    pool_.resize(pool_.size() + list.size + added[i]);
+    std::copy(pool_.begin() + list.begin, pool_.begin() + list.begin + list.size,
+              pool_.begin() + begin);
+    list.begin = begin;
+    list.capacity = list.size + added[i];
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < listOf.size(); ++i) {
     if (listOf[i] == kDeleted) continue;
     List& list = lists_[listOf[i]];
-    if (listOf[i] < firstNew) {
-      Reserve(list);  // a list that existed before the build
-    }
-    pool_[list.begin + list.size++] = i + 1;
+    pool_[list.begin + list.size++] = static_cast<std::uint32_t>(spreadFrom + i);
   }
 }
 

@@ -79,6 +79,28 @@ TEST_F(EqualityLookupTest, FollowsEveryWrite) {
   EXPECT_EQ(Find(lookup, "A", 7), (std::vector<std::uint32_t>{1}));
 }
 
+// Built in one pass over records grouped by key, then records returning to earlier keys
+// (and deleted ones): every key still lists exactly its live records, ascending.
+TEST_F(EqualityLookupTest, BuildListsGroupedAndScatteredRecords) {
+  const std::vector<std::vector<std::uint8_t>> records = {
+      Record("A", 1), Record("A", 1), Record("B", 1), Record("B", 1, /*deleted=*/true),
+      Record("C", 1), Record("A", 1), Record("D", 1), Record("C", 1), Record("A", 1)};
+  EqualityLookup lookup(layout_, {0, 2}, "T");
+  lookup.Build(static_cast<std::uint32_t>(records.size()),
+               [&](std::uint32_t recno) { return records[recno - 1].data(); });
+  EXPECT_EQ(Find(lookup, "A", 1), (std::vector<std::uint32_t>{1, 2, 6, 9}));
+  EXPECT_EQ(Find(lookup, "B", 1), (std::vector<std::uint32_t>{3}));
+  EXPECT_EQ(Find(lookup, "C", 1), (std::vector<std::uint32_t>{5, 8}));
+  EXPECT_EQ(Find(lookup, "D", 1), (std::vector<std::uint32_t>{7}));
+  // The lists go on growing in place or moving, as writes come.
+  auto more = Record("B", 1);
+  lookup.Written(nullptr, more.data(), 10);
+  lookup.Written(nullptr, more.data(), 11);
+  EXPECT_EQ(Find(lookup, "B", 1), (std::vector<std::uint32_t>{3, 10, 11}));
+  EXPECT_EQ(Find(lookup, "A", 1), (std::vector<std::uint32_t>{1, 2, 6, 9}));
+  EXPECT_EQ(Find(lookup, "C", 1), (std::vector<std::uint32_t>{5, 8}));
+}
+
 // The exact find under keys that collide: a lookup keeping no bits of its keys puts
 // every record under one key, and must still tell which records hold the values asked.
 TEST_F(EqualityLookupTest, ExactFindTellsCollidingValuesApart) {
