@@ -45,16 +45,17 @@ class ConditionFilter : public RecordFilter {
   // asked for (at the start of every pass) or another file comes along.
   mutable const TableFile* boundFile_ = nullptr;
   mutable std::optional<BoundCondition> bound_;
-  // The binding of the filter this one replaced, on the kept file, so that binding this
-  // one finds its fields without looking them up again.
+  // The binding of the filter this one replaced, on the kept file: of the same shape it
+  // only takes the new values; otherwise it still spares looking the fields up again.
   mutable std::optional<BoundCondition> replacedBound_;
-  // The last candidates, handed out again while the file has not changed (a filter set
-  // on an open table and then walked from First asks twice).
+  // The last candidates, handed out once more while the file has not changed (a filter
+  // set on an open table and then walked from First asks twice); their buffer passes to
+  // the next filter.
   mutable std::optional<std::vector<std::uint32_t>> candidates_;
-  // The kept file's lookup last used, handed on like the file.
-  mutable const EqualityLookup* lookup_ = nullptr;
   mutable std::uint64_t candidatesChangeCount_ = 0;
   mutable bool candidatesValid_ = false;
+  // The kept file's lookup last used, handed on like the file.
+  mutable const EqualityLookup* lookup_ = nullptr;
 };
 
 // Sets `condition` as the table's Filter; Filtered switches it on and off as before. The
@@ -63,7 +64,9 @@ void SetFilter(Table& table, Condition condition);
 
 // The filter for a filter text (`Table::SetFilter`): parsed with the WHERE grammar, so
 // its values must be quoted literals (QuoteSqlText). Tables reach it through the filter
-// compiler that this part of the layer registers.
+// compiler that this part of the layer registers. Prefer SetFilter with a Condition: it
+// takes values as values, and a text set while the table is closed is compiled afresh on
+// opening, without the file and lookups that a replaced condition filter hands on.
 std::shared_ptr<ConditionFilter> CompileFilterFor(Table& table, std::string_view text);
 
 // Registers CompileFilterFor as the tables' filter compiler (idempotent). It runs when
