@@ -20,12 +20,7 @@ xbase::TableLayout BenchLayout() {
   xbase::TableLayout layout;
   layout.level = xbase::DbfLevel::kDBase4;
   auto add = [&](const char* name, T type, int length, int decimals = 0) {
-    xbase::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.length = static_cast<std::uint16_t>(length);
-    f.decimals = static_cast<std::uint8_t>(decimals);
-    layout.fields.push_back(f);
+    layout.AddField(name, type, length, decimals);
   };
   add("KEY_U", T::kCharacter, 100);
   add("ANOME", T::kCharacter, 80);
@@ -36,7 +31,6 @@ xbase::TableLayout BenchLayout() {
   add("ACITTA", T::kCharacter, 50);
   add("APREZZ", T::kNumeric, 15, 4);
   add("ATRASF", T::kCharacter, 23);
-  layout.ComputeOffsets();
   return layout;
 }
 

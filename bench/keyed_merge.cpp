@@ -43,12 +43,7 @@ xbase::TableLayout MergeLayout() {
   xbase::TableLayout layout;
   layout.level = xbase::DbfLevel::kDBase4;
   auto add = [&](const char* name, T type, int length, int decimals = 0) {
-    xbase::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.length = static_cast<std::uint16_t>(length);
-    f.decimals = static_cast<std::uint8_t>(decimals);
-    layout.fields.push_back(f);
+    layout.AddField(name, type, length, decimals);
   };
   add("KEY_U", T::kCharacter, 10);
   add("ARAGSO", T::kCharacter, 60);
@@ -59,7 +54,6 @@ xbase::TableLayout MergeLayout() {
   add("ADATA", T::kDate, 8);
   add("ATRASF", T::kCharacter, 1);
   add("ANOTE", T::kCharacter, 20);
-  layout.ComputeOffsets();
   return layout;
 }
 

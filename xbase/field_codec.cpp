@@ -20,6 +20,12 @@ std::string_view Bytes(const FieldDef& f, const std::uint8_t* record) {
 }
 
 std::string_view TrimRight(std::string_view s) {
+  // Text fields are mostly padding: whole runs of eight blanks go at once.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+  for (std::uint64_t tail; s.size() >= 8; s.remove_suffix(8)) {
+    std::memcpy(&tail, s.data() + s.size() - 8, 8);
+    if (tail != kEightBlanks) break;
+  }
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
   return s;
 }
@@ -305,10 +311,14 @@ bool WriteFixedFast(const FieldDef& f, std::uint8_t* record, Currency value) {
   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   unsigned scale = 4;  // decimals held in `magnitude`
   if (f.decimals < scale) {
-    std::uint64_t divisor = 1;
-    for (unsigned i = f.decimals; i < scale; ++i) divisor *= 10;
-    const std::uint64_t rest = magnitude % divisor;
-    magnitude /= divisor;
+    // A constant divisor for each case: the compiler turns it into a multiplication.
+    std::uint64_t divisor = 1, rest = 0;
+    switch (scale - f.decimals) {
+      case 1: divisor = 10; rest = magnitude % 10; magnitude /= 10; break;
+      case 2: divisor = 100; rest = magnitude % 100; magnitude /= 100; break;
+      case 3: divisor = 1000; rest = magnitude % 1000; magnitude /= 1000; break;
+      default: divisor = 10000; rest = magnitude % 10000; magnitude /= 10000; break;
+    }
     if (rest * 2 > divisor || (rest * 2 == divisor && (magnitude & 1))) ++magnitude;
     scale = f.decimals;
   }

@@ -25,6 +25,18 @@ int TableLayout::FindField(std::string_view name) const {
   return -1;
 }
 
+FieldDef& TableLayout::AddField(std::string name, FieldType type, int length, int decimals) {
+  FieldDef f;
+  f.name = std::move(name);
+  f.type = type;
+  f.length = static_cast<std::uint16_t>(length);
+  f.decimals = static_cast<std::uint8_t>(decimals);
+  f.offset = recordLength;
+  recordLength += f.length;
+  fields.push_back(std::move(f));
+  return fields.back();
+}
+
 void TableLayout::ComputeOffsets() {
   std::uint32_t offset = 1;  // byte 0 is the deletion flag
   for (FieldDef& f : fields) {

@@ -39,6 +39,8 @@ struct TableLayout {
 
   // Index of the field named `name` (any letter case), or -1.
   int FindField(std::string_view name) const;
+  // Appends a field after the last one, with its offset, and grows recordLength.
+  FieldDef& AddField(std::string name, FieldType type, int length, int decimals = 0);
   // Fills in the offsets and recordLength from the field lengths.
   void ComputeOffsets();
 };

@@ -250,6 +250,19 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
   // Whether a key next to the place found equals `key`: only then can another record
   // number lead elsewhere.
   bool keyOnPath = false;
+  // The order of a stored key against `key`; text keys of the tag's length, the case of
+  // every search, compare here without a call for each.
+  const bool plainText = type_ == KeyType::kCharacter && key.size() == static_cast<std::size_t>(keyLength_);
+  const int direction = descending_ ? -1 : 1;
+  auto order = [&](std::string_view stored) {
+    return plainText ? direction * CompareSameLength(stored.data(), key.data(), key.size())
+                     : Compare(stored, key);
+  };
+  auto orderEntry = [&](std::string_view stored, std::uint32_t storedRecno) {
+    const int c = order(stored);
+    if (c != 0) return c;
+    return storedRecno < recno ? -1 : (storedRecno > recno ? 1 : 0);
+  };
   std::uint32_t page = RootPage();
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     RawNode raw = Raw(page);
@@ -258,11 +271,11 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
     if (raw.Leaf()) {
       while (lo < hi) {
         std::uint32_t mid = (lo + hi) / 2;
-        if (CompareEntry(raw.Key(mid), raw.Ptr(mid), key, recno) < 0) lo = mid + 1;
+        if (orderEntry(raw.Key(mid), raw.Ptr(mid)) < 0) lo = mid + 1;
         else hi = mid;
       }
-      keyOnPath = keyOnPath || (lo < n && Compare(raw.Key(lo), key) == 0) ||
-                  (lo > 0 && Compare(raw.Key(lo - 1), key) == 0);
+      keyOnPath = keyOnPath || (lo < n && order(raw.Key(lo)) == 0) ||
+                  (lo > 0 && order(raw.Key(lo - 1)) == 0);
       s.path.push_back({page, static_cast<int>(lo)});
       s.key.assign(key);
       s.recno = recno;
@@ -273,11 +286,11 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
     }
     while (lo < hi) {
       std::uint32_t mid = (lo + hi) / 2;
-      if (Compare(raw.Key(mid), key) < 0) lo = mid + 1;
+      if (order(raw.Key(mid)) < 0) lo = mid + 1;
       else hi = mid;
     }
-    if (lo < n && Compare(raw.Key(lo), key) == 0) keyOnPath = true;
-    while (recno != 0 && lo < n && Compare(raw.Key(lo), key) == 0 &&
+    if (lo < n && order(raw.Key(lo)) == 0) keyOnPath = true;
+    while (recno != 0 && lo < n && order(raw.Key(lo)) == 0 &&
            HighestRecno(raw.Ptr(lo)) < recno)
       ++lo;
     s.path.push_back({page, static_cast<int>(lo)});

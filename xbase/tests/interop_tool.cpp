@@ -39,12 +39,7 @@ void WriteTable(const std::string& path, xbase::DbfLevel level) {
   xbase::TableLayout layout;
   layout.level = level;
   auto add = [&](const char* name, FieldType type, int length, int decimals = 0) {
-    xbase::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.length = static_cast<std::uint16_t>(length);
-    f.decimals = static_cast<std::uint8_t>(decimals);
-    layout.fields.push_back(f);
+    layout.AddField(name, type, length, decimals);
   };
   add("NAME", FieldType::kCharacter, 10);
   add("QTY", FieldType::kNumeric, 5);

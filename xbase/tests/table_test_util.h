@@ -22,15 +22,7 @@ struct FieldSpec {
 inline TableLayout MakeLayout(DbfLevel level, std::initializer_list<FieldSpec> specs) {
   TableLayout layout;
   layout.level = level;
-  for (const FieldSpec& s : specs) {
-    FieldDef f;
-    f.name = s.name;
-    f.type = s.type;
-    f.length = static_cast<std::uint16_t>(s.length);
-    f.decimals = static_cast<std::uint8_t>(s.decimals);
-    layout.fields.push_back(f);
-  }
-  layout.ComputeOffsets();
+  for (const FieldSpec& s : specs) layout.AddField(s.name, s.type, s.length, s.decimals);
   return layout;
 }
 

@@ -79,14 +79,7 @@ class ExpressionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto add = [&](const char* name, FieldType type, int length, int decimals = 0) {
-      FieldDef f;
-      f.name = name;
-      f.type = type;
-      f.length = static_cast<std::uint16_t>(length);
-      f.decimals = static_cast<std::uint8_t>(decimals);
-      f.offset = layout.recordLength;
-      layout.recordLength += f.length;
-      layout.fields.push_back(f);
+      layout.AddField(name, type, length, decimals);
     };
     add("NAME", FieldType::kCharacter, 10);
     add("city", FieldType::kCharacter, 6);

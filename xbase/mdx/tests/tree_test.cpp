@@ -58,14 +58,7 @@ class MemoryTable {
 
  private:
   void Add(const char* name, FieldType type, int length, int decimals = 0) {
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.length = static_cast<std::uint16_t>(length);
-    f.decimals = static_cast<std::uint8_t>(decimals);
-    f.offset = layout.recordLength;
-    layout.recordLength += f.length;
-    layout.fields.push_back(f);
+    layout.AddField(name, type, length, decimals);
   }
   void Put(std::vector<std::uint8_t>& r, int field, const std::string& value, bool right) const {
     const FieldDef& f = layout.fields[field];

@@ -20,15 +20,7 @@ void SqlFixture::CreateTable(const std::string& alias, const std::string& name,
                              const std::vector<Row>& rows) {
   TableLayout layout;
   layout.level = DbfLevel::kDBase4;
-  for (const test::Column& c : columns) {
-    FieldDef f;
-    f.name = c.name;
-    f.type = c.type;
-    f.length = static_cast<std::uint16_t>(c.length);
-    f.decimals = static_cast<std::uint8_t>(c.decimals);
-    layout.fields.push_back(f);
-  }
-  layout.ComputeOffsets();
+  for (const test::Column& c : columns) layout.AddField(c.name, c.type, c.length, c.decimals);
   Table::Create(Folder(alias) + "/" + name + ".DBF", layout);
   AppendRows(alias, name, rows);
 }
