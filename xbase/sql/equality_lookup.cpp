@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace xbase {
 
@@ -85,12 +86,21 @@ void EqualityLookup::Build(std::uint32_t count,
   std::uint32_t lastList = kNoList;
   // The key fields' bytes of the last record: a record holding the same bytes holds the
   // same values, so it joins the same list without working out its key.
+  // Fields side by side are compared as one stretch of bytes.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> stretches;  // offset, length
+  for (const KeyField& f : fields_) {
+    if (!stretches.empty() && stretches.back().first + stretches.back().second == f.def.offset) {
+      stretches.back().second += f.def.length;
+    } else {
+      stretches.emplace_back(f.def.offset, f.def.length);
+    }
+  }
   std::string lastFieldBytes;
   auto sameFieldBytes = [&](const std::uint8_t* record) {
     const char* last = lastFieldBytes.data();
-    for (const KeyField& f : fields_) {
-      if (std::memcmp(record + f.def.offset, last, f.def.length) != 0) return false;
-      last += f.def.length;
+    for (const auto& [offset, length] : stretches) {
+      if (std::memcmp(record + offset, last, length) != 0) return false;
+      last += length;
     }
     return true;
   };
@@ -110,8 +120,8 @@ void EqualityLookup::Build(std::uint32_t count,
       continue;
     }
     lastFieldBytes.clear();
-    for (const KeyField& f : fields_) {
-      lastFieldBytes.append(reinterpret_cast<const char*>(record + f.def.offset), f.def.length);
+    for (const auto& [offset, length] : stretches) {
+      lastFieldBytes.append(reinterpret_cast<const char*>(record + offset), length);
     }
     const std::uint64_t key = KeyOf(record);
     if (lastList == kNoList || key != lastKey) {
