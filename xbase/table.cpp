@@ -5,6 +5,7 @@
 
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
+#include "xbase/index_order_cursor.h"
 #include "xbase/mdx/table_index.h"
 #include "xbase/session.h"
 
@@ -139,16 +140,18 @@ std::uint32_t Table::RecordCount() const {
 // ---- navigation ---------------------------------------------------------------------
 
 std::unique_ptr<RecordCursor> Table::MakeCursor() {
-  // With an index selected the order is the index's; a filter then only hides records.
+  // With an index selected the order is the index's. A filter with candidates has only
+  // them visited (in that order); any other filter only hides records.
   exactCandidates_ = false;
-  if (index_) return std::make_unique<mdx::IndexCursor>(*index_, *file_);
   if (filtered_ && filter_) {
     if (auto candidates = filter_->Candidates(*file_)) {
       exactCandidates_ = filter_->CandidatesAreExact();
       exactCandidatesVersion_ = file_->ChangeCount();
+      if (index_) return MakeIndexOrderCursor(*index_, *file_, std::move(*candidates));
       return MakeListCursor(std::move(*candidates));
     }
   }
+  if (index_) return std::make_unique<mdx::IndexCursor>(*index_, *file_);
   return MakeNaturalCursor(*file_);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "xbase/error.h"
+#include "xbase/record_filter.h"
 #include "xbase/sql/condition_filter.h"
 #include "xbase/sql/statement.h"
 #include "xbase/sql/tests/sql_fixture.h"
@@ -169,6 +170,57 @@ TEST_F(TableFilterTest, ConditionsBeyondEqualitiesAreStillTested) {
     SetFilter(table_, c.condition);
     EXPECT_EQ(Visit(table_), c.tags);
   }
+}
+
+// With an index selected, a filter's candidates are visited in index order (equal keys
+// in natural order), and a post that changes the key goes on from the record's new place.
+TEST_F(TableFilterTest, FilteredTableReadThroughAnIndexKeepsIndexOrder) {
+  db_.AppendRows("KRV6DITTA", "MFINSP00", {{"1", "42", "0", "a0"}, {"1", "7", "0", "c0"}});
+  table_.Open();
+  table_.SetFiltered(true);
+  SetFilter(table_, AddressesOf("1", 42));
+  EXPECT_EQ(Visit(table_), Tags({"a1", "a2", "a3", "a0"}));
+  table_.SetIndexName("ICOSPE");
+  EXPECT_EQ(Visit(table_), Tags({"a0", "a1", "a2", "a3"}));
+  SetFilter(table_, AddressesOf("1", 42) && Condition::Compare("icospe", CompareOp::kGreater,
+                                                              Value::Integer(1)));
+  EXPECT_EQ(Visit(table_), Tags({"a2", "a3"}));
+  table_.SetIndexName("ICODCF");  // every candidate has the same key
+  SetFilter(table_, AddressesOf("1", 42));
+  EXPECT_EQ(Visit(table_), Tags({"a1", "a2", "a3", "a0"}));
+
+  table_.SetIndexName("ICOSPE");
+  table_.First();  // a0
+  table_.Next();   // a1 moves behind a3
+  table_.Edit();
+  table_.FieldByName("icospe").SetAsInteger(9);
+  table_.Post();
+  table_.Next();
+  EXPECT_TRUE(table_.Eof());
+  EXPECT_EQ(Visit(table_), Tags({"a0", "a2", "a3", "a1"}));
+}
+
+// A filter with candidates, read through an index, is asked about its candidates only,
+// not about every entry of the index.
+TEST_F(TableFilterTest, IndexOrderVisitsOnlyTheCandidates) {
+  struct CountingFilter : RecordFilter {
+    mutable int tests = 0;
+    bool Accepts(TableFile&, const std::uint8_t* record) const override {
+      ++tests;
+      return record[1] == '1';  // ITIPCF
+    }
+    std::optional<std::vector<std::uint32_t>> Candidates(TableFile&) const override {
+      return std::vector<std::uint32_t>{2, 4, 5};
+    }
+  };
+  auto filter = std::make_shared<CountingFilter>();
+  table_.SetIndexName("TAG");
+  table_.Open();
+  table_.SetRecordFilter(filter);
+  table_.SetFiltered(true);
+  filter->tests = 0;
+  EXPECT_EQ(Visit(table_), Tags({"a3", "c1"}));
+  EXPECT_EQ(filter->tests, 3);
 }
 
 TEST_F(TableFilterTest, FilterSetWhileClosedAppliesWhenOpened) {
