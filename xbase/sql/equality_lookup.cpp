@@ -186,8 +186,18 @@ void EqualityLookup::Add(std::uint32_t recno, const std::uint8_t* record) {
 
 RecordList EqualityLookup::Find(std::uint64_t key, std::string_view bytes, bool& exact) const {
   exact = true;
-  const std::uint32_t number = const_cast<EqualityLookup*>(this)->ListNumber(key & keyMask_, false);
+  // Parents read in table order usually ask for the lists one after the other, as their
+  // keys first appeared: the list after the last one found is tried before the slots.
+  // Its first record's bytes equal to `bytes` make it the list of `key`.
+  const std::uint32_t next = lastFound_ + 1;
+  std::uint32_t number = kNoList;
+  if (next < lists_.size() && lists_[next].keyed && KeyBytesOf(lists_[next]) == bytes) {
+    number = next;
+  } else {
+    number = const_cast<EqualityLookup*>(this)->ListNumber(key & keyMask_, false);
+  }
   if (number == kNoList) return {};
+  lastFound_ = number;
   const List& list = lists_[number];
   if (list.mixed) {
     exact = false;

@@ -108,6 +108,7 @@ class EqualityLookup : public RecordObserver {
   std::string keys_;
   std::uint64_t keyMask_;
   mutable std::string keyBytes_, otherKeyBytes_;  // scratch of KeyOf, reused
+  mutable std::uint32_t lastFound_ = kNoList;      // the list the last exact Find gave
   int shift_ = 60;  // 64 - log2(slots_.size())
 };
 
