@@ -104,6 +104,7 @@ void Table::Close() {
   if (!Active()) return;
   CheckBrowseMode();
   state_ = State::kInactive;
+  atFirstOfExactCandidates_ = false;
   cursor_.reset();
   index_ = nullptr;
   fields_.clear();
@@ -142,6 +143,7 @@ std::uint32_t Table::RecordCount() const {
 std::unique_ptr<RecordCursor> Table::MakeCursor() {
   // With an index selected the order is the index's. A filter with candidates has only
   // them visited (in that order); any other filter only hides records.
+  atFirstOfExactCandidates_ = false;
   exactCandidates_ = false;
   if (filtered_ && filter_) {
     if (auto candidates = filter_->Candidates(*file_)) {
@@ -184,13 +186,23 @@ void Table::Settle(std::uint32_t recno, bool fromFirst) {
 void Table::First() {
   RequireActive("First");
   CheckBrowseMode();
+  // Setting a filter on an open table goes to its first record, and the caller then
+  // usually calls First itself: when the table has not moved since and the file has not
+  // changed, the exact candidates it walks are still the same, and so is their first.
+  if (atFirstOfExactCandidates_ && !index_ && PassesUntested() &&
+      atFirstVersion_ == file_->ChangeCount()) {
+    return;
+  }
   cursor_ = MakeCursor();
   Settle(cursor_->First(), true);
+  atFirstOfExactCandidates_ = filtered_ && filter_ && exactCandidates_;
+  atFirstVersion_ = file_->ChangeCount();
 }
 
 void Table::Next() {
   RequireActive("Next");
   CheckBrowseMode();
+  atFirstOfExactCandidates_ = false;
   if (!cursor_) cursor_ = MakeCursor();
   if (eof_ && recno_ == 0) return;
   Settle(cursor_->Next(), false);
@@ -208,6 +220,7 @@ void Table::GoToRecord(std::uint32_t recno) {
 }
 
 void Table::Load(std::uint32_t recno, const std::uint8_t* record) {
+  atFirstOfExactCandidates_ = false;
   if (!record) record = file_->Record(recno);
   buffer_.assign(record, record + file_->Layout().recordLength);
   bufferVersion_ = file_->ChangeCount();
@@ -215,6 +228,7 @@ void Table::Load(std::uint32_t recno, const std::uint8_t* record) {
 }
 
 void Table::LoadBlank() {
+  atFirstOfExactCandidates_ = false;
   recno_ = 0;
   buffer_ = blankRecord_;
   bufferVersion_ = file_->ChangeCount();
@@ -370,6 +384,7 @@ Field& Table::FieldByName(std::string_view name) {
 }
 
 void Table::SetRecordFilter(std::shared_ptr<const RecordFilter> filter) {
+  atFirstOfExactCandidates_ = false;
   filter_ = std::move(filter);
   if (Active() && filtered_) First();
 }
@@ -392,6 +407,7 @@ void Table::SetFilter(std::string text) {
 
 void Table::SetFiltered(bool filtered) {
   if (filtered == filtered_) return;
+  atFirstOfExactCandidates_ = false;
   filtered_ = filtered;
   if (Active()) {
     if (filtered_ && !filter_ && !filterText_.empty()) SetFilter(filterText_);

@@ -142,6 +142,11 @@ class Table {
   // ChangeCount is still exactCandidatesVersion_.
   bool exactCandidates_ = false;
   std::uint64_t exactCandidatesVersion_ = 0;
+  // First last went to the first of exact candidates (without an index), and nothing
+  // has moved the table or changed the filter since; the file's ChangeCount then was
+  // atFirstVersion_.
+  bool atFirstOfExactCandidates_ = false;
+  std::uint64_t atFirstVersion_ = 0;
   bool eof_ = true;
 
   std::uint32_t recno_ = 0;

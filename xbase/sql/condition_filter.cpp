@@ -10,7 +10,6 @@ namespace xbase {
 const BoundCondition& ConditionFilter::BindTo(TableFile& file) const {
   bound_.reset();
   boundFile_ = nullptr;
-  candidatesValid_ = false;
   if (keptFile_.get() == &file) {
     if (replacedBound_ && replacedBound_->RebindValues(condition_, keptName_)) {
       bound_ = std::move(replacedBound_);
@@ -44,24 +43,13 @@ std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile&
   const EqualityPart& equality = bound.equality();
   candidatesExact_ = false;
   if (equality.fields.empty()) return std::nullopt;
-  if (kept && candidatesValid_ && candidatesChangeCount_ == file.ChangeCount()) {
-    // Asked again before any change (a filter set on an open table, then First): the
-    // list goes as it is; a third request finds it again in the lookup.
-    candidatesValid_ = false;
-    candidatesExact_ = candidatesExactWhenValid_;
-    return std::move(candidates_);
-  }
   if (!kept || !lookup_ || lookup_->fields() != equality.fields) {
     lookup_ = &EqualityLookups::Of(file).On(equality.fields);
   }
   bool exact = false;
   const RecordList found = lookup_->Find(equality.key, equality.keyBytes, exact);
-  candidatesExact_ = candidatesExactWhenValid_ = exact && bound.EqualitiesOnly();
-  if (!candidates_) candidates_.emplace();
-  candidates_->assign(found.begin(), found.end());
-  candidatesChangeCount_ = file.ChangeCount();
-  candidatesValid_ = true;
-  return candidates_;
+  candidatesExact_ = exact && bound.EqualitiesOnly();
+  return std::vector<std::uint32_t>(found.begin(), found.end());
 }
 
 void ConditionFilter::TakeOverFrom(const RecordFilter* previous) {
@@ -74,10 +62,6 @@ void ConditionFilter::TakeOverFrom(const RecordFilter* previous) {
       replacedBound_ = std::move(old->bound_);
       old->bound_.reset();
       old->boundFile_ = nullptr;
-      candidates_ = std::move(old->candidates_);  // only its buffer serves again
-      candidatesValid_ = false;
-      old->candidates_.reset();
-      old->candidatesValid_ = false;
     }
   }
 }

@@ -50,14 +50,7 @@ class ConditionFilter : public RecordFilter {
   // The binding of the filter this one replaced, on the kept file: of the same shape it
   // only takes the new values; otherwise it still spares looking the fields up again.
   mutable std::optional<BoundCondition> replacedBound_;
-  // The last candidates, handed out once more while the file has not changed (a filter
-  // set on an open table and then walked from First asks twice); their buffer passes to
-  // the next filter.
-  mutable std::optional<std::vector<std::uint32_t>> candidates_;
-  mutable std::uint64_t candidatesChangeCount_ = 0;
-  mutable bool candidatesValid_ = false;
   mutable bool candidatesExact_ = false;  // of the last list handed out
-  mutable bool candidatesExactWhenValid_ = false;  // of candidates_
   // The kept file's lookup last used, handed on like the file.
   mutable const EqualityLookup* lookup_ = nullptr;
 };
