@@ -30,34 +30,23 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-void AddField(xbase::TableLayout& layout, const char* name, T type, int length, int decimals = 0) {
-  xbase::FieldDef f;
-  f.name = name;
-  f.type = type;
-  f.length = static_cast<std::uint16_t>(length);
-  f.decimals = static_cast<std::uint8_t>(decimals);
-  layout.fields.push_back(f);
-}
-
 xbase::TableLayout HeaderLayout() {
   xbase::TableLayout layout;
-  AddField(layout, "FAAREG", T::kNumeric, 4);
-  AddField(layout, "FNUMRE", T::kNumeric, 6);
-  AddField(layout, "FTIPDO", T::kCharacter, 1);
-  layout.ComputeOffsets();
+  layout.AddField("FAAREG", T::kNumeric, 4);
+  layout.AddField("FNUMRE", T::kNumeric, 6);
+  layout.AddField("FTIPDO", T::kCharacter, 1);
   return layout;
 }
 
 xbase::TableLayout LineLayout() {
   xbase::TableLayout layout;
-  AddField(layout, "DAAREG", T::kNumeric, 4);
-  AddField(layout, "DNUMRE", T::kNumeric, 6);
-  AddField(layout, "DTIPDO", T::kCharacter, 1);
-  AddField(layout, "DNUMRI", T::kNumeric, 4);
-  AddField(layout, "DCODAR", T::kNumeric, 6);
-  AddField(layout, "DQTAMO", T::kNumeric, 12, 4);
-  AddField(layout, "DDESART", T::kCharacter, 60);
-  layout.ComputeOffsets();
+  layout.AddField("DAAREG", T::kNumeric, 4);
+  layout.AddField("DNUMRE", T::kNumeric, 6);
+  layout.AddField("DTIPDO", T::kCharacter, 1);
+  layout.AddField("DNUMRI", T::kNumeric, 4);
+  layout.AddField("DCODAR", T::kNumeric, 6);
+  layout.AddField("DQTAMO", T::kNumeric, 12, 4);
+  layout.AddField("DDESART", T::kCharacter, 60);
   return layout;
 }
 
