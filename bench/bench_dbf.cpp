@@ -19,18 +19,15 @@ xbase::TableLayout BenchLayout() {
   using T = xbase::FieldType;
   xbase::TableLayout layout;
   layout.level = xbase::DbfLevel::kDBase4;
-  auto add = [&](const char* name, T type, int length, int decimals = 0) {
-    layout.AddField(name, type, length, decimals);
-  };
-  add("KEY_U", T::kCharacter, 100);
-  add("ANOME", T::kCharacter, 80);
-  add("AIMPOR", T::kNumeric, 12, 2);
-  add("ACODCF", T::kNumeric, 10);
-  add("ADATA", T::kDate, 8);
-  add("AFLAG", T::kLogical, 1);
-  add("ACITTA", T::kCharacter, 50);
-  add("APREZZ", T::kNumeric, 15, 4);
-  add("ATRASF", T::kCharacter, 23);
+  layout.AddField("KEY_U", T::kCharacter, 100);
+  layout.AddField("ANOME", T::kCharacter, 80);
+  layout.AddField("AIMPOR", T::kNumeric, 12, 2);
+  layout.AddField("ACODCF", T::kNumeric, 10);
+  layout.AddField("ADATA", T::kDate, 8);
+  layout.AddField("AFLAG", T::kLogical, 1);
+  layout.AddField("ACITTA", T::kCharacter, 50);
+  layout.AddField("APREZZ", T::kNumeric, 15, 4);
+  layout.AddField("ATRASF", T::kCharacter, 23);
   return layout;
 }
 

@@ -104,17 +104,38 @@ struct Pass {
   xbase::Currency total = 0;
 };
 
+// Reads every line a table or query shows, as the document import reads its lines.
+template <typename Lines>
+void ReadLines(Lines& lines, Pass& pass) {
+  xbase::Field& qty = lines.FieldByName("DQTAMO");
+  for (lines.First(); !lines.Eof(); lines.Next()) {
+    ++pass.records;
+    pass.total += qty.AsCurrency();
+  }
+}
+
+// The header table open in natural order, with the three fields that select its lines.
+struct Headers {
+  explicit Headers(const std::string& path) {
+    table.SetTableName(path);
+    table.Open();
+    year = &table.FieldByName("FAAREG");
+    number = &table.FieldByName("FNUMRE");
+    type = &table.FieldByName("FTIPDO");
+  }
+  xbase::Table table;
+  xbase::Field* year;
+  xbase::Field* number;
+  xbase::Field* type;
+};
+
 Pass FullScan(const std::string& linePath) {
   Pass pass;
   const auto start = Clock::now();
   xbase::Table t;
   t.SetTableName(linePath);
   t.Open();
-  xbase::Field& qty = t.FieldByName("DQTAMO");
-  for (t.First(); !t.Eof(); t.Next()) {
-    ++pass.records;
-    pass.total += qty.AsCurrency();
-  }
+  ReadLines(t, pass);
   pass.seconds = Seconds(start);
   return pass;
 }
@@ -126,26 +147,18 @@ Pass FilterPerParent(const std::string& headerPath, const std::string& linePath,
                      double* firstParentSeconds = nullptr) {
   Pass pass;
   const auto start = Clock::now();
-  xbase::Table headers;
-  headers.SetTableName(headerPath);
-  headers.Open();
-  xbase::Field& year = headers.FieldByName("FAAREG");
-  xbase::Field& number = headers.FieldByName("FNUMRE");
-  xbase::Field& type = headers.FieldByName("FTIPDO");
+  Headers h(headerPath);
+  xbase::Table& headers = h.table;
   xbase::Table lines;
   lines.SetTableName(linePath);
   lines.SetFiltered(true);
   for (headers.First(); !headers.Eof(); headers.Next()) {
     if (reopen) lines.Close();
-    xbase::SetFilter(lines, xbase::Condition::Equal("daareg", xbase::Value::Number(year.AsCurrency())) &&
-                                xbase::Condition::Equal("dnumre", xbase::Value::Number(number.AsCurrency())) &&
-                                xbase::Condition::Equal("dtipdo", xbase::Value::Text(type.AsString())));
+    xbase::SetFilter(lines, xbase::Condition::Equal("daareg", xbase::Value::Number(h.year->AsCurrency())) &&
+                                xbase::Condition::Equal("dnumre", xbase::Value::Number(h.number->AsCurrency())) &&
+                                xbase::Condition::Equal("dtipdo", xbase::Value::Text(h.type->AsString())));
     lines.Open();
-    xbase::Field& qty = lines.FieldByName("DQTAMO");
-    for (lines.First(); !lines.Eof(); lines.Next()) {
-      ++pass.records;
-      pass.total += qty.AsCurrency();
-    }
+    ReadLines(lines, pass);
     if (firstParentSeconds && headers.RecNo() == 1) *firstParentSeconds = Seconds(start);
   }
   pass.seconds = Seconds(start);
@@ -156,25 +169,17 @@ Pass FilterPerParent(const std::string& headerPath, const std::string& linePath,
 Pass QueryPerParent(const std::string& dir, const std::string& headerPath) {
   Pass pass;
   const auto start = Clock::now();
-  xbase::Table headers;
-  headers.SetTableName(headerPath);
-  headers.Open();
-  xbase::Field& year = headers.FieldByName("FAAREG");
-  xbase::Field& number = headers.FieldByName("FNUMRE");
-  xbase::Field& type = headers.FieldByName("FTIPDO");
+  Headers h(headerPath);
+  xbase::Table& headers = h.table;
   xbase::Query query;
   query.SetDatabaseName(dir);
   query.SetSQL("select * from mffbde00 where daareg=:year and dnumre=:number and dtipdo=:type");
   for (headers.First(); !headers.Eof(); headers.Next()) {
-    query.ParamByName("year").SetAsCurrency(year.AsCurrency());
-    query.ParamByName("number").SetAsCurrency(number.AsCurrency());
-    query.ParamByName("type").SetAsString(type.AsString());
+    query.ParamByName("year").SetAsCurrency(h.year->AsCurrency());
+    query.ParamByName("number").SetAsCurrency(h.number->AsCurrency());
+    query.ParamByName("type").SetAsString(h.type->AsString());
     query.Open();
-    xbase::Field& qty = query.FieldByName("DQTAMO");
-    for (query.First(); !query.Eof(); query.Next()) {
-      ++pass.records;
-      pass.total += qty.AsCurrency();
-    }
+    ReadLines(query, pass);
     query.Close();
   }
   pass.seconds = Seconds(start);

@@ -42,18 +42,15 @@ xbase::TableLayout MergeLayout() {
   using T = xbase::FieldType;
   xbase::TableLayout layout;
   layout.level = xbase::DbfLevel::kDBase4;
-  auto add = [&](const char* name, T type, int length, int decimals = 0) {
-    layout.AddField(name, type, length, decimals);
-  };
-  add("KEY_U", T::kCharacter, 10);
-  add("ARAGSO", T::kCharacter, 60);
-  add("AINDIR", T::kCharacter, 50);
-  add("ACITTA", T::kCharacter, 30);
-  add("ACODCF", T::kNumeric, 6);
-  add("AFIDO", T::kNumeric, 14, 2);
-  add("ADATA", T::kDate, 8);
-  add("ATRASF", T::kCharacter, 1);
-  add("ANOTE", T::kCharacter, 20);
+  layout.AddField("KEY_U", T::kCharacter, 10);
+  layout.AddField("ARAGSO", T::kCharacter, 60);
+  layout.AddField("AINDIR", T::kCharacter, 50);
+  layout.AddField("ACITTA", T::kCharacter, 30);
+  layout.AddField("ACODCF", T::kNumeric, 6);
+  layout.AddField("AFIDO", T::kNumeric, 14, 2);
+  layout.AddField("ADATA", T::kDate, 8);
+  layout.AddField("ATRASF", T::kCharacter, 1);
+  layout.AddField("ANOTE", T::kCharacter, 20);
   return layout;
 }
 

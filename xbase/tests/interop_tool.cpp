@@ -38,16 +38,13 @@ std::vector<Row> Rows() {
 void WriteTable(const std::string& path, xbase::DbfLevel level) {
   xbase::TableLayout layout;
   layout.level = level;
-  auto add = [&](const char* name, FieldType type, int length, int decimals = 0) {
-    layout.AddField(name, type, length, decimals);
-  };
-  add("NAME", FieldType::kCharacter, 10);
-  add("QTY", FieldType::kNumeric, 5);
-  add("PRICE", FieldType::kNumeric, 10, 2);
-  add("RATE", FieldType::kFloat, 12, 3);
-  add("DAY", FieldType::kDate, 8);
-  add("OK", FieldType::kLogical, 1);
-  add("NOTES", FieldType::kMemo, 10);
+  layout.AddField("NAME", FieldType::kCharacter, 10);
+  layout.AddField("QTY", FieldType::kNumeric, 5);
+  layout.AddField("PRICE", FieldType::kNumeric, 10, 2);
+  layout.AddField("RATE", FieldType::kFloat, 12, 3);
+  layout.AddField("DAY", FieldType::kDate, 8);
+  layout.AddField("OK", FieldType::kLogical, 1);
+  layout.AddField("NOTES", FieldType::kMemo, 10);
   xbase::Table::Create(path, layout);
   xbase::Table t;
   t.SetTableName(path);

@@ -78,15 +78,12 @@ TEST(DateKey, IsTheJulianDayAsLittleEndianDouble) {
 class ExpressionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto add = [&](const char* name, FieldType type, int length, int decimals = 0) {
-      layout.AddField(name, type, length, decimals);
-    };
-    add("NAME", FieldType::kCharacter, 10);
-    add("city", FieldType::kCharacter, 6);
-    add("AMOUNT", FieldType::kNumeric, 8, 2);
-    add("BDATE", FieldType::kDate, 8);
-    add("ACTIVE", FieldType::kLogical, 1);
-    add("NOTES", FieldType::kMemo, 10);
+    layout.AddField("NAME", FieldType::kCharacter, 10);
+    layout.AddField("city", FieldType::kCharacter, 6);
+    layout.AddField("AMOUNT", FieldType::kNumeric, 8, 2);
+    layout.AddField("BDATE", FieldType::kDate, 8);
+    layout.AddField("ACTIVE", FieldType::kLogical, 1);
+    layout.AddField("NOTES", FieldType::kMemo, 10);
     record = std::string(" ") + "Rossi, Al " + "ROMA  " + "  -12.35" + "19991231" + "T" +
              "         1";
   }
