@@ -16,7 +16,8 @@ constexpr std::uint32_t kJumpBufferRecords = 8;
 // doubles with every remap up to its largest size, so that long appends map rarely.
 constexpr std::size_t kFirstTailWindowBytes = 64 * 1024;
 constexpr std::size_t kMaxTailWindowBytes = 8 * 1024 * 1024;
-// Records are read and rewritten in place through views of this size.
+// Records are read and rewritten in place through views of this size, each reaching one
+// record length into the next, so that no record falls between two views.
 constexpr std::size_t kRecordViewBytes = 1024 * 1024;
 
 std::uint64_t AlignDown(std::uint64_t v) { return v - v % kMapGranularity; }
@@ -51,7 +52,8 @@ std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path) {
   auto dbf = std::unique_ptr<DbfFile>(new DbfFile(std::move(file), std::move(header)));
   if (dbf->file_->Writable()) {
     dbf->headerView_ = dbf->file_->Map(0, dbf->header_.headerLength);
-    dbf->recordViews_ = std::make_unique<MappedChunks>(*dbf->file_, kRecordViewBytes);
+    dbf->recordViews_ = std::make_unique<MappedChunks>(*dbf->file_, kRecordViewBytes,
+                                                       dbf->header_.layout.recordLength);
   }
   return dbf;
 }
@@ -80,12 +82,22 @@ void DbfFile::ReleaseMappings() {
   if (recordViews_) recordViews_->Release();
 }
 
-std::uint8_t* DbfFile::MappedRecord(std::uint32_t recno) {
+std::uint8_t* DbfFile::MappedRecord(std::uint32_t recno, std::uint32_t* following) {
   const std::uint32_t length = header_.layout.recordLength;
   const std::uint64_t offset = RecordOffset(recno);
-  if (tailView_ && offset >= tailView_->Offset() && offset + length <= tailView_->Offset() + tailView_->Length())
-    return tailView_->Data() + (offset - tailView_->Offset());
-  return recordViews_ ? recordViews_->At(offset, length) : nullptr;
+  std::size_t available = 0;
+  std::uint8_t* mapped = nullptr;
+  if (tailView_ && offset >= tailView_->Offset() && offset + length <= tailView_->Offset() + tailView_->Length()) {
+    mapped = tailView_->Data() + (offset - tailView_->Offset());
+    available = static_cast<std::size_t>(tailView_->Offset() + tailView_->Length() - offset);
+  } else if (recordViews_) {
+    mapped = recordViews_->At(offset, length, &available);
+  }
+  if (mapped && following) {
+    const std::uint32_t inView = static_cast<std::uint32_t>(std::min<std::size_t>(available / length, UINT32_MAX));
+    *following = std::min(inView, header_.recordCount - recno + 1);
+  }
+  return mapped;
 }
 
 void DbfFile::RequireWritable() const {
@@ -108,16 +120,24 @@ void DbfFile::LoadBuffer(std::uint32_t recno) {
 }
 
 const std::uint8_t* DbfFile::Record(std::uint32_t recno) {
+  return Records(recno).data;
+}
+
+RecordRun DbfFile::Records(std::uint32_t recno) {
   if (recno < 1 || recno > header_.recordCount)
     throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno) + " (it has " +
                 std::to_string(header_.recordCount) + ")");
-  if (const std::uint8_t* mapped = MappedRecord(recno)) {
+  RecordRun run;
+  if (const std::uint8_t* mapped = MappedRecord(recno, &run.count)) {
     lastRead_ = recno;
-    return mapped;
+    run.data = mapped;
+    return run;
   }
   if (recno < bufferFirst_ || recno >= bufferFirst_ + bufferCount_) LoadBuffer(recno);
   lastRead_ = recno;
-  return buffer_.data() + static_cast<std::size_t>(recno - bufferFirst_) * header_.layout.recordLength;
+  run.data = buffer_.data() + static_cast<std::size_t>(recno - bufferFirst_) * header_.layout.recordLength;
+  run.count = bufferFirst_ + bufferCount_ - recno;
+  return run;
 }
 
 void DbfFile::WriteHeader(std::size_t from, std::size_t n) {
@@ -142,7 +162,7 @@ void DbfFile::Write(std::uint32_t recno, const std::uint8_t* record) {
   if (recno < 1 || recno > header_.recordCount)
     throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno));
   const std::uint32_t length = header_.layout.recordLength;
-  if (std::uint8_t* mapped = MappedRecord(recno)) {
+  if (std::uint8_t* mapped = MappedRecord(recno, nullptr)) {
     std::memmove(mapped, record, length);  // `record` may be the bytes Record returned
   } else {
     file_->WriteAt(RecordOffset(recno), record, length);

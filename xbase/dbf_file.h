@@ -17,6 +17,7 @@
 #include "xbase/file_io.h"
 #include "xbase/layout.h"
 #include "xbase/mapped_chunks.h"
+#include "xbase/record_run.h"
 
 namespace xbase {
 
@@ -37,6 +38,9 @@ class DbfFile {
   // The bytes of record `recno` (1-based); valid until the next call on this file.
   // Throws xbase::Error for a record number outside the table or a record cut short.
   const std::uint8_t* Record(std::uint32_t recno);
+  // Record `recno` and as many of the records after it as lie side by side with it in
+  // memory (at least one): a pass over the whole file takes them a run at a time.
+  RecordRun Records(std::uint32_t recno);
   void Write(std::uint32_t recno, const std::uint8_t* record);
   // Appends a record and returns its number.
   std::uint32_t Append(const std::uint8_t* record);
@@ -57,8 +61,9 @@ class DbfFile {
   void WriteHeader(std::size_t from, std::size_t n);
   void TouchDate();
   void ReleaseMappings();
-  // The bytes of record `recno` in a mapped view, nullptr where there is none.
-  std::uint8_t* MappedRecord(std::uint32_t recno);
+  // The bytes of record `recno` in a mapped view, nullptr where there is none;
+  // `*following`, when given, receives how many records from `recno` on the view holds.
+  std::uint8_t* MappedRecord(std::uint32_t recno, std::uint32_t* following);
 
   std::unique_ptr<RandomAccessFile> file_;
   DbfHeader header_;

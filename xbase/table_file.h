@@ -49,6 +49,9 @@ class TableFile {
   std::uint32_t LiveRecordCount();
   // Raw bytes of record `recno` (1-based); valid until the next call on this file.
   const std::uint8_t* Record(std::uint32_t recno) { return dbf_->Record(recno); }
+  // Record `recno` and the records after it that lie side by side with it (at least one);
+  // valid until the next call on this file.
+  RecordRun Records(std::uint32_t recno) { return dbf_->Records(recno); }
   bool IsDeleted(std::uint32_t recno) { return Record(recno)[0] == kDeletedFlag; }
   // The text of memo field `f` of a raw record (empty when it has none).
   std::string ReadMemo(const FieldDef& f, const std::uint8_t* record);

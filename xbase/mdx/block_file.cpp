@@ -23,7 +23,7 @@ BlockFile::BlockFile(const std::string& path, bool writable)
     Fail(e.what());
   }
   writable_ = writable && file_->Writable();
-  views_ = std::make_unique<MappedChunks>(*file_, kViewBytes);
+  views_ = std::make_unique<MappedChunks>(*file_, kViewBytes, 0);
 }
 
 BlockFile::~BlockFile() = default;

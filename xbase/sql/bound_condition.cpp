@@ -116,15 +116,7 @@ int BoundCondition::Bind(const Condition& c, int sameShapeNode) {
         node.domain = CompareDomainOf(*node.field, table_);
       }
       node.op = c.op();
-      Value fromParameter;
-      const Value& value = c.operand().IsParameter()
-                               ? (fromParameter = OperandValue(c.operand(), parameters_))
-                               : c.operand().value;
-      if (node.domain == CompareDomain::kText) {
-        node.text = TextOperand(value);
-      } else {
-        node.number = NumberOperand(value, *node.field, table_);
-      }
+      TakeOperand(node, c.operand(), table_, parameters_);
       break;
     }
   }
@@ -175,7 +167,7 @@ void BoundCondition::ComputeKey() {
       key.AddNumber(n.number);
     }
   }
-  equality_.key = key.value();
+  equality_.key = key.Finish();
 }
 
 bool BoundCondition::RebindNode(const Condition& c, std::size_t& next, std::string_view table,
@@ -196,16 +188,25 @@ bool BoundCondition::RebindNode(const Condition& c, std::size_t& next, std::stri
       break;
   }
   if (n.op != c.op() || !NameEquals(c.field(), n.field->name)) return false;
-  Value fromParameter;
-  const Value& value = c.operand().IsParameter()
-                           ? (fromParameter = OperandValue(c.operand(), parameters))
-                           : c.operand().value;
+  TakeOperand(n, c.operand(), table, parameters);
+  return true;
+}
+
+void BoundCondition::TakeOperand(Node& n, const Operand& operand, std::string_view table,
+                                 const ParameterLookup* parameters) {
+  if (operand.IsParameter()) {
+    TakeValue(n, OperandValue(operand, parameters), table);
+  } else {
+    TakeValue(n, operand.value, table);
+  }
+}
+
+void BoundCondition::TakeValue(Node& n, const Value& value, std::string_view table) {
   if (n.domain == CompareDomain::kText) {
-    n.text = TextOperand(value);
+    AssignTextOperand(value, n.text);
   } else {
     n.number = NumberOperand(value, *n.field, table);
   }
-  return true;
 }
 
 bool BoundCondition::RebindValues(const Condition& condition, std::string_view table,

@@ -67,6 +67,11 @@ class BoundCondition {
   void ComputeKey();
   bool RebindNode(const Condition& c, std::size_t& next, std::string_view table,
                   const ParameterLookup* parameters);
+  // Gives the node the operand's value (a parameter's from `parameters`), brought to
+  // its field's domain.
+  static void TakeOperand(Node& n, const Operand& operand, std::string_view table,
+                          const ParameterLookup* parameters);
+  static void TakeValue(Node& n, const Value& value, std::string_view table);
   bool Evaluate(int node, const std::uint8_t* record) const;
   static bool Compare(const Node& node, const std::uint8_t* record);
 

@@ -63,8 +63,17 @@ Currency ReadComparableNumberSlow(const FieldDef& field, const std::uint8_t* rec
 }
 
 std::string TextOperand(const Value& value) {
-  if (value.IsText()) return std::string(TrimTrailingBlanks(value.text()));
-  return FormatCurrency(value.number());
+  std::string text;
+  AssignTextOperand(value, text);
+  return text;
+}
+
+void AssignTextOperand(const Value& value, std::string& into) {
+  if (value.IsText()) {
+    into.assign(TrimTrailingBlanks(value.text()));
+  } else {
+    into = FormatCurrency(value.number());
+  }
 }
 
 Currency NumberOperand(const Value& value, const FieldDef& field, std::string_view table) {

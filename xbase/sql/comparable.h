@@ -34,6 +34,8 @@ inline std::string_view ComparableTextView(const FieldDef& field, const std::uin
 // a text field becomes its shortest decimal text; text given for a numeric field must be
 // a number, else xbase::Error names the field, the table and the value.
 std::string TextOperand(const Value& value);
+// TextOperand into a string kept from before (a filter rebound once per parent record).
+void AssignTextOperand(const Value& value, std::string& into);
 Currency NumberOperand(const Value& value, const FieldDef& field, std::string_view table);
 
 // Equality keys: the values of several fields hashed into one 64-bit key. Equal values
@@ -45,12 +47,16 @@ Currency NumberOperand(const Value& value, const FieldDef& field, std::string_vi
 class KeyHash {
  public:
   KeyHash() = default;
-  explicit KeyHash(std::string* bytes) : bytes_(bytes) { bytes_->clear(); }
+  // The values' bytes go to `*bytes` when Finish is called.
+  explicit KeyHash(std::string* bytes) : bytes_(bytes) {}
+  KeyHash(const KeyHash&) = delete;
+  KeyHash& operator=(const KeyHash&) = delete;
 
   void AddText(std::string_view text) {
     if (bytes_) {
-      AppendBytes(static_cast<std::uint64_t>(text.size()), 4);
-      bytes_->append(text);
+      const auto length = static_cast<std::uint32_t>(text.size());
+      AppendBytes(&length, 4);
+      AppendBytes(text.data(), text.size());
     }
     // The length first, so that ("AB", "C") and ("A", "BC") differ.
     AddWord(text.size() | (std::uint64_t{1} << 63));
@@ -67,15 +73,32 @@ class KeyHash {
     }
   }
   void AddNumber(Currency number) {
-    if (bytes_) AppendBytes(static_cast<std::uint64_t>(number), 8);
+    if (bytes_) AppendBytes(&number, 8);
     AddWord(static_cast<std::uint64_t>(number));
   }
+  // The key of the values added so far.
   std::uint64_t value() const { return hash_; }
+  // The key, with the values' bytes written to the string given (if any).
+  std::uint64_t Finish() {
+    if (bytes_ && !spilled_) bytes_->assign(buffer_, size_);
+    return hash_;
+  }
 
  private:
-  void AppendBytes(std::uint64_t word, std::size_t count) {
-    // In the machine's byte order: the bytes are only compared within one process.
-    bytes_->append(reinterpret_cast<const char*>(&word), count);
+  // In the machine's byte order: the bytes are only compared within one process. They
+  // gather in a buffer of the key's own, so that a key costs one string assignment; a
+  // longer key goes on in the string itself.
+  void AppendBytes(const void* data, std::size_t n) {
+    if (!spilled_ && size_ + n <= sizeof buffer_) {
+      std::memcpy(buffer_ + size_, data, n);
+      size_ += n;
+      return;
+    }
+    if (!spilled_) {
+      bytes_->assign(buffer_, size_);
+      spilled_ = true;
+    }
+    bytes_->append(static_cast<const char*>(data), n);
   }
   // A multiply-xorshift step per 8 bytes: keys are hashed once per record while a
   // lookup is built, so this is kept to a few instructions per field.
@@ -85,6 +108,9 @@ class KeyHash {
   }
   std::uint64_t hash_ = 0x243F6A8885A308D3ull;
   std::string* bytes_ = nullptr;
+  char buffer_[96];
+  std::size_t size_ = 0;
+  bool spilled_ = false;
 };
 
 inline void AddFieldToKey(const FieldDef& field, CompareDomain domain,

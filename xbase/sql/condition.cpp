@@ -1,18 +1,55 @@
 #include "xbase/sql/condition.h"
 
-#include <cassert>
+#include <new>
+#include <vector>
 
 namespace xbase {
 
-struct Condition::Node {
-  Kind kind = Kind::kAll;
-  std::string field;
-  CompareOp op = CompareOp::kEqual;
-  Operand operand;
-  std::size_t position = 0;
-  Condition left;
-  Condition right;
+namespace {
+
+// Node memory kept for reuse by the thread that freed it: a filter replaced once per
+// parent record builds and drops the same few nodes every time. A thread keeps a few
+// hundred blocks at most and frees them when it ends.
+template <typename T>
+struct RecycledAllocator {
+  using value_type = T;
+  RecycledAllocator() = default;
+  template <typename U>
+  RecycledAllocator(const RecycledAllocator<U>&) {}
+
+  struct FreeBlocks {
+    ~FreeBlocks() {
+      for (void* block : blocks) ::operator delete(block);
+    }
+    std::vector<void*> blocks;
+  };
+  static std::vector<void*>& Blocks() {
+    thread_local FreeBlocks free;
+    return free.blocks;
+  }
+  T* allocate(std::size_t n) {
+    auto& blocks = Blocks();
+    if (n == 1 && !blocks.empty()) {
+      void* p = blocks.back();
+      blocks.pop_back();
+      return static_cast<T*>(p);
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) {
+    constexpr std::size_t kKeptBlocks = 256;
+    auto& blocks = Blocks();
+    if (n == 1 && blocks.size() < kKeptBlocks) {
+      blocks.push_back(p);
+      return;
+    }
+    ::operator delete(p);
+  }
+  template <typename U>
+  bool operator==(const RecycledAllocator<U>&) const { return true; }
 };
+
+}  // namespace
 
 std::string_view CompareOpText(CompareOp op) {
   switch (op) {
@@ -26,64 +63,25 @@ std::string_view CompareOpText(CompareOp op) {
   return "?";
 }
 
-Condition::Condition() = default;
-
-Condition Condition::Compare(std::string field, CompareOp op, Operand operand,
-                             std::size_t position) {
-  auto node = std::make_shared<Node>();
-  node->kind = Kind::kCompare;
-  node->field = std::move(field);
-  node->op = op;
-  node->operand = std::move(operand);
-  node->position = position;
-  return Condition(std::move(node));
+Condition Condition::MakeCompare(std::string&& field, CompareOp op, Value&& value,
+                                 std::string&& parameter, std::size_t position) {
+  return Condition(std::allocate_shared<const Node>(RecycledAllocator<Node>(), std::move(field), op,
+                                                    std::move(value), std::move(parameter), position));
 }
 
 Condition Condition::And(Condition left, Condition right) {
-  auto node = std::make_shared<Node>();
-  node->kind = Kind::kAnd;
-  node->left = std::move(left);
-  node->right = std::move(right);
-  return Condition(std::move(node));
+  return Condition(std::allocate_shared<const Node>(RecycledAllocator<Node>(), Kind::kAnd, std::move(left),
+                                                    std::move(right)));
 }
 
 Condition Condition::Or(Condition left, Condition right) {
-  auto node = std::make_shared<Node>();
-  node->kind = Kind::kOr;
-  node->left = std::move(left);
-  node->right = std::move(right);
-  return Condition(std::move(node));
+  return Condition(std::allocate_shared<const Node>(RecycledAllocator<Node>(), Kind::kOr, std::move(left),
+                                                    std::move(right)));
 }
 
 Condition Condition::Not(Condition operand) {
-  auto node = std::make_shared<Node>();
-  node->kind = Kind::kNot;
-  node->left = std::move(operand);
-  return Condition(std::move(node));
-}
-
-Condition::Kind Condition::kind() const { return node_ ? node_->kind : Kind::kAll; }
-
-const std::string& Condition::field() const {
-  assert(kind() == Kind::kCompare);
-  return node_->field;
-}
-CompareOp Condition::op() const {
-  assert(kind() == Kind::kCompare);
-  return node_->op;
-}
-const Operand& Condition::operand() const {
-  assert(kind() == Kind::kCompare);
-  return node_->operand;
-}
-std::size_t Condition::position() const { return node_ ? node_->position : 0; }
-const Condition& Condition::left() const {
-  assert(node_);
-  return node_->left;
-}
-const Condition& Condition::right() const {
-  assert(node_);
-  return node_->right;
+  return Condition(std::allocate_shared<const Node>(RecycledAllocator<Node>(), Kind::kNot, std::move(operand),
+                                                    Condition()));
 }
 
 std::string Condition::Describe() const {

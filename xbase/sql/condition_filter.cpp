@@ -57,18 +57,39 @@ void ConditionFilter::TakeOverFrom(const RecordFilter* previous) {
     keptFile_ = old->keptFile_;
     keptName_ = old->keptName_;
     lookup_ = old->lookup_;
-    if (old->bound_ && keptFile_ && old->boundFile_ == keptFile_.get()) {
-      // The old filter is being replaced; should it be used again, it binds afresh.
-      replacedBound_ = std::move(old->bound_);
-      old->bound_.reset();
-      old->boundFile_ = nullptr;
-    }
+    old->HandOverBinding(*this);
   }
 }
 
+void ConditionFilter::HandOverBinding(const ConditionFilter& next) const {
+  if (bound_ && keptFile_ && boundFile_ == keptFile_.get()) {
+    // This filter is being replaced; should it be used again, it binds afresh.
+    next.replacedBound_ = std::move(bound_);
+  }
+  bound_.reset();
+  boundFile_ = nullptr;
+}
+
+void ConditionFilter::Replace(Condition condition) {
+  condition_ = std::move(condition);
+  HandOverBinding(*this);
+  candidatesExact_ = false;
+}
+
 void SetFilter(Table& table, Condition condition) {
+  const std::shared_ptr<const RecordFilter>& current = table.RecordFilterObject();
+  if (current.use_count() == 1) {
+    if (auto* own = dynamic_cast<const ConditionFilter*>(current.get())) {
+      // The table's own condition filter, which nothing else holds (SetFilter made it
+      // and handed it to this table alone): it takes the new condition in place, so a
+      // filter replaced once per parent record is not made and freed each time.
+      const_cast<ConditionFilter*>(own)->Replace(std::move(condition));
+      table.SetRecordFilter(current);
+      return;
+    }
+  }
   auto filter = std::make_shared<ConditionFilter>(std::move(condition));
-  filter->TakeOverFrom(table.RecordFilterObject().get());
+  filter->TakeOverFrom(current.get());
   table.SetRecordFilter(std::move(filter));
 }
 

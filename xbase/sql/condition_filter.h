@@ -36,6 +36,11 @@ class ConditionFilter : public RecordFilter {
   friend void SetFilter(Table& table, Condition condition);
   friend std::shared_ptr<ConditionFilter> CompileFilterFor(Table& table, std::string_view text);
   void TakeOverFrom(const RecordFilter* previous);
+  // Takes `condition` in place of the one it has, keeping its file and lookup.
+  void Replace(Condition condition);
+  // Gives this filter's binding, when it is on the kept file, to `next`, which replaces
+  // it (or is this filter itself, taking a new condition).
+  void HandOverBinding(const ConditionFilter& next) const;
 
   Condition condition_;
   // The file whose lookups this filter uses, kept open while the filter is set: a table

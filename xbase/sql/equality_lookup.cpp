@@ -8,19 +8,25 @@ namespace xbase {
 
 EqualityLookup::EqualityLookup(const TableLayout& layout, const std::vector<int>& fields,
                                std::string_view table, std::uint64_t keyMask)
-    : fieldIndexes_(fields), keyMask_(keyMask) {
+    : fieldIndexes_(fields), recordLength_(layout.recordLength), keyMask_(keyMask) {
   keyBytes_.reserve(64);
   otherKeyBytes_.reserve(64);
   for (int index : fields) {
     const FieldDef& def = layout.fields[index];
     fields_.push_back(KeyField{def, CompareDomainOf(def, table)});
+    // Fields side by side are compared as one stretch of bytes.
+    if (!keyStretches_.empty() && keyStretches_.back().first + keyStretches_.back().second == def.offset) {
+      keyStretches_.back().second += def.length;
+    } else {
+      keyStretches_.emplace_back(def.offset, def.length);
+    }
   }
 }
 
 std::uint64_t EqualityLookup::KeyOf(const std::uint8_t* record) const {
   KeyHash key(&keyBytes_);
   for (const KeyField& f : fields_) AddFieldToKey(f.def, f.domain, record, key);
-  return key.value() & keyMask_;
+  return key.Finish() & keyMask_;
 }
 
 void EqualityLookup::NoteKey(List& list) {
@@ -68,85 +74,138 @@ void EqualityLookup::Grow() {
   }
 }
 
-void EqualityLookup::Build(std::uint32_t count,
-                           const std::function<const std::uint8_t*(std::uint32_t)>& recordAt) {
-  // Records usually come grouped by key (the lines of one document side by side): while
-  // every record either joins the list of the record before or starts a new list, the
-  // pool is filled in natural order as the records come, each list one stretch. From the
-  // first record that returns to an earlier list on, the rest takes two passes: the
-  // first finds each record's list and counts the lists' new records, the second gives
-  // every list room for exactly those and puts them in.
-  constexpr std::uint32_t kDeleted = kNoList;
-  std::uint32_t spreadFrom = lists_.empty() ? 0 : 1;  // first record of the two passes
-  std::vector<std::uint32_t> listOf;                   // from spreadFrom on
-  std::vector<std::uint32_t> added;                    // per list, in the two passes
-  if (spreadFrom) listOf.assign(count, kDeleted);
-  else pool_.reserve(pool_.size() + count);
-  std::uint64_t lastKey = 0;
-  std::uint32_t lastList = kNoList;
-  // The key fields' bytes of the last record: a record holding the same bytes holds the
-  // same values, so it joins the same list without working out its key.
-  // Fields side by side are compared as one stretch of bytes.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> stretches;  // offset, length
-  for (const KeyField& f : fields_) {
-    if (!stretches.empty() && stretches.back().first + stretches.back().second == f.def.offset) {
-      stretches.back().second += f.def.length;
-    } else {
-      stretches.emplace_back(f.def.offset, f.def.length);
+bool EqualityLookup::SameKeyFieldBytes(const std::uint8_t* record, const std::string& bytes) const {
+  const char* expected = bytes.data();
+  for (const auto& [offset, length] : keyStretches_) {
+    const std::uint8_t* p = record + offset;
+    if (length >= 8) {
+      // Eight bytes at a time, the last eight overlapping the ones before.
+      std::uint64_t a, b;
+      for (std::uint32_t i = 0; i + 8 < length; i += 8) {
+        std::memcpy(&a, p + i, 8);
+        std::memcpy(&b, expected + i, 8);
+        if (a != b) return false;
+      }
+      std::memcpy(&a, p + length - 8, 8);
+      std::memcpy(&b, expected + length - 8, 8);
+      if (a != b) return false;
+    } else if (std::memcmp(p, expected, length) != 0) {
+      return false;
     }
+    expected += length;
   }
-  std::string lastFieldBytes;
-  auto sameFieldBytes = [&](const std::uint8_t* record) {
-    const char* last = lastFieldBytes.data();
-    for (const auto& [offset, length] : stretches) {
-      if (std::memcmp(record + offset, last, length) != 0) return false;
-      last += length;
+  return true;
+}
+
+void EqualityLookup::CopyKeyFieldBytes(const std::uint8_t* record, std::string& bytes) const {
+  bytes.clear();
+  for (const auto& [offset, length] : keyStretches_) {
+    bytes.append(reinterpret_cast<const char*>(record + offset), length);
+  }
+}
+
+void EqualityLookup::Build(std::uint32_t count, const std::function<RecordRun(std::uint32_t)>& runAt) {
+  // Records usually come grouped by key (the lines of one document side by side): while
+  // they do, each list is one stretch of the pool, filled in natural order as the
+  // records come. From the first record that returns to an earlier list on, the rest
+  // takes the two passes of BuildScattered.
+  const std::uint32_t scatteredFrom = lists_.empty() ? BuildGrouped(count, runAt) : 1;
+  if (scatteredFrom <= count) BuildScattered(scatteredFrom, count, runAt);
+}
+
+std::uint32_t EqualityLookup::BuildGrouped(std::uint32_t count,
+                                           const std::function<RecordRun(std::uint32_t)>& runAt) {
+  pool_.reserve(pool_.size() + count);
+  // The group being read: the live records that hold the key field bytes of its first
+  // record, so the same values, without working out their key again.
+  std::uint32_t groupFirst = 0;  // none yet
+  std::size_t groupStart = 0;    // its records in pool_
+  std::string groupFieldBytes, groupKeyBytes;
+  std::uint64_t groupKey = 0;
+  std::uint32_t lastList = kNoList;
+  std::uint64_t lastKey = 0;
+  // Gives the group its list once it is complete: the slot of its key was fetched into
+  // the cache while its records were read. False when the key has an earlier list that
+  // is not the last one, which ends the grouped order.
+  auto closeGroup = [&]() {
+    if (!groupFirst) return true;
+    const auto size = static_cast<std::uint32_t>(pool_.size() - groupStart);
+    keyBytes_.swap(groupKeyBytes);
+    if (lastList != kNoList && groupKey == lastKey) {
+      // Other bytes holding the same values ("A" and "A "), or a key shared by other
+      // values: the list before, which ends where this group begins.
+      List& list = lists_[lastList];
+      list.size += size;
+      list.capacity += size;
+      NoteKey(list);
+      return true;
     }
+    const std::size_t listsBefore = lists_.size();
+    const std::uint32_t number = ListNumber(groupKey, true);
+    if (lists_.size() == listsBefore) {
+      pool_.resize(groupStart);
+      return false;
+    }
+    List& list = lists_[number];
+    list.begin = static_cast<std::uint32_t>(groupStart);
+    list.size = size;
+    list.capacity = size;
+    NoteKey(list);
+    lastList = number;
+    lastKey = groupKey;
     return true;
   };
-  for (std::uint32_t recno = 1; recno <= count; ++recno) {
-    const std::uint8_t* record = recordAt(recno);
-    if (IsDeletedRecord(record)) continue;
-    if (lastList != kNoList && sameFieldBytes(record)) {
-      List& list = lists_[lastList];
-      if (!spreadFrom) {
+  for (std::uint32_t recno = 1; recno <= count;) {
+    const RecordRun run = runAt(recno);
+    const std::uint32_t end = recno + std::min(run.count, count - recno + 1);
+    for (const std::uint8_t* record = run.data; recno < end; ++recno, record += recordLength_) {
+      if (IsDeletedRecord(record)) continue;
+      if (groupFirst && SameKeyFieldBytes(record, groupFieldBytes)) {
         pool_.push_back(recno);
-        ++list.size;
-        ++list.capacity;
-      } else {
-        listOf[recno - spreadFrom] = lastList;
-        ++added[lastList];
+        continue;
       }
-      continue;
-    }
-    lastFieldBytes.clear();
-    for (const auto& [offset, length] : stretches) {
-      lastFieldBytes.append(reinterpret_cast<const char*>(record + offset), length);
-    }
-    const std::uint64_t key = KeyOf(record);
-    if (lastList == kNoList || key != lastKey) {
-      const std::size_t listsBefore = lists_.size();
-      lastList = ListNumber(key, true);
-      lastKey = key;
-      if (!spreadFrom && lists_.size() == listsBefore) {
-        spreadFrom = recno;  // back to an earlier list
-        listOf.assign(count - recno + 1, kDeleted);
-      }
-    }
-    List& list = lists_[lastList];
-    NoteKey(list);
-    if (!spreadFrom) {
-      if (list.size == 0) list.begin = static_cast<std::uint32_t>(pool_.size());
+      if (!closeGroup()) return groupFirst;
+      groupFirst = recno;
+      groupStart = pool_.size();
+      CopyKeyFieldBytes(record, groupFieldBytes);
+      groupKey = KeyOf(record);
+      groupKeyBytes.swap(keyBytes_);
+      __builtin_prefetch(&slots_[SlotIndex(groupKey)]);
       pool_.push_back(recno);
-      ++list.size;
-      ++list.capacity;
-      continue;
     }
-    listOf[recno - spreadFrom] = lastList;
-    if (added.size() <= lastList) added.resize(lists_.size());
-    ++added[lastList];
   }
-  if (!spreadFrom) return;
+  return closeGroup() ? count + 1 : groupFirst;
+}
+
+void EqualityLookup::BuildScattered(std::uint32_t from, std::uint32_t count,
+                                    const std::function<RecordRun(std::uint32_t)>& runAt) {
+  // The first pass finds each record's list and counts the lists' new records; the
+  // second gives every list room for exactly those and puts them in.
+  constexpr std::uint32_t kDeleted = kNoList;
+  std::vector<std::uint32_t> listOf(count - from + 1, kDeleted);  // by record from `from` on
+  std::vector<std::uint32_t> added;                                // per list
+  std::uint64_t lastKey = 0;
+  std::uint32_t lastList = kNoList;
+  std::string lastFieldBytes;
+  for (std::uint32_t recno = from; recno <= count;) {
+    const RecordRun run = runAt(recno);
+    const std::uint32_t end = recno + std::min(run.count, count - recno + 1);
+    for (const std::uint8_t* record = run.data; recno < end; ++recno, record += recordLength_) {
+      if (IsDeletedRecord(record)) continue;
+      if (lastList == kNoList || !SameKeyFieldBytes(record, lastFieldBytes)) {
+        CopyKeyFieldBytes(record, lastFieldBytes);
+        const std::uint64_t key = KeyOf(record);
+        if (lastList == kNoList || key != lastKey) {
+          lastList = ListNumber(key, true);
+          lastKey = key;
+        }
+        NoteKey(lists_[lastList]);
+      }
+      listOf[recno - from] = lastList;
+      if (added.size() <= lastList) added.resize(lists_.size());
+      ++added[lastList];
+    }
+  }
   for (std::size_t i = 0; i < added.size(); ++i) {
     List& list = lists_[i];
     if (list.capacity - list.size >= added[i]) continue;
@@ -161,7 +220,7 @@ void EqualityLookup::Build(std::uint32_t count,
   for (std::size_t i = 0; i < listOf.size(); ++i) {
     if (listOf[i] == kDeleted) continue;
     List& list = lists_[listOf[i]];
-    pool_[list.begin + list.size++] = static_cast<std::uint32_t>(spreadFrom + i);
+    pool_[list.begin + list.size++] = static_cast<std::uint32_t>(from + i);
   }
 }
 

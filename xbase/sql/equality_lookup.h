@@ -9,10 +9,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "xbase/layout.h"
 #include "xbase/record_observer.h"
+#include "xbase/record_run.h"
 #include "xbase/sql/comparable.h"
 
 namespace xbase {
@@ -35,10 +37,9 @@ class EqualityLookup : public RecordObserver {
 
   const std::vector<int>& fields() const { return fieldIndexes_; }
 
-  // Builds the lookup from records 1 to `count`, `recordAt(recno)` giving each one's
-  // bytes. Deleted records are left out.
-  void Build(std::uint32_t count,
-             const std::function<const std::uint8_t*(std::uint32_t)>& recordAt);
+  // Builds the lookup from records 1 to `count`, `runAt(recno)` giving record recno and
+  // any records after it side by side (TableFile::Records). Deleted records are left out.
+  void Build(std::uint32_t count, const std::function<RecordRun(std::uint32_t)>& runAt);
   // Adds a record while the lookup is built; records must come in ascending order.
   // Deleted records are left out.
   void Add(std::uint32_t recno, const std::uint8_t* record);
@@ -51,6 +52,7 @@ class EqualityLookup : public RecordObserver {
   // set of values shares the key, which the lookup notices as records come in.
   RecordList Find(std::uint64_t key, std::string_view bytes, bool& exact) const;
 
+
   void Written(const std::uint8_t* before, const std::uint8_t* after,
                std::uint32_t recno) override;
   void Emptied() override;
@@ -58,6 +60,18 @@ class EqualityLookup : public RecordObserver {
  private:
   // The record's key; its bytes go to keyBytes_.
   std::uint64_t KeyOf(const std::uint8_t* record) const;
+  // Whether the record's key fields hold `bytes` (CopyKeyFieldBytes of another record):
+  // then it holds the same values.
+  bool SameKeyFieldBytes(const std::uint8_t* record, const std::string& bytes) const;
+  void CopyKeyFieldBytes(const std::uint8_t* record, std::string& bytes) const;
+  // Build while the records come grouped by key, into an empty lookup; returns the first
+  // record that returns to an earlier key (count + 1 when none does), the records before
+  // it in place.
+  std::uint32_t BuildGrouped(std::uint32_t count,
+                             const std::function<RecordRun(std::uint32_t)>& runAt);
+  // Build for records `from` to `count` in any order.
+  void BuildScattered(std::uint32_t from, std::uint32_t count,
+                      const std::function<RecordRun(std::uint32_t)>& runAt);
   void Insert(std::uint32_t recno, const std::uint8_t* record);
   void Remove(std::uint32_t recno, const std::uint8_t* record);
 
@@ -67,6 +81,8 @@ class EqualityLookup : public RecordObserver {
   };
   std::vector<int> fieldIndexes_;
   std::vector<KeyField> fields_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> keyStretches_;  // offset, length
+  std::uint32_t recordLength_;
   // Open addressing on the key (already a hash). A slot holds the key and the number of
   // its list. The lists live in one pool, each in a stretch of its own, laid out in the
   // order their keys first appeared: keys met one after the other (parents in table

@@ -21,7 +21,7 @@ const EqualityLookup& EqualityLookups::On(const std::vector<int>& fields) {
   auto it = lookups_.find(fields);
   if (it != lookups_.end()) return *it->second;
   auto lookup = std::make_unique<EqualityLookup>(file_.Layout(), fields, TableNameOf(file_));
-  lookup->Build(file_.RecordCount(), [this](std::uint32_t recno) { return file_.Record(recno); });
+  lookup->Build(file_.RecordCount(), [this](std::uint32_t recno) { return file_.Records(recno); });
   file_.AddObserver(lookup.get());
   return *lookups_.emplace(fields, std::move(lookup)).first->second;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 #include "xbase/session.h"
+#include "xbase/table_file.h"
 #include "xbase/tests/table_test_util.h"
 
 namespace xbase {
@@ -195,6 +197,71 @@ TEST_F(TableTest, NamesMatchInAnyLetterCase) {
     Table::Create(dir.File("OLD.DBF"), MakeLayout(DbfLevel::kDBase4, {{"TrasfPercRic", T::kCharacter, 1}}));
   });
   EXPECT_MENTIONS(message, "TrasfPercRic");
+}
+
+// Only ASCII letters match in the other case: the signs that differ from a letter or
+// from each other by the case bit alone ('@' and '`', '[' and '{', '_' and DEL) stay apart.
+TEST(NameEqualsTest, MatchesLettersInEitherCaseAndNothingElse) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {{"daareg", "DAAREG", true}, {"Key_U", "KEY_u", true}, {"A1", "a1", true},
+                        {"", "", true},             {"abc", "abcd", false}, {"abc", "abd", false},
+                        {"a@", "A`", false},        {"[", "{", false},      {"_", "\x7f", false},
+                        {"1", "\x11", false},       {"\xc0", "\xe0", false}, {"zZ", "Zz", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(NameEquals(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(NameEquals(c.b, c.a), c.equal) << c.b << " / " << c.a;
+  }
+}
+
+// Records that lie across the boundary between two of the file's mapped views read and
+// rewrite whole, and a pass taking the records a run at a time sees each one once.
+TEST_F(TableTest, RecordsAcrossViewBoundariesReadAndRewriteWhole) {
+  const std::string path = Create("WIDE.DBF", MakeLayout(DbfLevel::kDBase4, {{"NUM", T::kNumeric, 9},
+                                                                          {"TEXT", T::kCharacter, 245}}));
+  constexpr int kRecords = 9000;  // about 2.3 MB: records meet the 1 MB marks mid-record
+  {
+    Table t;
+    OpenPath(t, path);
+    for (int i = 1; i <= kRecords; ++i) {
+      t.Append();
+      t.FieldByName("NUM").SetAsInteger(i);
+      t.FieldByName("TEXT").SetAsString(std::string(245, static_cast<char>('a' + i % 26)));
+      t.Post();
+    }
+  }
+  {
+    Table t;
+    OpenPath(t, path);
+    for (t.First(); !t.Eof(); t.Next()) {
+      if (t.RecNo() % 3 != 0) continue;
+      t.Edit();
+      t.FieldByName("NUM").SetAsInteger(-t.RecNo());
+      t.Post();
+    }
+  }
+  const std::vector<std::uint8_t> bytes = ReadAllBytes(path);
+  auto file = TableFile::Open(path);
+  const std::uint32_t length = file->Layout().recordLength;
+  const std::size_t headerLength = file->Header().headerLength;
+  ASSERT_EQ(file->RecordCount(), static_cast<std::uint32_t>(kRecords));
+  std::uint32_t seen = 0;
+  for (std::uint32_t recno = 1; recno <= file->RecordCount();) {
+    const RecordRun run = file->Records(recno);
+    ASSERT_GE(run.count, 1u);
+    ASSERT_LE(recno + run.count - 1, file->RecordCount());
+    for (std::uint32_t k = 0; k < run.count; ++k, ++recno, ++seen) {
+      const std::uint8_t* record = run.data + static_cast<std::size_t>(k) * length;
+      ASSERT_EQ(0, std::memcmp(record, bytes.data() + headerLength + (recno - 1) * length, length))
+          << "record " << recno;
+      const std::int64_t expected = recno % 3 == 0 ? -static_cast<std::int64_t>(recno) : recno;
+      ASSERT_EQ(ReadInteger(file->Layout().fields[0], record), expected) << "record " << recno;
+    }
+  }
+  EXPECT_EQ(seen, static_cast<std::uint32_t>(kRecords));
 }
 
 TEST_F(TableTest, DeletedRecordsAreSkippedAndNotCounted) {

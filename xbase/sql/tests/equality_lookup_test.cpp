@@ -2,6 +2,9 @@
 // rewrite with a changed or unchanged key, deletion, and emptying the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "xbase/field_codec.h"
@@ -42,6 +45,35 @@ class EqualityLookupTest : public ::testing::Test {
   TableLayout layout_;
 };
 
+// The bytes of a key are the values themselves, each text after its length, however
+// long the key grows; the key with bytes equals the key without.
+TEST(KeyHashTest, BytesHoldEveryValueOfShortAndLongKeys) {
+  for (std::size_t textLength : {0u, 3u, 90u, 300u}) {
+    SCOPED_TRACE("text of " + std::to_string(textLength));
+    const std::string text(textLength, 'x');
+    std::string bytes = "left over";
+    KeyHash withBytes(&bytes);
+    KeyHash plain;
+    for (KeyHash* key : {&withBytes, &plain}) {
+      key->AddNumber(7);
+      key->AddText(text);
+      key->AddText("AB");
+    }
+    const std::uint64_t hash = withBytes.Finish();
+    EXPECT_EQ(hash, plain.value());
+    std::string expected;
+    auto append = [&](const void* p, std::size_t n) { expected.append(static_cast<const char*>(p), n); };
+    const Currency seven = 7;
+    const std::uint32_t length = static_cast<std::uint32_t>(textLength), two = 2;
+    append(&seven, 8);
+    append(&length, 4);
+    expected += text;
+    append(&two, 4);
+    expected += "AB";
+    EXPECT_EQ(bytes, expected);
+  }
+}
+
 TEST_F(EqualityLookupTest, FollowsEveryWrite) {
   EqualityLookup lookup(layout_, {0, 2}, "T");
   lookup.Add(1, Record("A", 7).data());
@@ -80,25 +112,37 @@ TEST_F(EqualityLookupTest, FollowsEveryWrite) {
 }
 
 // Built in one pass over records grouped by key, then records returning to earlier keys
-// (and deleted ones): every key still lists exactly its live records, ascending.
+// (and deleted ones): every key still lists exactly its live records, ascending, however
+// the file hands the records out (one at a time, or in runs that end anywhere, the last
+// one reaching past the records asked for).
 TEST_F(EqualityLookupTest, BuildListsGroupedAndScatteredRecords) {
   const std::vector<std::vector<std::uint8_t>> records = {
       Record("A", 1), Record("A", 1), Record("B", 1), Record("B", 1, /*deleted=*/true),
       Record("C", 1), Record("A", 1), Record("D", 1), Record("C", 1), Record("A", 1)};
-  EqualityLookup lookup(layout_, {0, 2}, "T");
-  lookup.Build(static_cast<std::uint32_t>(records.size()),
-               [&](std::uint32_t recno) { return records[recno - 1].data(); });
-  EXPECT_EQ(Find(lookup, "A", 1), (std::vector<std::uint32_t>{1, 2, 6, 9}));
-  EXPECT_EQ(Find(lookup, "B", 1), (std::vector<std::uint32_t>{3}));
-  EXPECT_EQ(Find(lookup, "C", 1), (std::vector<std::uint32_t>{5, 8}));
-  EXPECT_EQ(Find(lookup, "D", 1), (std::vector<std::uint32_t>{7}));
-  // The lists go on growing in place or moving, as writes come.
-  auto more = Record("B", 1);
-  lookup.Written(nullptr, more.data(), 10);
-  lookup.Written(nullptr, more.data(), 11);
-  EXPECT_EQ(Find(lookup, "B", 1), (std::vector<std::uint32_t>{3, 10, 11}));
-  EXPECT_EQ(Find(lookup, "A", 1), (std::vector<std::uint32_t>{1, 2, 6, 9}));
-  EXPECT_EQ(Find(lookup, "C", 1), (std::vector<std::uint32_t>{5, 8}));
+  std::vector<std::uint8_t> file;  // the records side by side, and one more beyond them
+  for (const auto& r : records) file.insert(file.end(), r.begin(), r.end());
+  const auto beyond = Record("A", 1);
+  file.insert(file.end(), beyond.begin(), beyond.end());
+  const auto count = static_cast<std::uint32_t>(records.size());
+  for (std::uint32_t runLength : {1u, 2u, 4u, count + 1}) {
+    SCOPED_TRACE("runs of " + std::to_string(runLength));
+    EqualityLookup lookup(layout_, {0, 2}, "T");
+    lookup.Build(count, [&](std::uint32_t recno) {
+      const std::uint32_t left = runLength - (recno - 1) % runLength;
+      return RecordRun{file.data() + (recno - 1) * layout_.recordLength, left};
+    });
+    EXPECT_EQ(Find(lookup, "A", 1), (std::vector<std::uint32_t>{1, 2, 6, 9}));
+    EXPECT_EQ(Find(lookup, "B", 1), (std::vector<std::uint32_t>{3}));
+    EXPECT_EQ(Find(lookup, "C", 1), (std::vector<std::uint32_t>{5, 8}));
+    EXPECT_EQ(Find(lookup, "D", 1), (std::vector<std::uint32_t>{7}));
+    // The lists go on growing in place or moving, as writes come.
+    auto more = Record("B", 1);
+    lookup.Written(nullptr, more.data(), 10);
+    lookup.Written(nullptr, more.data(), 11);
+    EXPECT_EQ(Find(lookup, "B", 1), (std::vector<std::uint32_t>{3, 10, 11}));
+    EXPECT_EQ(Find(lookup, "A", 1), (std::vector<std::uint32_t>{1, 2, 6, 9}));
+    EXPECT_EQ(Find(lookup, "C", 1), (std::vector<std::uint32_t>{5, 8}));
+  }
 }
 
 // The exact find under keys that collide: a lookup keeping no bits of its keys puts
@@ -109,7 +153,8 @@ TEST_F(EqualityLookupTest, ExactFindTellsCollidingValuesApart) {
     KeyHash key(&bytes);
     key.AddText(tipo);
     key.AddNumber(Currency(num) * kCurrencyScale);
-    const RecordList found = lookup.Find(key.value(), bytes, exact);
+    const std::uint64_t k = key.Finish();
+    const RecordList found = lookup.Find(k, bytes, exact);
     return std::vector<std::uint32_t>(found.begin(), found.end());
   };
   bool exact = false;
@@ -145,7 +190,7 @@ TEST_F(EqualityLookupTest, ExactFindTellsCollidingValuesApart) {
   // Built in one pass, records of other values under the key mix it too.
   EqualityLookup built(layout_, {0, 2}, "T", /*keyMask=*/0);
   const std::vector<std::vector<std::uint8_t>> records = {Record("A", 7), Record("A", 9)};
-  built.Build(2, [&](std::uint32_t recno) { return records[recno - 1].data(); });
+  built.Build(2, [&](std::uint32_t recno) { return RecordRun{records[recno - 1].data(), 1}; });
   EXPECT_EQ(exactFind(built, "A", 9, exact), (std::vector<std::uint32_t>{1, 2}));
   EXPECT_FALSE(exact);
 
@@ -154,6 +199,92 @@ TEST_F(EqualityLookupTest, ExactFindTellsCollidingValuesApart) {
   colliding.Written(nullptr, after.data(), 1);
   EXPECT_EQ(exactFind(colliding, "B", 7, exact), (std::vector<std::uint32_t>{1}));
   EXPECT_TRUE(exact);
+}
+
+// Built from records in every kind of order (grouped, grouped with returns to earlier
+// keys, scattered), with deleted records, handed out in runs of random lengths and under
+// keys narrowed until they collide: for every set of values the exact find gives exactly
+// the live records holding them, or says it cannot, and then gives all of them and
+// perhaps others.
+TEST_F(EqualityLookupTest, BuildAgreesWithEveryRecordTestedInTurn) {
+  const std::vector<const char*> tipos = {"A", "B", "A ", "CD", ""};
+  struct Case {
+    const char* order;
+    std::uint64_t keyMask;
+  };
+  const Case cases[] = {{"grouped", ~0ull},   {"returning", ~0ull}, {"scattered", ~0ull},
+                        {"grouped", 0},       {"returning", 0x3},   {"scattered", 0x1}};
+  // Keys on two fields apart, or on three side by side (compared as one stretch).
+  const std::vector<std::vector<int>> fieldSets = {{0, 2}, {0, 1, 2}};
+  for (const Case& c : cases) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      const std::vector<int>& fields = fieldSets[seed % 2];
+      SCOPED_TRACE(std::string(c.order) + " mask " + std::to_string(c.keyMask) + " seed " +
+                   std::to_string(seed) + " fields " + std::to_string(fields.size()));
+      std::mt19937 random(seed);
+      // Values as (tipo, num) pairs; "A" and "A " are one value.
+      std::vector<std::pair<int, int>> values;
+      const std::string order = c.order;
+      const int groups = 1 + static_cast<int>(random() % 30);
+      for (int g = 0; g < groups; ++g) {
+        const std::pair<int, int> v{static_cast<int>(random() % tipos.size()),
+                                    static_cast<int>(random() % 4)};
+        const int length = order == "scattered" ? 1 : 1 + static_cast<int>(random() % 6);
+        for (int k = 0; k < length; ++k) values.push_back(v);
+      }
+      if (order == "returning") {
+        // Grouped at first, then back to values met before.
+        for (int k = 0; k < 10; ++k) values.push_back(values[random() % values.size()]);
+      }
+      std::vector<std::uint8_t> file;
+      std::vector<bool> deleted;
+      for (const auto& v : values) {
+        deleted.push_back(random() % 7 == 0);
+        const auto r = Record(tipos[v.first], v.second, deleted.back());
+        file.insert(file.end(), r.begin(), r.end());
+      }
+      const auto count = static_cast<std::uint32_t>(values.size());
+      EqualityLookup lookup(layout_, fields, "T", c.keyMask);
+      lookup.Build(count, [&](std::uint32_t recno) {
+        return RecordRun{file.data() + (recno - 1) * layout_.recordLength,
+                         1 + static_cast<std::uint32_t>(random() % 5)};
+      });
+      auto sameValue = [&](std::size_t i, int tipo, int num) {
+        const std::string a = std::string(tipos[values[i].first]) + "|";
+        const std::string b = std::string(tipos[tipo]) + "|";
+        auto trimmed = [](std::string t) {
+          t.pop_back();
+          while (!t.empty() && t.back() == ' ') t.pop_back();
+          return t;
+        };
+        return trimmed(a) == trimmed(b) && values[i].second == num;
+      };
+      for (int tipo = 0; tipo < static_cast<int>(tipos.size()); ++tipo) {
+        for (int num = 0; num < 4; ++num) {
+          std::vector<std::uint32_t> expected;
+          for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!deleted[i] && sameValue(i, tipo, num)) expected.push_back(static_cast<std::uint32_t>(i + 1));
+          }
+          std::string bytes;
+          KeyHash key(&bytes);
+          key.AddText(tipos[tipo][0] == 'A' ? "A" : tipos[tipo]);
+          if (fields.size() == 3) key.AddText("");  // NOTE, blank in every record
+          key.AddNumber(Currency(num) * kCurrencyScale);
+          bool exact = false;
+          const std::uint64_t k = key.Finish();
+          const RecordList found = lookup.Find(k & c.keyMask, bytes, exact);
+          const std::vector<std::uint32_t> got(found.begin(), found.end());
+          ASSERT_TRUE(std::is_sorted(got.begin(), got.end()));
+          if (exact) {
+            EXPECT_EQ(got, expected) << "values " << tipos[tipo] << "," << num;
+          } else {
+            EXPECT_TRUE(std::includes(got.begin(), got.end(), expected.begin(), expected.end()))
+                << "values " << tipos[tipo] << "," << num;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

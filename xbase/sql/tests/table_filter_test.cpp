@@ -3,6 +3,7 @@
 // appends and posts, and a filter may be set while the table is closed.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,28 @@ TEST_F(TableFilterTest, FilterReplacedPerParentSeesAppendsPostsAndDeletes) {
 
 // A filter of equalities only is answered by the lookup alone while nothing changes; a
 // change made during a pass, through another table object, is still seen at once.
+// A replaced filter that someone else still holds keeps its own condition and passes
+// the same records as before: the table's new filter does not change it.
+TEST_F(TableFilterTest, ReplacedFilterStillHeldElsewhereKeepsItsCondition) {
+  table_.Open();
+  table_.SetFiltered(true);
+  SetFilter(table_, AddressesOf("1", 42));
+  const std::shared_ptr<const RecordFilter> held = table_.RecordFilterObject();
+  const auto* heldCondition = dynamic_cast<const ConditionFilter*>(held.get());
+  ASSERT_NE(heldCondition, nullptr);
+  SetFilter(table_, AddressesOf("2", 42));
+  EXPECT_EQ(Visit(table_), Tags({"b1"}));
+  EXPECT_EQ(heldCondition->condition().Describe(), AddressesOf("1", 42).Describe());
+  EXPECT_NE(table_.RecordFilterObject(), held);
+  // Once nobody else holds it, the table's filter takes new conditions in place.
+  const RecordFilter* own = table_.RecordFilterObject().get();
+  for (const char* type : {"1", "2", "1"}) {
+    SetFilter(table_, AddressesOf(type, 42));
+    EXPECT_EQ(table_.RecordFilterObject().get(), own);
+  }
+  EXPECT_EQ(Visit(table_), Tags({"a1", "a2", "a3"}));
+}
+
 TEST_F(TableFilterTest, ExactCandidatesStillSeeChangesMadeDuringAPass) {
   table_.Open();
   table_.SetFiltered(true);
