@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds both targets: build/linux (native) and build/win32 (MinGW cross).
-# Usage: scripts/build.sh [linux|win32|all]
+# Configures and builds both targets: build/linux (native) and build/win32 (MinGW cross);
+# `sanitize` builds the Linux tests again in build/sanitize with address and
+# undefined-behaviour checks (every fault stops the test that meets it).
+# Usage: scripts/build.sh [linux|win32|all|sanitize]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which="${1:-all}"
@@ -14,4 +16,11 @@ if [ "$which" = win32 ] || [ "$which" = all ]; then
   cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DTESSARON_BENCH=OFF >/dev/null
   cmake --build build/win32 -j "$jobs"
+fi
+if [ "$which" = sanitize ]; then
+  flags="-O0 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE= -DTESSARON_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+        -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
+  cmake --build build/sanitize -j "$jobs"
 fi

@@ -10,6 +10,16 @@ status=0
 echo "== Linux tests"
 (cd build/linux && ctest --output-on-failure -j "$(nproc)") || status=1
 
+echo "== Linux tests with address and undefined-behaviour checks"
+# The memory-card tests stay out: the Java virtual machine does not run under the
+# address checker, and the card library's stand-in fails allocations through the plain
+# allocator, which the checker replaces.
+scripts/build.sh sanitize
+# Leak reports stay off: the leak checker needs to trace the process, which some
+# containers forbid.
+(cd build/sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -E '^memcard') ||
+  status=1
+
 echo "== Windows tests under Wine"
 export WINEPREFIX
 WINEPREFIX="$(mktemp -d /tmp/tessaron-wine.XXXXXX)"
