@@ -92,7 +92,7 @@ void Table::Open() {
   }
   fields_.clear();
   for (std::size_t i = 0; i < file_->Layout().fields.size(); ++i)
-    fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(i)));
+    fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(i), file_->Layout().fields[i]));
   blankRecord_.assign(file_->Layout().recordLength, ' ');
   for (const FieldDef& f : file_->Layout().fields) WriteBlank(f, blankRecord_.data());
   state_ = State::kBrowse;

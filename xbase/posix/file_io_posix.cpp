@@ -25,17 +25,8 @@ namespace {
 
 class PosixMappedRange : public MappedRange {
  public:
-  PosixMappedRange(std::uint8_t* data, std::uint64_t offset, std::size_t length)
-      : data_(data), offset_(offset), length_(length) {}
-  ~PosixMappedRange() override { munmap(data_, length_); }
-  std::uint8_t* Data() override { return data_; }
-  std::uint64_t Offset() const override { return offset_; }
-  std::size_t Length() const override { return length_; }
-
- private:
-  std::uint8_t* data_;
-  std::uint64_t offset_;
-  std::size_t length_;
+  using MappedRange::MappedRange;
+  ~PosixMappedRange() override { munmap(Data(), Length()); }
 };
 
 class PosixFile : public RandomAccessFile {
