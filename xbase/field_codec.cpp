@@ -388,8 +388,11 @@ bool ReadFixedFast(const FieldDef& f, const std::uint8_t* record, Currency& valu
   if (negative) ++p;
   std::int64_t magnitude = 0;
   int integerDigits = 0, decimals = 0;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p, ++integerDigits) magnitude = magnitude * 10 + (*p - '0');
-  if (integerDigits == 0 || integerDigits > 14) return false;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p, ++integerDigits) {
+    if (integerDigits == 14) return false;  // beyond the fixed-point range, before it overflows
+    magnitude = magnitude * 10 + (*p - '0');
+  }
+  if (integerDigits == 0) return false;
   if (p < end && *p == '.') {
     for (++p; p < end && *p >= '0' && *p <= '9' && decimals < 4; ++p, ++decimals)
       magnitude = magnitude * 10 + (*p - '0');

@@ -39,6 +39,8 @@ std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile&
     std::shared_ptr<TableFile> shared = TableFile::Open(file.Path());  // the open instance
     keptFile_ = shared.get() == &file ? std::move(shared) : nullptr;
     keptName_ = TableNameOf(file);
+    // A binding handed on by a replaced filter belongs to the file kept before.
+    replacedBound_.reset();
   }
   const EqualityPart& equality = bound.equality();
   candidatesExact_ = false;

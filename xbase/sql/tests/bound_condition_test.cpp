@@ -153,12 +153,13 @@ TEST_F(RecordsFixture, EqualityPartTakesTopLevelEqualitiesInLayoutOrder) {
 // The fast reading of stored numbers gives exactly what the field codec reads, for every
 // shape a numeric field may hold (the others go to the codec itself).
 TEST(ComparableNumber, ReadsWhatTheFieldCodecReads) {
-  FieldDef f{"N", FieldType::kNumeric, 16, 4, 1};
+  FieldDef f{"N", FieldType::kNumeric, 20, 4, 1};
   for (const char* stored : {"            2020", "           -12.5", "                ",
                              "  0.0001        ", "-0", "99999999999999", "999999999999999",
                              "1.23456", "12345678901234.5678", "7.", ".5", "+5", " 1 "}) {
     std::vector<std::uint8_t> record(1 + f.length, ' ');
     std::string text(stored);
+    ASSERT_LE(text.size(), f.length) << "'" << stored << "'";
     std::copy(text.begin(), text.end(), record.begin() + 1);
     Currency expected = 0;
     bool codecReads = true;

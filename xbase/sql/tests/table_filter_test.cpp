@@ -144,6 +144,33 @@ TEST_F(TableFilterTest, ReplacedFilterStillHeldElsewhereKeepsItsCondition) {
   EXPECT_EQ(Visit(table_), Tags({"a1", "a2", "a3"}));
 }
 
+// One table object moved from one file to another of a different layout, its filter
+// replaced while closed and while open on either: every filter is tied to the fields of
+// the file it is used on.
+TEST_F(TableFilterTest, FilterFollowsTheTableToAnotherFile) {
+  table_.SetFiltered(true);
+  table_.Open();
+  SetFilter(table_, Condition::Equal("icodcf", Value::Integer(42)));
+  EXPECT_EQ(Visit(table_), Tags({"a1", "b1", "a2", "a3"}));
+  table_.Close();
+  SetFilter(table_, Condition::Equal("icodcf", Value::Integer(7)));
+  table_.SetTableName("MFANNO00");
+  table_.Open();
+  EXPECT_EQ(Visit(table_, "INOTES"), Tags{});
+  SetFilter(table_, Condition::Equal("icodcf", Value::Integer(42)) &&
+                        Condition::Equal("iindco", Value::Text("C")));
+  EXPECT_EQ(Visit(table_, "INOTES"), Tags({"n1", "no leading blank", "n2"}));
+  SetFilter(table_, Condition::Equal("icodcf", Value::Integer(42)) &&
+                        Condition::Equal("iindco", Value::Text("D")));
+  EXPECT_EQ(Visit(table_, "INOTES"), Tags({"other kind"}));
+  table_.Close();
+  table_.SetTableName("MFINSP00");
+  SetFilter(table_, Condition::Equal("icodcf", Value::Integer(42)) &&
+                        Condition::Equal("itipcf", Value::Text("2")));
+  table_.Open();
+  EXPECT_EQ(Visit(table_), Tags({"b1"}));
+}
+
 TEST_F(TableFilterTest, ExactCandidatesStillSeeChangesMadeDuringAPass) {
   table_.Open();
   table_.SetFiltered(true);
