@@ -156,7 +156,7 @@ std::vector<std::uint8_t> TableFile::WithMemos(const std::uint8_t* record, const
   return out;
 }
 
-std::uint32_t TableFile::Append(const std::uint8_t* record, const MemoUpdates& memos) {
+std::uint32_t TableFile::Append(std::uint8_t* record, const MemoUpdates& memos) {
   // Most records are stored as given; only auto-increment values and memo block numbers
   // change the bytes, and those changes go to a copy.
   const std::uint8_t* after = record;
@@ -178,6 +178,7 @@ std::uint32_t TableFile::Append(const std::uint8_t* record, const MemoUpdates& m
   ++changes_;
   if (liveCount_ >= 0) liveCount_ += after[0] != kDeletedFlag;
   for (RecordObserver* o : observers_) o->Written(nullptr, after, recno);
+  if (after != record) std::memcpy(record, after, Layout().recordLength);
   return recno;
 }
 
