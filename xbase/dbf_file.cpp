@@ -26,7 +26,10 @@ std::uint64_t AlignUp(std::uint64_t v) { return AlignDown(v + kMapGranularity - 
 }  // namespace
 
 DbfFile::DbfFile(std::unique_ptr<RandomAccessFile> file, DbfHeader header)
-    : file_(std::move(file)), header_(std::move(header)), tailWindowBytes_(kFirstTailWindowBytes) {}
+    : file_(std::move(file)), header_(std::move(header)), tailWindowBytes_(kFirstTailWindowBytes) {
+  for (std::size_t i = 0; i < header_.layout.fields.size(); ++i)
+    if (header_.layout.fields[i].type == FieldType::kAutoInc) autoIncrementFields_.push_back(static_cast<int>(i));
+}
 
 std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path) {
   std::unique_ptr<RandomAccessFile> file;
@@ -87,7 +90,7 @@ std::uint8_t* DbfFile::MappedRecord(std::uint32_t recno, std::uint32_t* followin
   const std::uint64_t offset = RecordOffset(recno);
   std::size_t available = 0;
   std::uint8_t* mapped = nullptr;
-  if (tailView_ && offset >= tailView_->Offset() && offset + length <= tailView_->Offset() + tailView_->Length()) {
+  if (tailView_ && tailView_->Holds(offset, length)) {
     mapped = tailView_->Data() + (offset - tailView_->Offset());
     available = static_cast<std::size_t>(tailView_->Offset() + tailView_->Length() - offset);
   } else if (recordViews_) {
@@ -178,7 +181,7 @@ std::uint32_t DbfFile::Append(const std::uint8_t* record) {
   const std::uint32_t recno = header_.recordCount + 1;
   const std::uint64_t offset = RecordOffset(recno);
   const std::uint64_t end = offset + length + 1;  // the record and the end marker
-  if (!tailView_ || offset < tailView_->Offset() || end > tailView_->Offset() + tailView_->Length()) {
+  if (!tailView_ || !tailView_->Holds(offset, length + 1)) {
     tailView_.reset();
     const std::uint64_t start = AlignDown(offset);
     tailView_ = file_->Map(start, static_cast<std::size_t>(AlignUp(end - start) + tailWindowBytes_));
@@ -193,12 +196,12 @@ std::uint32_t DbfFile::Append(const std::uint8_t* record) {
   at[length] = kEndOfFile;
 
   // Level 7 auto-increment fields: the next value follows the highest one appended.
-  for (std::size_t i = 0; i < header_.layout.fields.size(); ++i) {
-    const FieldDef& f = header_.layout.fields[i];
-    if (f.type != FieldType::kAutoInc || IsBlank(f, record)) continue;
+  for (const int i : autoIncrementFields_) {
+    const FieldDef& f = header_.layout.fields[static_cast<std::size_t>(i)];
+    if (IsBlank(f, record)) continue;
     const std::int32_t value = ReadInteger(f, record);
-    if (value >= NextAutoIncrement(static_cast<int>(i))) {
-      const std::size_t pos = header_.descriptorOffsets[i] + kAutoIncrementOffset;
+    if (value >= NextAutoIncrement(i)) {
+      const std::size_t pos = header_.descriptorOffsets[static_cast<std::size_t>(i)] + kAutoIncrementOffset;
       StoreLE32(&header_.bytes[pos], static_cast<std::uint32_t>(value) + 1);
       WriteHeader(pos, 4);
     }

@@ -49,6 +49,8 @@ class DbfFile {
 
   // Level 7 auto-increment: the value the next appended record gets in field `index`.
   std::int32_t NextAutoIncrement(int index) const;
+  // The indexes of the auto-increment fields, in field order (mostly none).
+  const std::vector<int>& AutoIncrementFields() const { return autoIncrementFields_; }
 
  private:
   DbfFile(std::unique_ptr<RandomAccessFile> file, DbfHeader header);
@@ -67,6 +69,7 @@ class DbfFile {
 
   std::unique_ptr<RandomAccessFile> file_;
   DbfHeader header_;
+  std::vector<int> autoIncrementFields_;
   std::unique_ptr<MappedRange> headerView_;  // the header, for cheap count updates
   std::unique_ptr<MappedRange> tailView_;    // the end of the file, for appends
   std::unique_ptr<MappedChunks> recordViews_;  // the records, where the file is writable

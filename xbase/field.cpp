@@ -6,10 +6,6 @@
 
 namespace xbase {
 
-const FieldDef& Field::Def() const {
-  return table_.file_->Layout().fields[static_cast<std::size_t>(index_)];
-}
-
 // Errors of the codec name the field; these add the table.
 template <typename Read>
 auto Field::Get(Read read) const {

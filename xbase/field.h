@@ -15,11 +15,13 @@ class Table;
 
 class Field {
  public:
-  Field(Table& table, int index) : table_(table), index_(index) {}
+  // `def` is the field's entry in the open file's layout, which stays as long as the
+  // table stays open (and the Field with it).
+  Field(Table& table, int index, const FieldDef& def) : table_(table), index_(index), def_(def) {}
   Field(const Field&) = delete;
   Field& operator=(const Field&) = delete;
 
-  const FieldDef& Def() const;
+  const FieldDef& Def() const { return def_; }
   const std::string& FieldName() const { return Def().name; }
   FieldType DataType() const { return Def().type; }
   int Size() const { return Def().length; }
@@ -47,6 +49,7 @@ class Field {
 
   Table& table_;
   int index_;
+  const FieldDef& def_;
 };
 
 }  // namespace xbase

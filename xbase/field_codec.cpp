@@ -92,7 +92,7 @@ void StoreDouble(std::uint8_t* p, double v) {
 // ---- dates ----------------------------------------------------------------------------
 
 // Days from 1 January 1970 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -113,7 +113,7 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
 }
 
-const std::int64_t kSerialEpoch = DaysFromCivil(1899, 12, 30);
+constexpr std::int64_t kSerialEpoch = DaysFromCivil(1899, 12, 30);
 // A level 7 timestamp counts milliseconds from 1 January 0001, which is day 1.
 constexpr double kTimestampDayOfSerialZero = 693594;
 constexpr double kMsPerDay = 86400000;
@@ -302,6 +302,30 @@ void WriteNumber(const FieldDef& f, std::uint8_t* record, const Number& n) {
               static_cast<char>(f.type));
 }
 
+// Decimal digits are made two at a time from this table: half the divisions.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void PutTwoDigits(char* at, unsigned v) { std::memcpy(at, kDigitPairs + 2 * v, 2); }
+
+// Writes the `count` lowest decimal digits of `v` to the bytes before `end`; returns
+// where they start.
+char* PutDigitsBefore(char* end, std::uint64_t v, unsigned count) {
+  for (; count >= 2; count -= 2, v /= 100) PutTwoDigits(end -= 2, static_cast<unsigned>(v % 100));
+  if (count) *--end = static_cast<char>('0' + v % 10);
+  return end;
+}
+
+// Writes every decimal digit of `v` (at least one) to the bytes before `end`.
+char* PutNumberBefore(char* end, std::uint64_t v) {
+  for (; v >= 100; v /= 100) PutTwoDigits(end -= 2, static_cast<unsigned>(v % 100));
+  if (v >= 10) PutTwoDigits(end -= 2, static_cast<unsigned>(v));
+  else *--end = static_cast<char>('0' + v);
+  return end;
+}
+
 // The common case of a fixed-point value into a numeric field, without building texts:
 // rounds half to even to the field's decimals and right-aligns the digits. Returns false
 // when the value does not fit, so that the general path reports it.
@@ -309,35 +333,45 @@ bool WriteFixedFast(const FieldDef& f, std::uint8_t* record, Currency value) {
   if (f.decimals > 18) return false;
   const bool negative = value < 0;
   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  unsigned scale = 4;  // decimals held in `magnitude`
-  if (f.decimals < scale) {
-    // A constant divisor for each case: the compiler turns it into a multiplication.
-    std::uint64_t divisor = 1, rest = 0;
-    switch (scale - f.decimals) {
-      case 1: divisor = 10; rest = magnitude % 10; magnitude /= 10; break;
-      case 2: divisor = 100; rest = magnitude % 100; magnitude /= 100; break;
-      case 3: divisor = 1000; rest = magnitude % 1000; magnitude /= 1000; break;
-      default: divisor = 10000; rest = magnitude % 10000; magnitude /= 10000; break;
+  // Split into whole units and the `scale` decimals kept, rounding away the others. A
+  // constant divisor for each case: the compiler turns it into a multiplication.
+  const unsigned scale = f.decimals < 4 ? f.decimals : 4;
+  std::uint64_t units = magnitude / kCurrencyScale, fraction = magnitude % kCurrencyScale;
+  if (scale < 4) {
+    std::uint64_t divisor = 10000, rest = fraction;
+    switch (scale) {
+      case 0: fraction = 0; break;
+      case 1: divisor = 1000; rest = fraction % 1000; fraction /= 1000; break;
+      case 2: divisor = 100; rest = fraction % 100; fraction /= 100; break;
+      default: divisor = 10; rest = fraction % 10; fraction /= 10; break;
     }
-    if (rest * 2 > divisor || (rest * 2 == divisor && (magnitude & 1))) ++magnitude;
-    scale = f.decimals;
+    const std::uint64_t fractionLimit = kCurrencyScale / divisor;  // 10^scale
+    const std::uint64_t lastKept = scale == 0 ? units : fraction;
+    if (rest * 2 > divisor || (rest * 2 == divisor && (lastKept & 1))) {
+      if (++fraction == fractionLimit) {
+        fraction = 0;
+        ++units;
+      }
+    }
   }
-  char digits[48];
-  int n = 0;
-  for (unsigned i = scale; i < f.decimals; ++i) digits[n++] = '0';  // decimals beyond four
-  for (unsigned i = 0; i < scale; ++i, magnitude /= 10) digits[n++] = static_cast<char>('0' + magnitude % 10);
-  if (f.decimals > 0) digits[n++] = '.';
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  bool allZero = true;
-  for (int i = 0; i < n; ++i) allZero = allZero && (digits[i] == '0' || digits[i] == '.');
-  if (negative && !allZero) digits[n++] = '-';
+  // Built right to left: decimals beyond four are zeros, then the kept decimals, the
+  // point, the whole units and a sign unless the value rounded to zero.
+  char text[48];
+  char* const end = text + sizeof text;
+  char* at = end;
+  if (f.decimals > 0) {
+    at -= f.decimals - scale;
+    std::memset(at, '0', f.decimals - scale);
+    at = PutDigitsBefore(at, fraction, scale);
+    *--at = '.';
+  }
+  at = PutNumberBefore(at, units);
+  if (negative && (units | fraction) != 0) *--at = '-';
+  const std::size_t n = static_cast<std::size_t>(end - at);
   if (n > f.length) return false;
   std::uint8_t* p = record + f.offset;
   std::memset(p, ' ', f.length - n);
-  for (int i = 0; i < n; ++i) p[f.length - 1 - i] = static_cast<std::uint8_t>(digits[i]);
+  std::memcpy(p + f.length - n, at, n);
   return true;
 }
 
@@ -535,8 +569,11 @@ void WriteDate(const FieldDef& f, std::uint8_t* record, double serial) {
     StoreDouble(p, (day + kTimestampDayOfSerialZero) * kMsPerDay + ms);
     return;
   }
-  const int parts[8] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, d / 10, d % 10};
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>('0' + parts[i]);
+  char* text = reinterpret_cast<char*>(p);  // YYYYMMDD
+  PutTwoDigits(text, static_cast<unsigned>(y / 100));
+  PutTwoDigits(text + 2, static_cast<unsigned>(y % 100));
+  PutTwoDigits(text + 4, static_cast<unsigned>(m));
+  PutTwoDigits(text + 6, static_cast<unsigned>(d));
 }
 
 void WriteBlank(const FieldDef& f, std::uint8_t* record) {

@@ -12,13 +12,27 @@
 namespace xbase {
 
 // A read-write view of a range of a file; writes through it are the file's content at
-// once for every other reader of the file, and stay when the process dies.
+// once for every other reader of the file, and stay when the process dies. Only the
+// unmapping differs by platform: where the view lies is plain data, read on every post.
 class MappedRange {
  public:
+  MappedRange(std::uint8_t* data, std::uint64_t offset, std::size_t length)
+      : data_(data), offset_(offset), length_(length) {}
   virtual ~MappedRange() = default;
-  virtual std::uint8_t* Data() = 0;
-  virtual std::uint64_t Offset() const = 0;
-  virtual std::size_t Length() const = 0;
+  MappedRange(const MappedRange&) = delete;
+  MappedRange& operator=(const MappedRange&) = delete;
+  std::uint8_t* Data() const { return data_; }
+  std::uint64_t Offset() const { return offset_; }
+  std::size_t Length() const { return length_; }
+  // Whether the view holds the file bytes [offset, offset + n).
+  bool Holds(std::uint64_t offset, std::size_t n) const {
+    return offset >= offset_ && offset + n <= offset_ + length_;
+  }
+
+ private:
+  std::uint8_t* data_;
+  std::uint64_t offset_;
+  std::size_t length_;
 };
 
 class RandomAccessFile {

@@ -92,7 +92,7 @@ void Table::Open() {
   }
   fields_.clear();
   for (std::size_t i = 0; i < file_->Layout().fields.size(); ++i)
-    fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(i)));
+    fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(i), file_->Layout().fields[i]));
   blankRecord_.assign(file_->Layout().recordLength, ' ');
   for (const FieldDef& f : file_->Layout().fields) WriteBlank(f, blankRecord_.data());
   state_ = State::kBrowse;
@@ -283,7 +283,9 @@ void Table::Post() {
   if (state_ != State::kEdit && state_ != State::kInsert) return;
   MemoUpdates memos(pendingMemos_.begin(), pendingMemos_.end());
   // On failure the table stays in edit or insert mode with the changes, as it was.
-  if (state_ == State::kInsert) {
+  const bool appending = state_ == State::kInsert;
+  if (appending) {
+    // The buffer receives the record as stored: it need not be read back.
     const std::uint32_t recno = file_->Append(buffer_.data(), memos);
     if (!cursor_) cursor_ = MakeCursor();
     cursor_->MoveTo(recno);
@@ -297,7 +299,12 @@ void Table::Post() {
   pendingMemos_.clear();
   modified_ = false;
   eof_ = false;
-  Load(recno_);
+  if (appending) {
+    atFirstOfExactCandidates_ = false;
+    bufferVersion_ = file_->ChangeCount();
+  } else {
+    Load(recno_);
+  }
 }
 
 bool Table::FindKey(std::string_view key) {
@@ -362,12 +369,9 @@ void Table::EmptyTable() {
   LoadBlank();
 }
 
-std::uint8_t* Table::EditBuffer(const Field& field) {
-  if (state_ != State::kEdit && state_ != State::kInsert)
-    throw Error(Describe() + ", field \"" + field.FieldName() +
-                "\": cannot be changed, the table is not in edit or insert mode");
-  modified_ = true;
-  return buffer_.data();
+void Table::RefuseChange(const Field& field) const {
+  throw Error(Describe() + ", field \"" + field.FieldName() +
+              "\": cannot be changed, the table is not in edit or insert mode");
 }
 
 // ---- fields and filters ---------------------------------------------------------------

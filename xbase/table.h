@@ -127,7 +127,13 @@ class Table {
   void Load(std::uint32_t recno, const std::uint8_t* record = nullptr);
   void LoadBlank();
   void CheckBrowseMode();
-  std::uint8_t* EditBuffer(const Field& field);
+  // The buffer a field setter writes to; inline, since every setter call goes through it.
+  std::uint8_t* EditBuffer(const Field& field) {
+    if (state_ != State::kEdit && state_ != State::kInsert) RefuseChange(field);
+    modified_ = true;
+    return buffer_.data();
+  }
+  [[noreturn]] void RefuseChange(const Field& field) const;
 
   Session* session_;
   std::string databaseName_, tableName_, indexName_, filterText_;

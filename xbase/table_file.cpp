@@ -156,21 +156,29 @@ std::vector<std::uint8_t> TableFile::WithMemos(const std::uint8_t* record, const
   return out;
 }
 
-std::uint32_t TableFile::Append(const std::uint8_t* record, const MemoUpdates& memos) {
-  std::vector<std::uint8_t>& after = scratch_;
-  after.assign(record, record + Layout().recordLength);
-  for (std::size_t i = 0; i < Layout().fields.size(); ++i) {
-    const FieldDef& f = Layout().fields[i];
-    if (f.type == FieldType::kAutoInc && IsBlank(f, after.data()))
-      WriteInteger(f, after.data(), NextAutoIncrement(static_cast<int>(i)));
+std::uint32_t TableFile::Append(std::uint8_t* record, const MemoUpdates& memos) {
+  // Most records are stored as given; only auto-increment values and memo block numbers
+  // change the bytes, and those changes go to a copy.
+  const std::uint8_t* after = record;
+  if (!dbf_->AutoIncrementFields().empty()) {
+    scratch_.assign(record, record + Layout().recordLength);
+    for (const int i : dbf_->AutoIncrementFields()) {
+      const FieldDef& f = Layout().fields[static_cast<std::size_t>(i)];
+      if (IsBlank(f, scratch_.data())) WriteInteger(f, scratch_.data(), NextAutoIncrement(i));
+    }
+    after = scratch_.data();
   }
   const std::uint32_t recno = RecordCount() + 1;
-  for (RecordObserver* o : observers_) o->Check(nullptr, after.data(), recno);
-  if (!memos.empty()) after = WithMemos(after.data(), nullptr, memos);
-  dbf_->Append(after.data());
+  for (RecordObserver* o : observers_) o->Check(nullptr, after, recno);
+  if (!memos.empty()) {
+    scratch_ = WithMemos(after, nullptr, memos);
+    after = scratch_.data();
+  }
+  dbf_->Append(after);
   ++changes_;
   if (liveCount_ >= 0) liveCount_ += after[0] != kDeletedFlag;
-  for (RecordObserver* o : observers_) o->Written(nullptr, after.data(), recno);
+  for (RecordObserver* o : observers_) o->Written(nullptr, after, recno);
+  if (after != record) std::memcpy(record, after, Layout().recordLength);
   return recno;
 }
 

@@ -59,8 +59,10 @@ class TableFile {
   std::uint64_t ChangeCount() const { return changes_; }
 
   // Writes go: Check on every observer (may throw; nothing has changed yet), the memo
-  // texts, the record, then Written on every observer.
-  std::uint32_t Append(const std::uint8_t* record, const MemoUpdates& memos = {});
+  // texts, the record, then Written on every observer. Append leaves in `record` the
+  // bytes as stored (auto-increment values and memo block numbers filled in), so that
+  // the caller need not read the new record back.
+  std::uint32_t Append(std::uint8_t* record, const MemoUpdates& memos = {});
   void Rewrite(std::uint32_t recno, const std::uint8_t* record, const MemoUpdates& memos = {});
   // Removes every record (and memo text) physically; observers get Emptied.
   void EmptyTable();

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "xbase/error.h"
 #include "xbase/file_io.h"
@@ -23,17 +25,8 @@ namespace {
 
 class PosixMappedRange : public MappedRange {
  public:
-  PosixMappedRange(std::uint8_t* data, std::uint64_t offset, std::size_t length)
-      : data_(data), offset_(offset), length_(length) {}
-  ~PosixMappedRange() override { munmap(data_, length_); }
-  std::uint8_t* Data() override { return data_; }
-  std::uint64_t Offset() const override { return offset_; }
-  std::size_t Length() const override { return length_; }
-
- private:
-  std::uint8_t* data_;
-  std::uint64_t offset_;
-  std::size_t length_;
+  using MappedRange::MappedRange;
+  ~PosixMappedRange() override { munmap(Data(), Length()); }
 };
 
 class PosixFile : public RandomAccessFile {
@@ -82,7 +75,8 @@ class PosixFile : public RandomAccessFile {
   }
 
   std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length, MapUse use) override {
-    if (Size() < offset + length) Resize(offset + length);
+    const std::uint64_t size = Size();
+    if (size < offset + length) GrowWithZeros(size, offset + length);
     void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(offset));
     if (p == MAP_FAILED) Fail("cannot map", path_);
     // Bringing every page in with one call is much cheaper than a fault on the first use
@@ -96,6 +90,19 @@ class PosixFile : public RandomAccessFile {
   }
 
  private:
+  // Grows the file by writing zero bytes rather than by setting its size: the written
+  // pages are in the page cache with their disk space reserved, so the view over them
+  // maps at a fraction of the cost of faulting in a hole, and a full disk is reported
+  // here as an error instead of killing the process on a later store into the view.
+  void GrowWithZeros(std::uint64_t from, std::uint64_t to) {
+    static const std::vector<char> zeros(256 * 1024, 0);
+    while (from < to) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), to - from));
+      WriteAt(from, zeros.data(), n);
+      from += n;
+    }
+  }
+
   int fd_;
   std::string path_;
   bool writable_;

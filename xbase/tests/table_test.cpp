@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "tests/support/temp_dir.h"
 #include "xbase/error.h"
@@ -124,6 +125,34 @@ TEST_F(TableTest, EveryFieldTypeRoundTripsAtEveryLevel) {
       }
     }
     EXPECT_TRUE(t.Eof());
+  }
+}
+
+// Right after Post, without moving, an appended record reads as the file holds it: the
+// auto-increment value the table gave, the memo block its text went to.
+TEST_F(TableTest, AnAppendedRecordReadsAsStoredRightAfterPost) {
+  const std::string path = Create("SERIALS.DBF", MakeLayout(DbfLevel::kDBase7, {{"NAME", T::kCharacter, 8},
+                                                                               {"NOTES", T::kMemo},
+                                                                               {"SERIAL", T::kAutoInc}}));
+  Table t;
+  OpenPath(t, path);
+  struct Case {
+    const char* notes;
+    std::optional<std::int32_t> serialGiven;
+    std::int32_t serialRead;
+  };
+  const Case cases[] = {{"first", std::nullopt, 1}, {"", 10, 10}, {"third", std::nullopt, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("notes \"") + c.notes + "\"");
+    t.Append();
+    t.FieldByName("NAME").SetAsString("n");
+    t.FieldByName("NOTES").SetAsString(c.notes);
+    if (c.serialGiven) t.FieldByName("SERIAL").SetAsInteger(*c.serialGiven);
+    t.Post();
+    EXPECT_EQ(t.FieldByName("SERIAL").AsInteger(), c.serialRead);
+    EXPECT_EQ(t.FieldByName("NOTES").AsString(), c.notes);
+    const std::uint32_t length = t.Layout().recordLength;
+    EXPECT_EQ(std::memcmp(t.RecordBuffer(), t.File().Record(t.RecNo()), length), 0);
   }
 }
 

@@ -34,17 +34,8 @@ OVERLAPPED At(std::uint64_t offset) {
 
 class Win32MappedRange : public MappedRange {
  public:
-  Win32MappedRange(std::uint8_t* data, std::uint64_t offset, std::size_t length)
-      : data_(data), offset_(offset), length_(length) {}
-  ~Win32MappedRange() override { UnmapViewOfFile(data_); }
-  std::uint8_t* Data() override { return data_; }
-  std::uint64_t Offset() const override { return offset_; }
-  std::size_t Length() const override { return length_; }
-
- private:
-  std::uint8_t* data_;
-  std::uint64_t offset_;
-  std::size_t length_;
+  using MappedRange::MappedRange;
+  ~Win32MappedRange() override { UnmapViewOfFile(Data()); }
 };
 
 class Win32File : public RandomAccessFile {
