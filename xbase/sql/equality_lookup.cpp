@@ -61,10 +61,13 @@ std::uint32_t EqualityLookup::ListNumber(std::uint64_t key, bool create) {
   return slots_[i].list;
 }
 
-void EqualityLookup::Grow() {
+void EqualityLookup::Grow() { Rehash(slots_.size() * 2); }
+
+void EqualityLookup::Rehash(std::size_t slotCount) {
   std::vector<Slot> old = std::move(slots_);
-  slots_ = std::vector<Slot>(old.size() * 2);
-  --shift_;
+  slots_ = std::vector<Slot>(slotCount);
+  shift_ = 64;
+  for (std::size_t n = slotCount; n > 1; n >>= 1) --shift_;
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.list == kNoList) continue;
@@ -74,24 +77,43 @@ void EqualityLookup::Grow() {
   }
 }
 
+void EqualityLookup::ReserveLists(std::size_t lists) {
+  std::size_t slotCount = slots_.size();
+  while (lists * 2 > slotCount) slotCount *= 2;
+  if (slotCount != slots_.size()) Rehash(slotCount);
+  lists_.reserve(lists);
+  if (!lists_.empty()) keys_.reserve(keys_.size() / lists_.size() * lists);
+}
+
+namespace {
+
+// Whether the n bytes at a and b are the same, in a few word compares (overlapping
+// where n is not a whole number of words): the key fields of every record are compared
+// with those of the record before while a lookup is built.
+inline bool SameBytes(const std::uint8_t* a, const char* b, std::uint32_t n) {
+  auto same = [&](std::uint32_t at, auto word) {
+    decltype(word) x, y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x == y;
+  };
+  if (n >= 8) {
+    for (std::uint32_t i = 0; i + 8 < n; i += 8) {
+      if (!same(i, std::uint64_t{})) return false;
+    }
+    return same(n - 8, std::uint64_t{});
+  }
+  if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+  if (n >= 2) return same(0, std::uint16_t{}) && same(n - 2, std::uint16_t{});
+  return n == 0 || a[0] == static_cast<std::uint8_t>(b[0]);
+}
+
+}  // namespace
+
 bool EqualityLookup::SameKeyFieldBytes(const std::uint8_t* record, const std::string& bytes) const {
   const char* expected = bytes.data();
   for (const auto& [offset, length] : keyStretches_) {
-    const std::uint8_t* p = record + offset;
-    if (length >= 8) {
-      // Eight bytes at a time, the last eight overlapping the ones before.
-      std::uint64_t a, b;
-      for (std::uint32_t i = 0; i + 8 < length; i += 8) {
-        std::memcpy(&a, p + i, 8);
-        std::memcpy(&b, expected + i, 8);
-        if (a != b) return false;
-      }
-      std::memcpy(&a, p + length - 8, 8);
-      std::memcpy(&b, expected + length - 8, 8);
-      if (a != b) return false;
-    } else if (std::memcmp(p, expected, length) != 0) {
-      return false;
-    }
+    if (!SameBytes(record + offset, expected, length)) return false;
     expected += length;
   }
   return true;
@@ -155,7 +177,15 @@ std::uint32_t EqualityLookup::BuildGrouped(std::uint32_t count,
     lastKey = groupKey;
     return true;
   };
+  // Once a sample of the file has been read, the lists and slots are reserved for as
+  // many keys as the whole file likely holds, instead of growing step by step.
+  constexpr std::uint32_t kSampleRecords = 16384;
+  bool reserved = false;
   for (std::uint32_t recno = 1; recno <= count;) {
+    if (!reserved && recno > kSampleRecords) {
+      reserved = true;
+      ReserveLists(static_cast<std::size_t>(static_cast<double>(lists_.size()) * count / recno * 1.1) + 16);
+    }
     const RecordRun run = runAt(recno);
     const std::uint32_t end = recno + std::min(run.count, count - recno + 1);
     for (const std::uint8_t* record = run.data; recno < end; ++recno, record += recordLength_) {

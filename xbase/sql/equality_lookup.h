@@ -110,6 +110,9 @@ class EqualityLookup : public RecordObserver {
   std::uint32_t ListNumber(std::uint64_t key, bool create);
   std::size_t SlotIndex(std::uint64_t key) const;
   void Grow();
+  void Rehash(std::size_t slotCount);
+  // Room for `lists` keys in all, so that a build does not grow step by step.
+  void ReserveLists(std::size_t lists);
   // Makes room for one more record in `list`, moving it when its stretch is full.
   void Reserve(List& list);
   // Records the bytes in keyBytes_ as those of one more record of `list`.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -285,6 +286,36 @@ TEST_F(EqualityLookupTest, BuildAgreesWithEveryRecordTestedInTurn) {
       }
     }
   }
+}
+
+// A build long enough to size its lists from a sample of the file, with more keys than
+// the sample promises and records that return to early keys at the end: every key still
+// finds exactly its records.
+TEST_F(EqualityLookupTest, LongBuildSizedFromASampleStaysExact) {
+  std::vector<std::pair<int, int>> values;  // (tipo, num) of each record
+  for (int g = 0; g < 8000; ++g) {
+    for (int k = 0; k < 3; ++k) values.emplace_back(g % 3, g);  // 3 records a key at first
+  }
+  for (int g = 8000; g < 40000; ++g) values.emplace_back(g % 3, g);  // then one each
+  for (int g = 0; g < 200; ++g) values.emplace_back(g % 3, g * 7);   // back to early keys
+  const char* tipos[] = {"A", "B", "C"};
+  std::vector<std::uint8_t> file;
+  for (const auto& [tipo, num] : values) {
+    const auto r = Record(tipos[tipo], num);
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  EqualityLookup lookup(layout_, {0, 2}, "T");
+  const auto count = static_cast<std::uint32_t>(values.size());
+  lookup.Build(count, [&](std::uint32_t recno) {
+    return RecordRun{file.data() + (recno - 1) * layout_.recordLength, count - recno + 1};
+  });
+  std::map<std::pair<int, int>, std::vector<std::uint32_t>> expected;
+  for (std::size_t i = 0; i < values.size(); ++i) expected[values[i]].push_back(static_cast<std::uint32_t>(i + 1));
+  for (const auto& [value, recnos] : expected) {
+    ASSERT_EQ(Find(lookup, tipos[value.first], value.second), recnos)
+        << tipos[value.first] << "," << value.second;
+  }
+  EXPECT_EQ(Find(lookup, "A", 40001), std::vector<std::uint32_t>{});
 }
 
 }  // namespace
