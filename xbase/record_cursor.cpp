@@ -26,32 +26,27 @@ class NaturalCursor : public RecordCursor {
   std::uint32_t position_ = 0;
 };
 
-class ListCursor : public RecordCursor {
- public:
-  explicit ListCursor(std::vector<std::uint32_t> recnos) : recnos_(std::move(recnos)) {}
-  std::uint32_t First() override {
-    index_ = 0;
-    return recnos_.empty() ? 0 : recnos_[0];
-  }
-  std::uint32_t Next() override {
-    if (index_ + 1 >= recnos_.size()) return 0;
-    return recnos_[++index_];
-  }
-  void MoveTo(std::uint32_t recno) override {
-    // A record outside the list continues with the first listed record after it.
-    auto it = std::lower_bound(recnos_.begin(), recnos_.end(), recno);
-    const std::size_t at = static_cast<std::size_t>(it - recnos_.begin());
-    index_ = it != recnos_.end() && *it == recno ? at : (at == 0 ? static_cast<std::size_t>(-1) : at - 1);
-  }
-
- private:
-  std::vector<std::uint32_t> recnos_;
-  std::size_t index_ = 0;
-};
 
 }  // namespace
 
 std::unique_ptr<RecordCursor> MakeNaturalCursor(TableFile& file) { return std::make_unique<NaturalCursor>(file); }
+
+std::uint32_t ListCursor::First() {
+  index_ = 0;
+  return recnos_.empty() ? 0 : recnos_[0];
+}
+
+std::uint32_t ListCursor::Next() {
+  if (index_ + 1 >= recnos_.size()) return 0;
+  return recnos_[++index_];
+}
+
+void ListCursor::MoveTo(std::uint32_t recno) {
+  // A record outside the list continues with the first listed record after it.
+  auto it = std::lower_bound(recnos_.begin(), recnos_.end(), recno);
+  const std::size_t at = static_cast<std::size_t>(it - recnos_.begin());
+  index_ = it != recnos_.end() && *it == recno ? at : (at == 0 ? static_cast<std::size_t>(-1) : at - 1);
+}
 
 std::unique_ptr<RecordCursor> MakeListCursor(std::vector<std::uint32_t> recnos) {
   return std::make_unique<ListCursor>(std::move(recnos));

@@ -1,7 +1,6 @@
 #pragma once
 // A record filter of a table (Filter/Filtered): which records navigation visits.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace xbase {
@@ -13,11 +12,13 @@ class RecordFilter {
   virtual ~RecordFilter() = default;
   // Whether the raw record passes.
   virtual bool Accepts(TableFile& file, const std::uint8_t* record) const = 0;
-  // Record numbers, in natural order, that may pass (from an equality lookup); nullopt
-  // when every record must be tested.
-  virtual std::optional<std::vector<std::uint32_t>> Candidates(TableFile& file) const {
+  // Puts into `into` the record numbers, in natural order, that may pass (from an
+  // equality lookup) and returns true; false, leaving `into` alone, when every record
+  // must be tested. `into` keeps its storage from one filter to the next.
+  virtual bool Candidates(TableFile& file, std::vector<std::uint32_t>& into) const {
     (void)file;
-    return std::nullopt;
+    (void)into;
+    return false;
   }
   // True when the candidates last given are exactly the live records that pass, as long
   // as the file does not change: navigation then skips testing them.

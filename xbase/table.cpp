@@ -146,11 +146,19 @@ std::unique_ptr<RecordCursor> Table::MakeCursor() {
   atFirstOfExactCandidates_ = false;
   exactCandidates_ = false;
   if (filtered_ && filter_) {
-    if (auto candidates = filter_->Candidates(*file_)) {
+    // The table's list cursor is filled anew in place: a filter replaced once per parent
+    // record then costs no allocation here.
+    std::unique_ptr<ListCursor> list;
+    if (cursor_ && cursor_->AsListCursor()) {
+      list.reset(cursor_.release()->AsListCursor());
+    } else {
+      list = std::make_unique<ListCursor>();
+    }
+    if (filter_->Candidates(*file_, list->Records())) {
       exactCandidates_ = filter_->CandidatesAreExact();
       exactCandidatesVersion_ = file_->ChangeCount();
-      if (index_) return MakeIndexOrderCursor(*index_, *file_, std::move(*candidates));
-      return MakeListCursor(std::move(*candidates));
+      if (index_) return MakeIndexOrderCursor(*index_, *file_, std::move(list->Records()));
+      return list;
     }
   }
   if (index_) return std::make_unique<mdx::IndexCursor>(*index_, *file_);

@@ -14,6 +14,9 @@ struct BoundCondition::Node {
   // kCompare
   int fieldIndex = -1;
   const FieldDef* field = nullptr;  // in the bound layout
+  // The field's name as the condition last gave it: a condition rebound once per parent
+  // record names its fields the same way each time, which a plain comparison confirms.
+  std::string givenName;
   CompareDomain domain = CompareDomain::kText;
   CompareOp op = CompareOp::kEqual;
   std::string text;
@@ -115,6 +118,7 @@ int BoundCondition::Bind(const Condition& c, int sameShapeNode) {
         node.field = &layout_->fields[node.fieldIndex];
         node.domain = CompareDomainOf(*node.field, table_);
       }
+      node.givenName = c.field();
       node.op = c.op();
       TakeOperand(node, c.operand(), table_, parameters_);
       break;
@@ -187,7 +191,11 @@ bool BoundCondition::RebindNode(const Condition& c, std::size_t& next, std::stri
     case Condition::Kind::kCompare:
       break;
   }
-  if (n.op != c.op() || !NameEquals(c.field(), n.field->name)) return false;
+  if (n.op != c.op()) return false;
+  if (c.field() != n.givenName) {
+    if (!NameEquals(c.field(), n.field->name)) return false;
+    n.givenName = c.field();
+  }
   TakeOperand(n, c.operand(), table, parameters);
   return true;
 }
@@ -205,7 +213,7 @@ void BoundCondition::TakeValue(Node& n, const Value& value, std::string_view tab
   if (n.domain == CompareDomain::kText) {
     AssignTextOperand(value, n.text);
   } else {
-    n.number = NumberOperand(value, *n.field, table);
+    n.number = value.IsText() ? NumberOperand(value, *n.field, table) : value.number();
   }
 }
 

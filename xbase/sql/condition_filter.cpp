@@ -30,7 +30,7 @@ bool ConditionFilter::Accepts(TableFile& file, const std::uint8_t* record) const
   return bound.Accepts(record);
 }
 
-std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile& file) const {
+bool ConditionFilter::Candidates(TableFile& file, std::vector<std::uint32_t>& into) const {
   // A binding is kept only while this filter keeps its file open: then the file, and so
   // its layout, is certainly the one bound.
   const bool kept = keptFile_.get() == &file;
@@ -44,14 +44,15 @@ std::optional<std::vector<std::uint32_t>> ConditionFilter::Candidates(TableFile&
   }
   const EqualityPart& equality = bound.equality();
   candidatesExact_ = false;
-  if (equality.fields.empty()) return std::nullopt;
+  if (equality.fields.empty()) return false;
   if (!kept || !lookup_ || lookup_->fields() != equality.fields) {
     lookup_ = &EqualityLookups::Of(file).On(equality.fields);
   }
   bool exact = false;
   const RecordList found = lookup_->Find(equality.key, equality.keyBytes, exact);
   candidatesExact_ = exact && bound.EqualitiesOnly();
-  return std::vector<std::uint32_t>(found.begin(), found.end());
+  into.assign(found.begin(), found.end());
+  return true;
 }
 
 void ConditionFilter::TakeOverFrom(const RecordFilter* previous) {

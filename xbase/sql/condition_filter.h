@@ -26,7 +26,7 @@ class ConditionFilter : public RecordFilter {
   // Throw xbase::Error when the condition names a field the table lacks or gives a value
   // that does not fit its field.
   bool Accepts(TableFile& file, const std::uint8_t* record) const override;
-  std::optional<std::vector<std::uint32_t>> Candidates(TableFile& file) const override;
+  bool Candidates(TableFile& file, std::vector<std::uint32_t>& into) const override;
   // A condition of equalities only, found in a lookup list that holds no other values.
   bool CandidatesAreExact() const override { return candidatesExact_; }
 

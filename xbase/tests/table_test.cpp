@@ -471,9 +471,10 @@ TEST_F(TableTest, FiltersLimitNavigationWithOrWithoutCandidates) {
     bool Accepts(TableFile& f, const std::uint8_t* r) const override {
       return ReadInteger(f.Layout().fields[0], r) % 2 == 0;
     }
-    std::optional<std::vector<std::uint32_t>> Candidates(TableFile&) const override {
-      if (!useCandidates) return std::nullopt;
-      return std::vector<std::uint32_t>{2, 3, 4, 8};  // may hold records that do not pass
+    bool Candidates(TableFile&, std::vector<std::uint32_t>& into) const override {
+      if (!useCandidates) return false;
+      into = {2, 3, 4, 8};  // may hold records that do not pass
+      return true;
     }
   };
   for (bool candidates : {false, true}) {

@@ -171,6 +171,35 @@ TEST_F(TableFilterTest, FilterFollowsTheTableToAnotherFile) {
   EXPECT_EQ(Visit(table_), Tags({"b1"}));
 }
 
+// Filters replaced one after another, naming their fields in other letter cases or
+// naming other fields at the same places, each select by their own fields and values.
+TEST_F(TableFilterTest, ReplacedFiltersNameTheirFieldsInAnyCase) {
+  table_.Open();
+  table_.SetFiltered(true);
+  struct Case {
+    const char* type;
+    const char* code;
+    const char* typeValue;
+    std::int64_t codeValue;
+    Tags expected;
+  };
+  const Case cases[] = {{"itipcf", "icodcf", "1", 42, {"a1", "a2", "a3"}},
+                        {"ITIPCF", "ICODCF", "2", 42, {"b1"}},
+                        {"ItIpCf", "icodCF", "1", 7, {"c1"}},
+                        {"tag", "icospe", "a2", 2, {"a2"}},
+                        {"itipcf", "icospe", "1", 1, {"a1", "c1"}},
+                        {"ITIPCF", "icodcf", "1", 42, {"a1", "a2", "a3"}}};
+  for (const Case& c : cases) {
+    SetFilter(table_, Condition::Equal(c.type, Value::Text(c.typeValue)) &&
+                          Condition::Equal(c.code, Value::Integer(c.codeValue)));
+    EXPECT_EQ(Visit(table_), c.expected) << c.type << "=" << c.typeValue << " " << c.code;
+  }
+  // A name that matches no field is still refused after names that matched.
+  EXPECT_THROW(SetFilter(table_, Condition::Equal("itipcg", Value::Text("1")) &&
+                                     Condition::Equal("icodcf", Value::Integer(42))),
+               Error);
+}
+
 TEST_F(TableFilterTest, ExactCandidatesStillSeeChangesMadeDuringAPass) {
   table_.Open();
   table_.SetFiltered(true);
@@ -259,8 +288,9 @@ TEST_F(TableFilterTest, IndexOrderVisitsOnlyTheCandidates) {
       ++tests;
       return record[1] == '1';  // ITIPCF
     }
-    std::optional<std::vector<std::uint32_t>> Candidates(TableFile&) const override {
-      return std::vector<std::uint32_t>{2, 4, 5};
+    bool Candidates(TableFile&, std::vector<std::uint32_t>& into) const override {
+      into = {2, 4, 5};
+      return true;
     }
   };
   auto filter = std::make_shared<CountingFilter>();
