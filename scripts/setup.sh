@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32 xvfb xauth tmux
   openjdk-17-jdk-headless
-  python3 python3-dbfread python3-dbf
+  python3 python3-dbfread python3-dbf ccache
 )
 
 missing=()
