@@ -2,6 +2,7 @@
 // procedure here under its number. Entries left out stop a run with "not available".
 #include "receiver/operation_table.h"
 #include "receiver/ops_articles.h"
+#include "receiver/ops_code_tables.h"
 #include "receiver/ops_customers.h"
 
 namespace receiver {
@@ -10,6 +11,7 @@ OperationTable StandardOperations() {
   OperationTable table;
   RegisterCustomerOperations(table);
   RegisterArticleOperations(table);
+  RegisterCodeTableOperations(table);
   return table;
 }
 
