@@ -1,5 +1,5 @@
-// The registration point of the operations of recvdata: each operation unit adds its
-// procedure here under its number. Entries left out stop a run with "not available".
+// The operations of recvdata: one row per operation, its number and its procedure.
+// An operation left out stops a run with "not available".
 #include "receiver/operation_table.h"
 #include "receiver/ops_articles.h"
 #include "receiver/ops_customers.h"
@@ -7,10 +7,11 @@
 namespace receiver {
 
 OperationTable StandardOperations() {
-  OperationTable table;
-  RegisterCustomerOperations(table);
-  RegisterArticleOperations(table);
-  return table;
+  return OperationTable({
+      {1, MergeOperation(CustomerMerge())},
+      {2, MergeOperation(ShippingAddressMerge())},
+      {3, MergeOperation(ArticleMerge())},
+  });
 }
 
 }  // namespace receiver
