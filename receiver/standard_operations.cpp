@@ -2,6 +2,7 @@
 // An operation left out stops a run with "not available".
 #include "receiver/operation_table.h"
 #include "receiver/ops_articles.h"
+#include "receiver/ops_code_tables.h"
 #include "receiver/ops_customers.h"
 #include "receiver/table_exchange_import.h"
 
@@ -12,6 +13,7 @@ OperationTable StandardOperations() {
       {1, MergeOperation(CustomerMerge())},
       {2, MergeOperation(ShippingAddressMerge())},
       {3, MergeOperation(ArticleMerge())},
+      {13, ImportCodeTables},
   });
   table.RegisterTableExchangeImport(tadiAfterOpen);
   return table;

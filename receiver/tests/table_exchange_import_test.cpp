@@ -350,6 +350,7 @@ TEST(TableExchangeRun, AMalformedRecordEndsTheRunBeforeTheFirstOperation) {
     par.Open();
     par.Edit();
     par.FieldByName("TrasfPCPC").SetAsString("X");
+    par.FieldByName("TrasfPercRic").SetAsString("");  // no received archive to delete
     par.Post();
   }
   const auto customers = tables.LocalRecords("MFANCF00");
