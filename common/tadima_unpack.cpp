@@ -9,7 +9,6 @@
 #include "common/dates.h"
 #include "common/padding.h"
 #include "common/years.h"
-#include "xbase/decimal_text.h"
 #include "xbase/table.h"
 
 namespace common::tadima {
@@ -85,7 +84,7 @@ SlotValue ConvertInteger(const Slot& slot, std::string_view chars) {
 }
 
 // The integer part, a decimal point and the decimal part, as one exact decimal rounded
-// to four places.
+// to four places (half to even).
 SlotValue ConvertDecimal(const Slot& slot, std::string_view chars) {
   const bool blank = IsBlank(chars);
   if (blank && (slot.guard == Guard::kBlankZero || slot.guard == Guard::kTrimBlankZero))
@@ -100,16 +99,28 @@ SlotValue ConvertDecimal(const Slot& slot, std::string_view chars) {
     if (slot.guard == Guard::kTrimBlankZero && whole.empty()) whole = "0";
     if (slot.guard == Guard::kTrimBlankZero && fraction.empty()) fraction = "0";
   }
-  std::string_view unsignedWhole = whole;
-  if (!unsignedWhole.empty() && (unsignedWhole[0] == '+' || unsignedWhole[0] == '-'))
-    unsignedWhole.remove_prefix(1);
-  xbase::DecimalText decimal;
-  if (!AllDigits(unsignedWhole) || !AllDigits(fraction) ||
-      !xbase::ParseDecimal(std::string(whole) + "." + std::string(fraction), decimal))
+  bool negative = false;
+  if (!whole.empty() && (whole[0] == '+' || whole[0] == '-')) {
+    negative = whole[0] == '-';
+    whole.remove_prefix(1);
+  }
+  // Slots are at most a few digits wide, far inside the fixed-point range.
+  if (!AllDigits(whole) || !AllDigits(fraction) || whole.size() > 14)
     Refuse(chars, "decimal number");
-  std::optional<xbase::Currency> value = xbase::DecimalToCurrency(decimal);
-  if (!value) Refuse(chars, "decimal number");
-  return Currency(*value);
+  xbase::Currency value = 0;
+  for (char c : whole) value = value * 10 + (c - '0');
+  xbase::Currency tenThousandths = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    tenThousandths = tenThousandths * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  if (fraction.size() > 4) {
+    // The digits past the fourth decide the rounding: above half up, exactly half to even.
+    const std::string_view rest = fraction.substr(4);
+    const bool half = rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string_view::npos;
+    if (rest[0] > '5' || (rest[0] == '5' && !half) || (half && tenThousandths % 2 == 1))
+      ++tenThousandths;
+  }
+  value = value * xbase::kCurrencyScale + tenThousandths;
+  return Currency(negative ? -value : value);
 }
 
 // ddmmyy; two-digit years widened as the table-exchange dates are, impossible dates give

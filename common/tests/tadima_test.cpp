@@ -153,6 +153,10 @@ TEST(TadimaConversion, EachSlotKindWithItsGuard) {
       // A fifth decimal rounds half to even.
       {"CM", "coeff", "000012345", "decimal 0.1234"},
       {"CM", "coeff", "000012355", "decimal 0.1236"},
+      {"CM", "coeff", "000012365", "decimal 0.1236"},
+      {"CM", "coeff", "000012346", "decimal 0.1235"},
+      {"CM", "coeff", "000199995", "decimal 2"},
+      {"CM", "coeff", "-00100000", "decimal -1"},
       // Dates ddmmyy: 81-99 are 19xx, 00-80 are 20xx; impossible dates are no date.
       {"AG", "agdtup", "150398", "date 15/03/1998"},
       {"AG", "agdtup", "150380", "date 15/03/2080"},
