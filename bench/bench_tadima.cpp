@@ -23,6 +23,7 @@
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
 #include "schema/layouts.h"
+#include "bench/plain_copy.h"
 #include "tests/support/temp_dir.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
@@ -112,23 +113,6 @@ double ImportSeconds(xbase::Session& session, long expectedRows) {
   return seconds;
 }
 
-// A plain copy: read and write the whole file in large blocks.
-double CopySeconds(const std::string& from, const std::string& to) {
-  const auto start = Clock::now();
-  std::FILE* in = std::fopen(from.c_str(), "rb");
-  std::FILE* out = std::fopen(to.c_str(), "wb");
-  if (!in || !out) {
-    std::fprintf(stderr, "cannot copy %s\n", from.c_str());
-    std::exit(1);
-  }
-  std::vector<char> buffer(1 << 20);
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) std::fwrite(buffer.data(), 1, n, out);
-  std::fclose(in);
-  std::fclose(out);
-  return Seconds(start);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,7 +130,7 @@ int main(int argc, char** argv) {
   std::printf("records: %ld (%zu kinds, %ld passed over), %.1f MB\n", records, sample.size(),
               skipped, static_cast<double>(std::filesystem::file_size(file)) / 1e6);
 
-  const double copySeconds = CopySeconds(file, dir.File("COPY.DBF"));
+  const double copySeconds = tessaron::bench::PlainCopySeconds(file, dir.File("COPY.DBF"));
 
   // For scale: the walk of the query's rows alone, both fields read, nothing written.
   auto start = Clock::now();

@@ -115,8 +115,9 @@ TEST_P(CodeTableMerge, ExistingKeyOverwrittenNewKeyAddedBothTransferred) {
     for (const common::FieldUse& f : common::FieldsOf(t.table).copied)
       EXPECT_EQ(ValueOf(*found[k], f.name), ValueOf(staged, f.name)) << f.name;
     EXPECT_EQ(ValueOf(*found[k], "Trasf"), "X");
-    if (t.table == "TAB_BAN")
+    if (t.table == "TAB_BAN") {
       EXPECT_EQ(ValueOf(*found[k], "Key_Ban"), k == 0 ? t.firstFound : t.secondFound);
+    }
   }
   if (!t.unlisted.empty()) {
     EXPECT_EQ(ValueOf(*found[0], t.unlisted), "K");

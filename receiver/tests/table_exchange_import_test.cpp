@@ -210,8 +210,11 @@ TEST_F(TableExchangeImport, OtherCodesArePassedOver) {
   const auto classes = tables_.StagingRecords("TAB_CLA");
   ASSERT_EQ(classes.size(), 1u);
   EXPECT_EQ(ValueOf(classes[0], "codcla"), "05");
-  for (const std::string& t : kRefilled)
-    if (t != "TAB_CLA") EXPECT_EQ(Rows(t), 0u) << t;
+  for (const std::string& t : kRefilled) {
+    if (t != "TAB_CLA") {
+      EXPECT_EQ(Rows(t), 0u) << t;
+    }
+  }
 }
 
 TEST_F(TableExchangeImport, TablesAreEmptiedInTheirOrderUntilOneIsMissing) {
@@ -307,8 +310,9 @@ TEST(TableExchangeLayouts, EverySlotFitsTheFieldOfItsStagingTable) {
       const int index = layout.FindField(s.field);
       ASSERT_GE(index, 0) << code.staging << " has no field " << s.field;
       const xbase::FieldDef& f = layout.fields[static_cast<std::size_t>(index)];
-      if (s.read == common::tadima::Read::kText)
+      if (s.read == common::tadima::Read::kText) {
         EXPECT_GE(f.length, s.width) << code.staging << "." << s.field;
+      }
     }
   }
 }
