@@ -5,7 +5,7 @@
 #include "platform/testing/fake_clock.h"
 #include "receiver/data_modules.h"
 #include "receiver/operation_table.h"
-#include "receiver/progress.h"
+#include "shell/progress.h"
 #include "receiver/run_context.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
@@ -17,7 +17,7 @@ namespace receiver::test {
 RunReport RunOperation(int number) {
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  OperationProgress progress(view);
+  shell::OperationProgress progress(view);
   DataModules data(xbase::Session::Default());
   DateConverter cd;
   xbase::Query tadi, query, selrighe;
