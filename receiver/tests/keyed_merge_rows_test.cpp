@@ -59,9 +59,11 @@ const std::vector<MergeRow>& Rows() {
   return rows;
 }
 
-// The operation's table, local and staging, and whatever else it reads.
-void CreateTables(const MergeRow& row, ImportTestTables& tables) {
-  tables.Create(row.table);
+// The operation's table, local (with `extraLocal`, fields the exchange does not carry)
+// and staging, and whatever else it reads.
+void CreateTables(const MergeRow& row, ImportTestTables& tables,
+                  std::string_view extraLocal = {}) {
+  tables.Create(row.table, extraLocal);
   if (row.setUp) row.setUp(tables);
 }
 
@@ -117,6 +119,30 @@ TEST_P(KeyedMergeRows, KeyTwiceInOneStagingTableLastOccurrenceWins) {
     EXPECT_TRUE(tables.FindLocal(row.table, row.key).has_value());
     EXPECT_EQ(tables.CheckLocalIndex(row.table), std::vector<std::string>{});
   }
+}
+
+// An updated record takes every listed field from the staging record, with its kind
+// (floating-point values keep their six decimals), keeps a product field the exchange does
+// not carry, and is still found under its key.
+TEST_P(KeyedMergeRows, UpdatedRecordTakesTheListsAndKeepsAFieldTheyDoNotName) {
+  const MergeRow& row = GetParam();
+  ImportTestTables tables;
+  CreateTables(row, tables, "zkeep:C20");
+  tables.AddLocal(row.table, With(With(StagingRecord(row, row.keyValues, 7),
+                                       std::string(row.keyField), row.key),
+                                  "zkeep", "kept by the import"));
+  const Values staging = StagingRecord(row, row.keyValues, 2);
+  tables.AddStaging(row.table, staging);
+
+  RunOperation(row.operation);
+
+  const auto records = tables.LocalRecords(row.table);
+  ASSERT_EQ(records.size(), 1u);
+  for (const common::FieldUse& f : common::FieldsOf(row.table).copied)
+    EXPECT_EQ(ValueOf(records[0], f.name), ValueOf(staging, f.name)) << f.name;
+  EXPECT_EQ(ValueOf(records[0], "zkeep"), "kept by the import");
+  EXPECT_EQ(ValueOf(records[0], row.keyField), row.key);
+  EXPECT_TRUE(tables.FindLocal(row.table, row.key).has_value());
 }
 
 // Four records: the bar shows the share done before each, then 100; a record of another
