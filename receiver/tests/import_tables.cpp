@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "common/catalogue.h"
@@ -182,9 +183,10 @@ Values DistinctValues(std::string_view table, const std::vector<common::FieldUse
       case common::Kind::kInteger: value = std::to_string(seed * 100 + i); break;
       case common::Kind::kFloat: value = std::to_string(seed * 100 + i) + ".123456"; break;
       case common::Kind::kDate: {
-        const int day = 1 + (seed * 7 + i) % 28, month = 1 + (seed + i) % 12;
-        value = (day < 10 ? "0" : "") + std::to_string(day) + (month < 10 ? "/0" : "/") +
-                std::to_string(month) + "/" + std::to_string(2000 + seed % 50);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d", 1 + (seed * 7 + i) % 28,
+                      1 + (seed + i) % 12, 2000 + seed % 50);
+        value = text;
         break;
       }
     }
