@@ -3,6 +3,8 @@
 #include "receiver/operation_table.h"
 #include "receiver/ops_articles.h"
 #include "receiver/ops_customers.h"
+#include "receiver/ops_prices.h"
+#include "receiver/ops_stock.h"
 
 namespace receiver {
 
@@ -11,6 +13,11 @@ OperationTable StandardOperations() {
       {1, MergeOperation(CustomerMerge())},
       {2, MergeOperation(ShippingAddressMerge())},
       {3, MergeOperation(ArticleMerge())},
+      {4, MergeOperation(BarcodeMerge())},
+      {5, MergeOperation(PriceListMerge())},
+      {6, MergeOperation(CostMerge())},
+      {7, MergeOperation(StockMerge())},
+      {8, MergeOperation(SizeColourStockMerge())},
   });
 }
 

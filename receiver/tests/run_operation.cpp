@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "common/catalogue.h"
 #include "platform/testing/fake_clock.h"
 #include "receiver/data_modules.h"
 #include "receiver/operation_table.h"
@@ -21,6 +22,8 @@ RunReport RunOperation(int number) {
   DataModules data(xbase::Session::Default());
   DateConverter cd;
   xbase::Query tadi, query, selrighe;
+  // The form's query for the operations' statements works on the staging alias.
+  query.SetDatabaseName(std::string(common::AliasName(common::Alias::kFromAs400)));
   RunContext run{data, progress, cd, tadi, query, selrighe};
 
   // The operation as this build registers it. The data modules go with this call, so
