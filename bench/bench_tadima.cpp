@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/plain_copy.h"
 #include "common/catalogue.h"
 #include "platform/testing/fake_clock.h"
 #include "receiver/data_modules.h"
-#include "receiver/progress.h"
 #include "receiver/run_context.h"
 #include "receiver/table_exchange_import.h"
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
 #include "schema/layouts.h"
-#include "bench/plain_copy.h"
+#include "shell/progress.h"
 #include "tests/support/temp_dir.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
@@ -86,7 +86,7 @@ void DropStagingIndexes(xbase::Session& session) {
 double ImportSeconds(xbase::Session& session, long expectedRows) {
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  receiver::OperationProgress progress(view);
+  shell::OperationProgress progress(view);
   receiver::DataModules data(session);
   receiver::DateConverter cd;
   xbase::Query tadi(session), query(session), selrighe(session);

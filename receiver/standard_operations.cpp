@@ -4,6 +4,8 @@
 #include "receiver/ops_articles.h"
 #include "receiver/ops_code_tables.h"
 #include "receiver/ops_customers.h"
+#include "receiver/ops_prices.h"
+#include "receiver/ops_stock.h"
 #include "receiver/table_exchange_import.h"
 
 namespace receiver {
@@ -13,6 +15,11 @@ OperationTable StandardOperations() {
       {1, MergeOperation(CustomerMerge())},
       {2, MergeOperation(ShippingAddressMerge())},
       {3, MergeOperation(ArticleMerge())},
+      {4, MergeOperation(BarcodeMerge())},
+      {5, MergeOperation(PriceListMerge())},
+      {6, MergeOperation(CostMerge())},
+      {7, MergeOperation(StockMerge())},
+      {8, MergeOperation(SizeColourStockMerge())},
       {13, ImportCodeTables},
   });
   table.RegisterTableExchangeImport(tadiAfterOpen);

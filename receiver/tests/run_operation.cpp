@@ -3,10 +3,11 @@
 #include <functional>
 #include <sstream>
 
+#include "common/catalogue.h"
 #include "platform/testing/fake_clock.h"
 #include "receiver/data_modules.h"
 #include "receiver/operation_table.h"
-#include "receiver/progress.h"
+#include "shell/progress.h"
 #include "receiver/run_context.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
@@ -22,10 +23,12 @@ namespace {
 RunReport Run(const std::function<void(RunContext&)>& step) {
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  OperationProgress progress(view);
+  shell::OperationProgress progress(view);
   DataModules data(xbase::Session::Default());
   DateConverter cd;
   xbase::Query tadi, query, selrighe;
+  // The form's query for the operations' statements works on the staging alias.
+  query.SetDatabaseName(std::string(common::AliasName(common::Alias::kFromAs400)));
   RunContext run{data, progress, cd, tadi, query, selrighe};
 
   // The data modules go with this call, so a failed step's unposted record is dropped, as
