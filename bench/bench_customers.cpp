@@ -123,7 +123,7 @@ double ImportCustomers(const std::string& localDir, const std::string& stagingDi
   xbase::Query tadi(session), query(session), selrighe(session);
   receiver::RunContext run{data, progress, cd, tadi, query, selrighe};
   const auto start = Clock::now();
-  receiver::ImportCustomersAndSuppliers(run);
+  receiver::RunKeyedMerge(run, receiver::CustomerMerge());
   data.Dati_FromAs400.mfancfas.Close();
   return Seconds(start);
 }
