@@ -1,6 +1,7 @@
 #include "sender/tests/sender_company.h"
 
 #include <fstream>
+#include <functional>
 
 #include "schema/company_database.h"
 #include "sender/year99.h"
@@ -12,47 +13,47 @@ SenderCompany::SenderCompany(const std::filesystem::path& root, bool create) : r
   session.Load(create ? schema::CreateCompany(root.string()) : AliasesFile().string());
 }
 
-void SenderCompany::SetParameter(const std::string& field, const std::string& value) {
+namespace {
+
+// Runs `use` on the table of the alias, open.
+void WithTable(xbase::Session& session, common::Alias alias, std::string_view table,
+               const std::function<void(xbase::Table&)>& use) {
   xbase::Table t(session);
-  t.SetDatabaseName(std::string(common::AliasName(common::Alias::kDitta)));
-  t.SetTableName(std::string(common::tables::kParameters));
+  t.SetDatabaseName(std::string(common::AliasName(alias)));
+  t.SetTableName(std::string(table));
   t.Open();
-  t.First();
-  t.Edit();
-  t.FieldByName(field).SetAsString(value);
-  t.Post();
+  use(t);
   t.Close();
+}
+
+}  // namespace
+
+void SenderCompany::SetParameter(const std::string& field, const std::string& value) {
+  WithTable(session, common::Alias::kDitta, common::tables::kParameters, [&](xbase::Table& t) {
+    t.First();
+    t.Edit();
+    t.FieldByName(field).SetAsString(value);
+    t.Post();
+  });
 }
 
 void SenderCompany::AddRecords(common::Alias alias, std::string_view table, int n) {
-  xbase::Table t(session);
-  t.SetDatabaseName(std::string(common::AliasName(alias)));
-  t.SetTableName(std::string(table));
-  t.Open();
-  for (int i = 0; i < n; ++i) {
-    t.Append();
-    t.Post();
-  }
-  t.Close();
+  WithTable(session, alias, table, [&](xbase::Table& t) {
+    for (int i = 0; i < n; ++i) {
+      t.Append();
+      t.Post();
+    }
+  });
 }
 
 void SenderCompany::SetRecords(common::Alias alias, std::string_view table, int n) {
-  xbase::Table t(session);
-  t.SetDatabaseName(std::string(common::AliasName(alias)));
-  t.SetTableName(std::string(table));
-  t.Open();
-  t.EmptyTable();
-  t.Close();
+  WithTable(session, alias, table, [](xbase::Table& t) { t.EmptyTable(); });
   AddRecords(alias, table, n);
 }
 
 int SenderCompany::Count(common::Alias alias, std::string_view table) {
-  xbase::Table t(session);
-  t.SetDatabaseName(std::string(common::AliasName(alias)));
-  t.SetTableName(std::string(table));
-  t.Open();
-  const int n = static_cast<int>(t.RecordCount());
-  t.Close();
+  int n = 0;
+  WithTable(session, alias, table, [&](xbase::Table& t) { n = static_cast<int>(t.RecordCount()); });
   return n;
 }
 
