@@ -4,6 +4,7 @@
 #include <set>
 
 #include "xbase/error.h"
+#include "xbase/language_driver.h"
 
 namespace xbase {
 
@@ -13,6 +14,14 @@ constexpr std::size_t kLevel7FixedLength = 68;  // 32 + language driver name (32
 constexpr std::size_t kDescriptorLength = 32;
 constexpr std::size_t kLevel7DescriptorLength = 48;
 constexpr std::uint8_t kDescriptorEnd = 0x0D;
+// Level 7: the field-properties structure after the descriptors. Its 16-byte head holds
+// the counts and offsets (from the structure's start) of the standard, custom and
+// referential-integrity property arrays, the offset of their data and the structure's
+// size; with no properties every array and the data start right after the head.
+constexpr std::size_t kPropertiesHeadLength = 16;
+constexpr std::size_t kPropertiesStandardStart = 2, kPropertiesCustomStart = 6,
+                      kPropertiesIntegrityStart = 10, kPropertiesDataStart = 12,
+                      kPropertiesSize = 14;
 
 std::uint16_t LoadLE16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 void StoreLE16(std::uint8_t* p, std::uint16_t v) {
@@ -159,7 +168,7 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
   return h;
 }
 
-DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path) {
+DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path, std::uint8_t languageDriver) {
   const bool level7 = layout.level == DbfLevel::kDBase7;
   auto bad = [&](const FieldDef& f, const std::string& what) {
     throw Error("cannot create table \"" + path + "\": field \"" + f.name + "\" " + what);
@@ -196,7 +205,9 @@ DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path) {
   DbfHeader h;
   const std::size_t fixedLength = level7 ? kLevel7FixedLength : kHeaderFixedLength;
   const std::size_t descriptorLength = level7 ? kLevel7DescriptorLength : kDescriptorLength;
-  h.headerLength = static_cast<std::uint16_t>(fixedLength + descriptorLength * layout.fields.size() + 1);
+  const std::size_t properties = level7 ? kPropertiesHeadLength : 0;
+  h.headerLength =
+      static_cast<std::uint16_t>(fixedLength + descriptorLength * layout.fields.size() + 1 + properties);
   h.bytes.assign(h.headerLength, 0);
   switch (layout.level) {
     case DbfLevel::kDBase3: h.version = hasMemo ? 0x83 : 0x03; break;
@@ -208,6 +219,7 @@ DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path) {
   StampDate(h.bytes.data());
   StoreLE16(&h.bytes[8], h.headerLength);
   StoreLE16(&h.bytes[10], static_cast<std::uint16_t>(layout.recordLength));
+  PutLanguageDriver(h.bytes.data(), layout.level, languageDriver);
   std::size_t pos = fixedLength;
   for (const FieldDef& f : layout.fields) {
     std::uint8_t* d = &h.bytes[pos];
@@ -226,6 +238,12 @@ DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path) {
     pos += descriptorLength;
   }
   h.bytes[pos] = kDescriptorEnd;
+  if (level7) {
+    std::uint8_t* props = &h.bytes[pos + 1];
+    for (std::size_t at : {kPropertiesStandardStart, kPropertiesCustomStart, kPropertiesIntegrityStart,
+                           kPropertiesDataStart, kPropertiesSize})
+      StoreLE16(props + at, static_cast<std::uint16_t>(kPropertiesHeadLength));
+  }
   h.layout = std::move(layout);
   return h;
 }

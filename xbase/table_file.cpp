@@ -7,6 +7,7 @@
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 #include "xbase/file_io.h"
+#include "xbase/language_driver.h"
 #include "xbase/mdx/table_index.h"
 
 namespace xbase {
@@ -101,15 +102,18 @@ std::shared_ptr<TableFile> TableFile::Open(const std::string& path) {
   return file;
 }
 
-void TableFile::Create(const std::string& path, const TableLayout& layout) {
+void TableFile::Create(const std::string& path, const TableLayout& layout, std::uint8_t languageDriver) {
   {
     const std::string key = CanonicalFileKey(path);
     auto it = Registry().find(key);
     if (it != Registry().end() && !it->second.expired())
       throw Error("cannot create table \"" + path + "\": it is open");
   }
-  DbfFile::Create(path, layout);
-  const DbfHeader header = BuildDbfHeader(layout, path);
+  const fs::path parent = fs::path(path).parent_path();
+  if (const std::uint8_t inDirectory = LanguageDriverOfDirectory(parent.empty() ? "." : parent.string()))
+    languageDriver = inDirectory;
+  DbfFile::Create(path, layout, languageDriver);
+  const DbfHeader header = BuildDbfHeader(layout, path, languageDriver);
   if (header.memo != MemoFormat::kNone) {
     fs::path memoPath(path);
     memoPath.replace_extension(fs::path(path).extension() == ".dbf" ? ".dbt" : ".DBT");

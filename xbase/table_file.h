@@ -34,8 +34,9 @@ class TableFile {
   // The open file at `path`, shared with every other user in the process; opened on
   // first use and closed when its last user lets go. Throws xbase::Error.
   static std::shared_ptr<TableFile> Open(const std::string& path);
-  // Writes a new, empty table (and its memo file when it has memo fields).
-  static void Create(const std::string& path, const TableLayout& layout);
+  // Writes a new, empty table (and its memo file when it has memo fields). It carries the
+  // language driver of the tables already in its directory, else `languageDriver`.
+  static void Create(const std::string& path, const TableLayout& layout, std::uint8_t languageDriver);
   ~TableFile();
   TableFile(const TableFile&) = delete;
   TableFile& operator=(const TableFile&) = delete;
