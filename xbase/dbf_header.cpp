@@ -35,6 +35,7 @@ bool IsLevel7(std::uint8_t version) { return (version & 0x07) == 4; }
   throw Error("table file \"" + path + "\" is damaged or not a dBase table: " + what);
 }
 
+// Types a table this layer creates may have.
 bool KnownType(char t, bool level7) {
   switch (t) {
     case 'C': case 'N': case 'F': case 'D': case 'L': case 'M':
@@ -46,12 +47,16 @@ bool KnownType(char t, bool level7) {
   }
 }
 
+// Types of a table this layer reads: B and G fields, which other programs write, open
+// with the table and are refused only when their value is used.
+bool ReadableType(char t, bool level7) { return KnownType(t, level7) || t == 'B' || t == 'G'; }
+
 // The width a field of a fixed-size type must have, or 0 when the width is free.
 unsigned FixedWidth(FieldType t) {
   switch (t) {
     case FieldType::kDate: return 8;
     case FieldType::kLogical: return 1;
-    case FieldType::kMemo: return 10;
+    case FieldType::kMemo: case FieldType::kBinary: case FieldType::kOle: return 10;
     case FieldType::kLong: case FieldType::kAutoInc: return 4;
     case FieldType::kDouble: case FieldType::kTimestamp: return 8;
     default: return 0;
@@ -119,7 +124,6 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
   std::size_t pos = level7 ? kLevel7FixedLength : kHeaderFixedLength;
   std::uint32_t offset = 1;
   bool ended = false;
-  std::set<std::string> names;
   while (pos < h.headerLength) {
     if (bytes[pos] == kDescriptorEnd) {
       ended = true;
@@ -136,7 +140,7 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
     f.length = level7 ? d[33] : d[16];
     f.decimals = level7 ? d[34] : d[17];
     if (f.name.empty()) Malformed(path, "field " + std::to_string(h.layout.fields.size() + 1) + " has no name");
-    if (!KnownType(type, level7))
+    if (!ReadableType(type, level7))
       Malformed(path, "field \"" + f.name + "\" has unsupported type '" + std::string(1, type) + "'");
     f.type = static_cast<FieldType>(type);
     if (f.type == FieldType::kCharacter && !level7 && f.decimals != 0) {
@@ -145,9 +149,10 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
       f.decimals = 0;
     }
     const unsigned fixed = FixedWidth(f.type);
-    if (f.length == 0 || (fixed != 0 && f.length != fixed && !(f.type == FieldType::kMemo && f.length == 4)))
+    if (f.length == 0 || (fixed != 0 && f.length != fixed && !(InMemoFile(f.type) && f.length == 4)))
       Malformed(path, "field \"" + f.name + "\" has width " + std::to_string(f.length));
-    if (!names.insert(UpperName(f.name)).second) Malformed(path, "field \"" + f.name + "\" appears twice");
+    // Two fields of one name (other programs write such tables) are both read; a lookup
+    // by name finds the first.
     f.offset = offset;
     offset += f.length;
     h.descriptorOffsets.push_back(static_cast<std::uint32_t>(pos));
@@ -155,13 +160,13 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
     pos += descriptorLength;
   }
   if (!ended) Malformed(path, "the field list has no end marker");
-  if (h.layout.fields.empty()) Malformed(path, "the table has no fields");
+  // A header without fields is a table without columns: its records read as empty.
   if (offset > recordLength)
     Malformed(path, "the fields need " + std::to_string(offset) + " bytes but records have " +
                         std::to_string(recordLength));
   h.layout.recordLength = recordLength;
   for (const FieldDef& f : h.layout.fields)
-    if (f.type == FieldType::kMemo && h.memo == MemoFormat::kNone)
+    if (InMemoFile(f.type) && h.memo == MemoFormat::kNone)
       h.memo = level7 || h.layout.level == DbfLevel::kDBase4 ? MemoFormat::kDBase4 : MemoFormat::kDBase3;
   h.bytes = std::move(bytes);
   h.bytes.resize(h.headerLength);

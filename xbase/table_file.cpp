@@ -88,14 +88,16 @@ std::shared_ptr<TableFile> TableFile::Open(const std::string& path) {
 
   auto dbf = DbfFile::Open(path);
   std::unique_ptr<MemoFile> memo;
+  std::string missingMemo;
   if (dbf->Header().memo != MemoFormat::kNone) {
     const std::string memoPath = MemoPathFor(path);
     std::error_code ec;
-    if (!fs::exists(memoPath, ec))
-      throw Error("table file \"" + path + "\" has memo fields but its memo file \"" + memoPath + "\" is missing");
-    memo = MemoFile::Open(memoPath, dbf->Header().memo);
+    // A table whose memo file is gone still opens: only its memo values are out of reach.
+    if (fs::exists(memoPath, ec)) memo = MemoFile::Open(memoPath, dbf->Header().memo);
+    else missingMemo = memoPath;
   }
   std::shared_ptr<TableFile> file(new TableFile(key, std::move(dbf), std::move(memo)));
+  file->missingMemo_ = std::move(missingMemo);
   // The production index follows every write from here on, whoever makes it.
   mdx::AttachProductionIndex(*file);
   registry[key] = file;
@@ -122,6 +124,9 @@ void TableFile::Create(const std::string& path, const TableLayout& layout, std::
 }
 
 MemoFile& TableFile::Memo() {
+  if (!memo_ && !missingMemo_.empty())
+    throw Error("table file \"" + Path() + "\" has memo fields but its memo file \"" + missingMemo_ +
+                "\" is missing");
   if (!memo_) throw Error("table file \"" + Path() + "\" has no memo file");
   return *memo_;
 }
