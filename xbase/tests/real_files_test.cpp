@@ -113,6 +113,34 @@ TEST_F(Level7WithOle, AnOleFieldIsNeverWrittenAndTheRecordStaysAsItWas) {
   EXPECT_EQ(test::ReadAllBytes(path), before);
 }
 
+TEST(RealFiles, BinaryAndOleFieldsReadAsTheBytesOfTheirMemoBlock) {
+  TempDir dir;
+  const std::string path = dir.File("OLE7.DBF");
+  Table::Create(path, test::MakeLayout(DbfLevel::kDBase7, {{"ID", FieldType::kLong}, {"DATA", FieldType::kMemo}}));
+  const std::string stored("OLE\0\x01\xFF\x1A\x1A tail", 13);
+  {
+    Table t;
+    t.SetTableName(path);
+    t.Open();
+    t.Append();
+    t.FieldByName("DATA").SetAsString(stored);
+    t.Post();
+  }
+  for (const char type : {'G', 'B'}) {
+    // Another program's table: the same field as an OLE or a binary field.
+    auto bytes = test::ReadAllBytes(path);
+    bytes[68 + 48 + 32] = static_cast<std::uint8_t>(type);  // the second descriptor's type
+    test::WriteAllBytes(path, bytes);
+    Table t;
+    t.SetTableName(path);
+    t.Open();
+    Field& data = t.FieldByName("DATA");
+    EXPECT_EQ(data.DataType(), static_cast<FieldType>(type));
+    EXPECT_EQ(data.AsString(), stored);
+    EXPECT_FALSE(data.IsNull());
+  }
+}
+
 TEST(RealFiles, AHeaderWithoutFieldsIsAnEmptyTable) {
   TempDir dir;
   for (const std::uint8_t version : {0x03, 0x04}) {  // dBase IV and level 7 headers
