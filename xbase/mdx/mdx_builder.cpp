@@ -183,18 +183,32 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
     }
   }
 
+  // The tag headers come first, as dBase lays out a new index; a rebuilt index keeps each
+  // header where it was, so that its tag table stays as it was. The trees follow.
+  auto headerBytesOf = [&](const TagSpec& spec) {
+    const bool hasFilter = spec.filter.find_first_not_of(' ') != std::string::npos;
+    const std::uint32_t bytes = std::max(blockSize, hasFilter ? format::kTagHeaderMinWithFilter : format::kPageSize);
+    return (bytes + blockSize - 1) / blockSize * blockSize;
+  };
+  std::vector<std::uint32_t> headerPages(planned.size());
+  const std::vector<std::uint32_t>* keptPages =
+      options.previous && options.previous->tagHeaderPages.size() == planned.size()
+          ? &options.previous->tagHeaderPages : nullptr;
+  for (std::size_t t = 0; t < planned.size(); ++t) {
+    const std::uint32_t pages = headerBytesOf(*planned[t].spec) / format::kPageSize;
+    headerPages[t] = keptPages ? (*keptPages)[t] : nextPage;
+    nextPage = std::max(nextPage, headerPages[t] + pages);
+  }
+
   for (std::size_t t = 0; t < planned.size(); ++t) {
     PlannedTag& p = planned[t];
     const TagSpec& spec = *p.spec;
     const int keyLength = p.builder.KeyLength();
     const int itemLength = format::ItemLength(keyLength);
     const int maxKeys = format::MaxKeys(blockSize, itemLength);
-    bool hasFilter = spec.filter.find_first_not_of(' ') != std::string::npos;
-    std::uint32_t headerBytes = std::max(blockSize, hasFilter ? format::kTagHeaderMinWithFilter
-                                                              : format::kPageSize);
-    headerBytes = (headerBytes + blockSize - 1) / blockSize * blockSize;
-    const std::uint32_t headerPage = nextPage;
-    nextPage += headerBytes / format::kPageSize;
+    const bool hasFilter = spec.filter.find_first_not_of(' ') != std::string::npos;
+    const std::uint32_t headerBytes = headerBytesOf(spec);
+    const std::uint32_t headerPage = headerPages[t];
 
     // Leaves, then each level above, until one node is left: the root.
     std::vector<std::uint32_t> levelPages;

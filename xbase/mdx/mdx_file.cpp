@@ -219,6 +219,7 @@ void MdxFile::Reindex(std::uint32_t recordCount, const RecordReader& read) {
   for (const auto& tag : tags_) {
     previous.tagLanguageDrivers.push_back(tag->header_[format::kHeaderLanguage]);
     previous.tagUpdateCounts.push_back(tag->header_[format::kUpdateCount]);
+    previous.tagHeaderPages.push_back(tag->headerPage_);
   }
   options.previous = &previous;
   BuildIndexFile(fresh, tableName_, layout_, Specs(), recordCount, read, options);

@@ -35,11 +35,13 @@ using RecordReader = std::function<const std::uint8_t*(std::uint32_t recno)>;
 
 // What a rebuild keeps of the index it replaces, so that the new file differs from the
 // old one only where the rebuild changed it: the creation date, and each tag's language
-// driver and update count (which goes on counting, so that other sessions notice).
+// driver, update count (which goes on counting, so that other sessions notice) and
+// header page.
 struct PreviousIndex {
   std::uint8_t created[3] = {0, 1, 1};
   std::vector<std::uint8_t> tagLanguageDrivers;  // by tag, in tag order
   std::vector<std::uint8_t> tagUpdateCounts;     // by tag, in tag order
+  std::vector<std::uint32_t> tagHeaderPages;     // by tag, in tag order
 };
 
 struct CreateOptions {
