@@ -2,14 +2,16 @@
 // An operation left out stops a run with "not available".
 #include "receiver/operation_table.h"
 #include "receiver/ops_articles.h"
+#include "receiver/ops_code_tables.h"
 #include "receiver/ops_customers.h"
 #include "receiver/ops_prices.h"
 #include "receiver/ops_stock.h"
+#include "receiver/table_exchange_import.h"
 
 namespace receiver {
 
 OperationTable StandardOperations() {
-  return OperationTable({
+  OperationTable table({
       {1, MergeOperation(CustomerMerge())},
       {2, MergeOperation(ShippingAddressMerge())},
       {3, MergeOperation(ArticleMerge())},
@@ -18,7 +20,10 @@ OperationTable StandardOperations() {
       {6, MergeOperation(CostMerge())},
       {7, MergeOperation(StockMerge())},
       {8, MergeOperation(SizeColourStockMerge())},
+      {13, ImportCodeTables},
   });
+  table.RegisterTableExchangeImport(tadiAfterOpen);
+  return table;
 }
 
 }  // namespace receiver

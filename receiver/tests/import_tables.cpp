@@ -21,6 +21,12 @@ namespace {
 
 std::string Local() { return std::string(common::AliasName(common::Alias::kDitta)); }
 std::string Staging() { return std::string(common::AliasName(common::Alias::kFromAs400)); }
+// The alias of a table's local copy: KRV6DITTA, or the common aliases of the shared code
+// tables.
+std::string LocalAlias(std::string_view table) {
+  const common::TableEntry* entry = common::FindTable(table);
+  return entry ? std::string(common::AliasName(entry->home)) : Local();
+}
 
 Values ReadRecord(xbase::Table& table) {
   Values record;
@@ -37,6 +43,11 @@ ImportTestTables::ImportTestTables()
   std::filesystem::create_directories(stagingDir_);
   xbase::Session::Default().SetAlias(Local(), localDir_);
   xbase::Session::Default().SetAlias(Staging(), stagingDir_);
+  for (common::Alias shared : {common::Alias::kTabComuni, common::Alias::kDitteComuni}) {
+    const std::string dir = dir_.File(std::string(schema::AliasDirectoryName(shared)));
+    std::filesystem::create_directories(dir);
+    xbase::Session::Default().SetAlias(std::string(common::AliasName(shared)), dir);
+  }
 }
 
 void ImportTestTables::CreateGeneratedCompany() {
@@ -55,7 +66,8 @@ void ImportTestTables::Create(std::string_view table, std::string_view extraLoca
       local.layout.fields.push_back(f);
     local.layout.ComputeOffsets();
   }
-  schema::CreateTable(localDir_, local);  // with its .MDX
+  schema::CreateTable(xbase::Session::Default().AliasDirectory(LocalAlias(table)),
+                      local);  // with its .MDX
   schema::TableSchema staging = schema::SchemaOf(table);
   staging.tags.clear();  // the staging tables are only read in their natural order
   if (!stagingOverrides.empty()) {
@@ -86,13 +98,13 @@ void ImportTestTables::Add(const std::string& alias, std::string_view table,
 }
 
 void ImportTestTables::AddLocal(std::string_view table, const Values& values) {
-  Add(Local(), table, std::vector<Values>{values});
+  Add(LocalAlias(table), table, std::vector<Values>{values});
 }
 void ImportTestTables::AddStaging(std::string_view table, const Values& values) {
   Add(Staging(), table, std::vector<Values>{values});
 }
 void ImportTestTables::AddLocalRecords(std::string_view table, const std::vector<Values>& records) {
-  Add(Local(), table, records);
+  Add(LocalAlias(table), table, records);
 }
 void ImportTestTables::AddStagingRecords(std::string_view table, const std::vector<Values>& records) {
   Add(Staging(), table, records);
@@ -110,7 +122,7 @@ std::vector<Values> ImportTestTables::Records(const std::string& alias,
 }
 
 std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
-  return Records(Local(), table);
+  return Records(LocalAlias(table), table);
 }
 std::vector<Values> ImportTestTables::StagingRecords(std::string_view table) const {
   return Records(Staging(), table);
@@ -124,7 +136,7 @@ std::optional<Values> ImportTestTables::FindLocal(std::string_view table,
 std::vector<std::optional<Values>> ImportTestTables::FindLocalKeys(
     std::string_view table, const std::vector<std::string>& keys) const {
   xbase::Table t;
-  t.SetDatabaseName(Local());
+  t.SetDatabaseName(LocalAlias(table));
   t.SetTableName(std::string(table));
   t.SetIndexName(std::string(common::Table(table).index));
   t.Open();
@@ -136,11 +148,14 @@ std::vector<std::optional<Values>> ImportTestTables::FindLocalKeys(
 
 std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view table) const {
   xbase::Table t;
-  t.SetDatabaseName(Local());
+  t.SetDatabaseName(LocalAlias(table));
   t.SetTableName(std::string(table));
   t.Open();
   xbase::TableFile& file = t.File();
-  const std::string mdx = (std::filesystem::path(localDir_) / schema::IndexFileName(table)).string();
+  const std::string mdx =
+      (std::filesystem::path(xbase::Session::Default().AliasDirectory(LocalAlias(table))) /
+       schema::IndexFileName(table))
+          .string();
   auto result = xbase::mdx::testing::CheckMdx(
       mdx, file.Layout(), file.RecordCount(),
       [&file](std::uint32_t recno) { return file.Record(recno); });

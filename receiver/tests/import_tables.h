@@ -1,7 +1,9 @@
 #pragma once
 // Test support for the import operations: a temporary company with the local alias
-// (KRV6DITTA) and the inbound staging alias (KRV6DITTAFROMAS400), tables created from
-// the product layouts, records written and read by field name as text.
+// (KRV6DITTA), the common aliases of the shared code tables (KRV6TABCOMUNI,
+// KRV6DITTECOMUNI) and the inbound staging alias (KRV6DITTAFROMAS400), tables created
+// from the product layouts, records written and read by field name as text. "Local"
+// means the table's copy in the alias the catalogue gives as its home.
 #include <cstdint>
 #include <optional>
 #include <string>
