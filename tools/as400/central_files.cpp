@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "schema/company_database.h"
+#include "tools/as400/central_code_tables.h"
 #include "schema/layout_spec.h"
 #include "schema/layouts.h"
 #include "xbase/error.h"
@@ -41,6 +42,7 @@ CentralFiles::CentralFiles(xbase::Session& session, std::string directory)
   for (std::string_view table : CentralTables())
     if (!fs::exists(session_.TablePath(kCentralAlias, table)))
       schema::CreateTable(directory_, schema::SchemaOf(table));
+  PrepareCodeTables(session_, directory_);
   if (!fs::exists(session_.TablePath(kCentralAlias, kCycleLog)))
     xbase::Table::Create((fs::path(directory_) / schema::TableFileName(kCycleLog)).string(),
                          schema::ParseLayout(kCycleLog, kLogFields));

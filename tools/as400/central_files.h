@@ -18,7 +18,8 @@ inline constexpr std::string_view kCentralAlias = "AS400";
 // The log of the cycles, one record per cycle.
 inline constexpr std::string_view kCycleLog = "CYCLELOG";
 
-// The product tables the central system keeps.
+// The product record tables the central system keeps (its code tables are listed by
+// CentralCodeTables).
 const std::vector<std::string_view>& CentralTables();
 
 // What the central system has done up to the end of a cycle.
@@ -34,7 +35,8 @@ struct CycleState {
 class CentralFiles {
  public:
   // Binds `directory` to kCentralAlias in `session`, creating the directory and every
-  // table it lacks. Throws xbase::Error naming the path that cannot be made.
+  // table it lacks (a new directory gets the generator's code tables). Throws
+  // xbase::Error naming the path that cannot be made.
   CentralFiles(xbase::Session& session, std::string directory);
 
   const std::string& Directory() const { return directory_; }

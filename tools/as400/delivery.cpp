@@ -7,6 +7,7 @@
 #include "common/keys.h"
 #include "schema/records.h"
 #include "tools/as400/central_activity.h"
+#include "tools/as400/central_code_tables.h"
 #include "tools/as400/central_files.h"
 #include "tools/as400/intake.h"
 #include "tools/as400/master_files.h"
@@ -146,6 +147,7 @@ gen::Counts WriteDelivery(xbase::Session& s, const Received& received,
     counts[std::string(m.table)] =
         figures ? DeliverFigures(s, m, stock) : DeliverMasters(s, m, received, activity);
   }
+  DeliverCodeTables(s, counts);
   DeliverDocuments(s, activity.documents, counts);
   DeliverCustomerSummaries(s, activity.documents.year, counts);
   return counts;

@@ -7,6 +7,7 @@
 //   receiver writes its own);
 // - the cost and stock records of every article received, created or moved by this
 //   cycle's documents, with the central figures before those documents;
+// - every central code table, as a staging table and packed into TADIMA00;
 // - the central system's documents of this cycle, the invoice summaries of its sales
 //   documents (two-digit years, `toktra` "X" so that they are not sent back), the
 //   customer summaries of the customers delivered and the last prices of its sales.

@@ -5,6 +5,7 @@
 #include "common/catalogue.h"
 #include "common/field_copy.h"
 #include "common/names.h"
+#include "tools/as400/central_code_tables.h"
 #include "tools/as400/central_files.h"
 #include "tools/as400/master_files.h"
 #include "tools/as400/record_copy.h"
@@ -22,9 +23,8 @@ namespace gen = schema::gen;
 constexpr std::string_view kKeptTables[] = {"MFFBTE00", "MFFBDE00", "MFFBTC00",
                                             "MFRIFA00", "MFRIAL00", "MFRISC00",
                                             "MFORTE00", "MFORDE00", "MFORTC00"};
-// Only counted: the customer summaries the sender never fills, and the table-exchange
-// records of the code tables.
-constexpr std::string_view kCountedTables[] = {"MFRICF00", "TADIMA00"};
+// Only counted: the customer summaries the sender never fills.
+constexpr std::string_view kCountedTables[] = {"MFRICF00"};
 // The master tables the sender sends.
 constexpr std::string_view kSentMasters[] = {"MFANCF00", "MFINSP00", "MFANNO00",
                                              "MFARTI00", "MFARBC00", "MFARLI00"};
@@ -90,12 +90,18 @@ struct Outbound::Tables {
     }
   };
 
-  explicit Tables(xbase::Session& s) {
+  explicit Tables(xbase::Session& s) : session(s), tadima(s) {
     for (std::string_view t : kSentMasters) masters.push_back(std::make_unique<Master>(s, t));
     for (std::string_view t : kKeptTables) kept.push_back(std::make_unique<Kept>(s, t));
     for (std::string_view t : kCountedTables) {
       counted.push_back(std::make_unique<xbase::Table>(s));
       OpenOutbound(*counted.back(), t);
+    }
+    OpenOutbound(tadima, "TADIMA00");
+    try {
+      CheckTableExchange(tadima);
+    } catch (const xbase::Error& e) {
+      throw xbase::Error("outbound staging table TADIMA00: " + std::string(e.what()));
     }
     // The fields the document lines move stock with.
     xbase::Table& lines = Lines();
@@ -109,6 +115,8 @@ struct Outbound::Tables {
     throw xbase::Error("no outbound document lines");
   }
 
+  xbase::Session& session;
+  xbase::Table tadima;  // the code tables, packed
   std::vector<std::unique_ptr<Master>> masters;
   std::vector<std::unique_ptr<Kept>> kept;
   std::vector<std::unique_ptr<xbase::Table>> counted;
@@ -150,6 +158,8 @@ Received Outbound::TakeInto(StockBook& stock) {
   }
   for (auto& t : tables_->counted)
     r.records[std::string(common::Table(t->TableName()).name)] = t->RecordCount();
+  r.records["TADIMA00"] = tables_->tadima.RecordCount();
+  TakeTableExchange(tables_->session, tables_->tadima);
   return r;
 }
 
@@ -157,6 +167,7 @@ void Outbound::Empty() {
   for (auto& m : tables_->masters) m->from.EmptyTable();
   for (auto& k : tables_->kept) k->from.EmptyTable();
   for (auto& t : tables_->counted) t->EmptyTable();
+  tables_->tadima.EmptyTable();
 }
 
 }  // namespace as400

@@ -2,7 +2,8 @@
 // What the central system takes from the outbound staging tables the sender filled: the
 // master records merged into its master files by key, the documents, summaries and
 // orders kept in its own copies of those tables, the stock and purchase figures moved by
-// the document lines, and everything counted.
+// the document lines, the code-table rows of TADIMA00 merged into its code tables, and
+// everything counted.
 #include <map>
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/tadima_pack.h"
 #include "schema/company_database.h"
 #include "schema/generator_support.h"
 #include "schema/records.h"
@@ -49,17 +50,11 @@ gen::Article Article(std::string group, std::int64_t code, std::string descripti
   return a;
 }
 
-gen::Document Document(std::string type, int number, std::size_t party, gen::Line line) {
-  gen::Document d;
-  d.type = std::move(type);
-  d.number = number;
-  d.documentNumber = 100 + number;
-  d.letter = d.type == "4" ? "A" : "";
-  d.party = party;
-  d.month = 3;
-  d.day = 15;
-  d.reason = d.type == "3" ? "M01" : "V01";
-  d.flag = "A";
+// A document flagged to be sent, of 15 March, with one line.
+gen::Document Document(const std::string& type, int number, std::size_t party, gen::Line line) {
+  const bool sale = type == "4";
+  gen::Document d{type, number, 100 + number, sale ? "A" : "", party, 3, 15,
+                  sale ? "V01" : "M01", "A", true, {}};
   d.lines.push_back(std::move(line));
   return d;
 }
@@ -67,8 +62,10 @@ gen::Document Document(std::string type, int number, std::size_t party, gen::Lin
 }  // namespace
 
 StandinCompany::StandinCompany(const std::string& root)
-    : aliases_(schema::CreateCompany(root)),
-      central_((std::filesystem::path(root) / "central").string()) {}
+    : StandinCompany(root, schema::CreateCompany(root)) {}
+
+StandinCompany::StandinCompany(const std::string& root, std::string aliases)
+    : aliases_(std::move(aliases)), central_((std::filesystem::path(root) / "central").string()) {}
 
 gen::Company StandinCompany::SmallCompany() {
   gen::Company c;
@@ -116,6 +113,18 @@ void StandinCompany::Stage(const gen::Company& c) {
     for (const gen::Document& d : c.documents) {
       gen::DocumentRecords({headers, lines, sizeColour}, c, d, c.year, d.number, gen::Copy::kLocal);
       if (d.type == "4") gen::SummaryRecords({invoices, vatRates, dueDates}, c, d, c.year, gen::Copy::kLocal);
+    }
+  }
+  {
+    gen::Writer tadima(s, out, "TADIMA00", counts);
+    for (const auto& [code, fields] : kSentCodeRows) {
+      const common::tadima::PackedRecord r = common::tadima::PackForSender(
+          common::tadima::TableCodeOf(code), [&](std::string_view field) {
+            for (const auto& [name, value] : fields)
+              if (name == field) return value;
+            return std::string();
+          });
+      tadima.Begin().Text("TABAN", "").Text("TABKEY", r.tabkey).Text("TABREC", r.tabrec).Post();
     }
   }
   gen::Writer orders(s, out, "MFORTE00", counts), orderLines(s, out, "MFORDE00", counts),

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -22,15 +23,28 @@ using Record = std::map<std::string, std::string>;
 inline constexpr std::string_view kLoadSigns = "+01+C+ +  A+";
 inline constexpr std::string_view kSaleSigns = "-05-S +   V+";
 
+// Code-table rows the sender packs into TADIMA00: a class the central system has under
+// another description, a group with its last code, and a department, which the receiver
+// does not read.
+using CodeRow = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
+inline const std::vector<CodeRow> kSentCodeRows = {
+    {"CL", {{"codcla", "02"}, {"descla", "Donna classica"}}},
+    {"CM", {{"codgr", "A"}, {"desgr", "Abbigliamento uomo"}, {"umve", "PZ"}, {"umac", "PZ"},
+            {"codiva", "4"}, {"ultcod", "950"}}},
+    {"RE", {{"codrep", "01"}, {"desrep", "Uomo"}}},
+};
+
 class StandinCompany {
  public:
   // A company database in `root` (the central files in `root`/central).
   explicit StandinCompany(const std::string& root);
+  // A company database already made in `root`, described by the aliases file `aliases`.
+  StandinCompany(const std::string& root, std::string aliases);
 
   // The customers, articles and documents the sender stages: four customers and a
   // supplier with addresses and notes, three articles with barcodes and price lists
   // (the first at 19.99 on list 1), a load of 5 and a sale of 2 of the first article
-  // with its invoice summary, and an order.
+  // with its invoice summary, and an order; Stage adds the code rows of kSentCodeRows.
   static schema::gen::Company SmallCompany();
   // Writes `c` into the outbound staging tables as the sender would.
   void Stage(const schema::gen::Company& c);

@@ -11,10 +11,13 @@
 #include <set>
 
 #include "common/keys.h"
+#include "common/tadima_layout.h"
+#include "common/tadima_unpack.h"
 #include "schema/company_database.h"
 #include "schema/layouts.h"
 #include "tests/support/temp_dir.h"
 #include "tools/as400/central_activity.h"
+#include "tools/as400/central_code_tables.h"
 #include "tools/as400/central_files.h"
 #include "tools/as400/tests/standin_fixture.h"
 #include "xbase/error.h"
@@ -345,12 +348,76 @@ TEST_F(Standin, TheSentRecordsAreTakenAndEachDeliveryReplacesTheOneBefore) {
   }
 }
 
+// The staging rows the records of a TADIMA00 give when unpacked as the receiver unpacks
+// them, per staging table, each row with the fields its code's slots fill.
+std::map<std::string, std::vector<Record>> Unpacked(const std::vector<Record>& tadima) {
+  tessaron::test::TempDir dir;
+  std::map<std::string, std::vector<Record>> rows;
+  std::uint32_t number = 0;
+  for (const Record& r : tadima) {
+    ++number;
+    const common::tadima::TableCode* code = common::tadima::FindTableCode(F(r, "TABKEY").substr(0, 2));
+    if (!code || !code->Read()) continue;
+    const std::string path = dir.File(code->staging + ".DBF");
+    if (!fs::exists(path)) xbase::Table::Create(path, schema::SchemaOf(code->staging).layout);
+    xbase::Table t;
+    t.SetTableName(path);
+    t.Open();
+    common::tadima::Unpacker(*code, t).Unpack(number, F(r, "TABKEY"), F(r, "TABREC"));
+    t.GoToRecord(t.RecordCount());
+    Record row;
+    for (const common::tadima::Slot& slot : code->slots)
+      if (slot.read != common::tadima::Read::kNotRead)
+        row[xbase::UpperName(slot.field)] = t.FieldByName(slot.field).AsString();
+    rows[xbase::UpperName(code->staging)].push_back(std::move(row));
+  }
+  return rows;
+}
+
+TEST_F(Standin, CodeRowsSentReplaceTheCentralOnesAndEveryCodeTableGoesBackPlainAndPacked) {
+  company_.Stage(StandinCompany::SmallCompany());
+  company_.Run();
+
+  std::map<std::string, std::vector<std::string>> classes;
+  for (const Record& r : company_.Central("TAB_CLA")) classes[F(r, "codcla")].push_back(F(r, "descla"));
+  EXPECT_EQ(classes["02"], std::vector<std::string>{"Donna classica"});
+  EXPECT_EQ(classes["7"], std::vector<std::string>{"Neonato"});  // the central system's own
+  std::size_t groups = 0;
+  for (const Record& r : company_.Central("TAB_GRU"))
+    if (F(r, "codgr") == "A") {
+      ++groups;
+      EXPECT_EQ(F(r, "ultcod"), "950");
+      EXPECT_EQ(F(r, "codiva"), "4");
+    }
+  EXPECT_EQ(groups, 1u);
+
+  // Each staging table as the central system keeps it, without its flag; the same rows
+  // again packed into TADIMA00.
+  const auto packed = Unpacked(company_.Inbound("TADIMA00"));
+  for (const common::tadima::TableCode& code : common::tadima::TableCodes()) {
+    if (!code.Read()) continue;
+    SCOPED_TRACE(code.code);
+    std::vector<Record> central = company_.Central(code.staging);
+    for (Record& r : central)
+      if (r.count("TRASF")) r["TRASF"] = "";
+    const std::vector<Record> delivered = company_.Inbound(code.staging);
+    EXPECT_EQ(delivered, central);
+    ASSERT_FALSE(delivered.empty());
+    const auto it = packed.find(xbase::UpperName(code.staging));
+    ASSERT_NE(it, packed.end());
+    ASSERT_EQ(it->second.size(), delivered.size());
+    for (std::size_t i = 0; i < delivered.size(); ++i)
+      for (const auto& [field, value] : it->second[i]) EXPECT_EQ(value, F(delivered[i], field)) << field;
+  }
+}
+
 // Every table of the inbound alias and of the central system, record by record.
 std::map<std::string, std::vector<Record>> Everything(const StandinCompany& c) {
   std::map<std::string, std::vector<Record>> all;
   for (const common::TableEntry& e : common::Tables())
     if (e.aliases.Has(common::Alias::kFromAs400)) all["in/" + std::string(e.name)] = c.Inbound(e.name);
   for (std::string_view t : CentralTables()) all["central/" + std::string(t)] = c.Central(t);
+  for (std::string_view t : CentralCodeTables()) all["central/" + std::string(t)] = c.Central(t);
   return all;
 }
 
@@ -392,7 +459,18 @@ void DropMovementSigns(const std::string& path) {
   xbase::Table::Create(path, layout);
 }
 
+void AddUnreadableGroup(const std::string& path) {
+  xbase::Table t;
+  t.SetTableName(path);
+  t.Open();
+  t.Append();
+  t.FieldByName("TABKEY").SetAsString("CMB");
+  t.FieldByName("TABREC").SetAsString(std::string(36, ' ') + "00A900");
+  t.Post();
+}
+
 const Damage kDamages[] = {
+    {"a code-table record that does not convert", "TADIMA00", AddUnreadableGroup, "ultcod"},
     {"missing", "MFARTI00", Remove, "MFARTI00"},
     {"not a dBase file", "MFANCF00", Overwrite, "MFANCF00"},
     {"without a field the document lines move stock by", "MFFBDE00", DropMovementSigns, "dsegca"},
