@@ -46,9 +46,7 @@ void ChangeCustomers(xbase::Session& s, const Received& received, gen::Random& r
   std::vector<std::string> others;
   {
     xbase::Table t(s);
-    t.SetDatabaseName(std::string(kCentralAlias));
-    t.SetTableName("MFANCF00");
-    t.Open();
+    OpenTable(t, kCentralAlias, "MFANCF00");
     for (t.First(); !t.Eof(); t.Next()) {
       std::string key = MasterOf("MFANCF00").key(t);
       if (!sentSet.count(key)) others.push_back(std::move(key));
@@ -73,9 +71,7 @@ void RaisePrices(xbase::Session& s, const Received& received, CentralActivity& a
   for (std::size_t i = 0; i < sent.size(); i += 3) raised.insert(sent[i]);
   if (raised.empty()) return;
   xbase::Table t(s);
-  t.SetDatabaseName(std::string(kCentralAlias));
-  t.SetTableName("MFARLI00");
-  t.Open();
+  OpenTable(t, kCentralAlias, "MFARLI00");
   for (t.First(); !t.Eof(); t.Next()) {
     if (t.FieldByName("lcodli").AsInteger() != 1) continue;
     if (!raised.count(common::ArticleKey(t.FieldByName("lgrupp").AsString(),

@@ -25,9 +25,9 @@ struct Received;
 
 struct CycleSettings {
   std::uint64_t seed = 1;
-  int scale = 1;   // new customers, new articles and documents per cycle grow with it
-  int year = 0;    // the company's business year
-  int cycle = 1;   // the number of this cycle, from 1
+  int scale = 1;  // new customers, new articles and documents per cycle grow with it
+  int year = 0;   // the company's business year
+  int cycle = 1;  // the number of this cycle, from 1
 };
 
 // Codes the central system gives its own new records, above every code the company
@@ -52,7 +52,6 @@ CentralActivity RunCentralActivity(xbase::Session& session, const Received& rece
 
 // Registers the cycle's documents and their invoice summaries in the central copies and
 // moves the central stock by their lines.
-void RegisterDocuments(xbase::Session& session, const CentralActivity& activity,
-                       StockBook& stock);
+void RegisterDocuments(xbase::Session& session, const CentralActivity& activity, StockBook& stock);
 
 }  // namespace as400

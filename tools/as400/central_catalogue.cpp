@@ -13,9 +13,7 @@ namespace gen = schema::gen;
 template <typename Visit>
 void ForEach(xbase::Session& s, std::string_view table, Visit visit) {
   xbase::Table t(s);
-  t.SetDatabaseName(std::string(kCentralAlias));
-  t.SetTableName(std::string(table));
-  t.Open();
+  OpenTable(t, kCentralAlias, table);
   for (t.First(); !t.Eof(); t.Next()) visit(t);
 }
 
@@ -56,7 +54,8 @@ CentralCatalogue ReadCatalogue(xbase::Session& s) {
     c.articleByKey[common::ArticleKey(a.group, std::to_string(a.code))] = c.articles.size();
     c.articles.push_back(std::move(a));
   });
-  auto article = [&](xbase::Table& t, std::string_view group, std::string_view code) -> gen::Article* {
+  auto article = [&](xbase::Table& t, std::string_view group,
+                     std::string_view code) -> gen::Article* {
     auto it = c.articleByKey.find(common::ArticleKey(Text(t, group), Text(t, code)));
     return it == c.articleByKey.end() ? nullptr : &c.articles[it->second];
   };
@@ -67,7 +66,8 @@ CentralCatalogue ReadCatalogue(xbase::Session& s) {
     a->cost = Price(t, "lcosto");
   });
   ForEach(s, "MFARCO00", [&](xbase::Table& t) {
-    if (gen::Article* a = article(t, "sgrupp", "scodar")) a->cost = t.FieldByName("scufia").AsCurrency();
+    if (gen::Article* a = article(t, "sgrupp", "scodar"))
+      a->cost = t.FieldByName("scufia").AsCurrency();
   });
   ForEach(s, "MFARBC00", [&](xbase::Table& t) {
     gen::Article* a = article(t, "bgrupp", "bcodar");

@@ -15,8 +15,8 @@ class Session;
 namespace as400 {
 
 struct CentralCatalogue {
-  std::vector<schema::gen::Party> parties;      // in the order of the central file
-  std::vector<schema::gen::Article> articles;   // with price list 1, cost and barcode
+  std::vector<schema::gen::Party> parties;          // in the order of the central file
+  std::vector<schema::gen::Article> articles;       // with price list 1, cost and barcode
   std::map<std::string, std::size_t> partyByKey;    // customer key -> index
   std::map<std::string, std::size_t> articleByKey;  // article key -> index
 };

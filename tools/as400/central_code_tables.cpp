@@ -31,7 +31,8 @@ std::string TrimRight(std::string s) {
 }
 
 // The characters of `slot` in a record as read (positions past the end are blank).
-std::string SlotChars(const tadima::Slot& slot, const std::string& tabkey, const std::string& tabrec) {
+std::string SlotChars(const tadima::Slot& slot, const std::string& tabkey,
+                      const std::string& tabrec) {
   std::string field = slot.area == tadima::Area::kKey ? tabkey : tabrec;
   field.resize(slot.area == tadima::Area::kKey ? tadima::kKeyWidth : tadima::kRecordWidth, ' ');
   return field.substr(slot.Offset(), slot.width);
@@ -41,12 +42,6 @@ std::string SlotChars(const tadima::Slot& slot, const std::string& tabkey, const
 const tadima::TableCode* ReadCode(const std::string& tabkey) {
   const tadima::TableCode* code = tadima::FindTableCode(tabkey.substr(0, tadima::kCodeWidth));
   return code && code->Read() ? code : nullptr;
-}
-
-void Open(xbase::Table& t, std::string_view alias, std::string_view table) {
-  t.SetDatabaseName(std::string(alias));
-  t.SetTableName(std::string(table));
-  t.Open();
 }
 
 }  // namespace
@@ -121,12 +116,14 @@ void TakeTableExchange(xbase::Session& session, xbase::Table& tadima) {
     const tadima::TableCode* code = ReadCode(row.tabkey);
     if (!code) continue;
     const auto [it, added] = byKey[code].emplace(TrimRight(row.tabkey), rows[code].size());
-    if (added) rows[code].push_back(std::move(row));
-    else rows[code][it->second] = std::move(row);
+    if (added)
+      rows[code].push_back(std::move(row));
+    else
+      rows[code][it->second] = std::move(row);
   }
   for (const auto& [code, received] : rows) {
     xbase::Table table(session);
-    Open(table, kCentralAlias, code->staging);
+    OpenTable(table, kCentralAlias, code->staging);
     const auto& keys = byKey[code];
     for (table.First(); !table.Eof();) {
       if (keys.count(TrimRight(schema::gen::PackDelivered(*code, table).tabkey)))
@@ -143,8 +140,8 @@ void DeliverCodeTables(xbase::Session& session, schema::gen::Counts& counts) {
   static constexpr std::string_view kFlag[] = {"trasf"};
   for (std::string_view name : CentralCodeTables()) {
     xbase::Table central(session), inbound(session);
-    Open(central, kCentralAlias, name);
-    Open(inbound, common::AliasName(kInbound), name);
+    OpenTable(central, kCentralAlias, name);
+    OpenTable(inbound, common::AliasName(kInbound), name);
     const common::FieldCopier copy = WholeRecordCopier(central, inbound, kFlag);
     std::uint64_t& n = counts[std::string(common::Table(name).name)];
     for (central.First(); !central.Eof(); central.Next(), ++n) {

@@ -16,7 +16,7 @@
 namespace xbase {
 class Session;
 class Table;
-}
+}  // namespace xbase
 
 namespace as400 {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "schema/company_database.h"
-#include "tools/as400/central_code_tables.h"
 #include "schema/layout_spec.h"
 #include "schema/layouts.h"
+#include "tools/as400/central_code_tables.h"
 #include "xbase/error.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -17,13 +17,13 @@ namespace {
 constexpr std::string_view kLogFields =
     "cycle:int parties:int articles:int documents:int received:N12.0 delivered:N12.0";
 
-void OpenLog(xbase::Table& log) {
-  log.SetDatabaseName(std::string(kCentralAlias));
-  log.SetTableName(std::string(kCycleLog));
-  log.Open();
-}
-
 }  // namespace
+
+void OpenTable(xbase::Table& t, std::string_view alias, std::string_view table) {
+  t.SetDatabaseName(std::string(alias));
+  t.SetTableName(std::string(table));
+  t.Open();
+}
 
 const std::vector<std::string_view>& CentralTables() {
   static const std::vector<std::string_view> tables = {
@@ -50,7 +50,7 @@ CentralFiles::CentralFiles(xbase::Session& session, std::string directory)
 
 CycleState CentralFiles::Last() const {
   xbase::Table log(session_);
-  OpenLog(log);
+  OpenTable(log, kCentralAlias, kCycleLog);
   CycleState state;
   for (log.First(); !log.Eof(); log.Next()) {
     state.cycle = log.FieldByName("cycle").AsInteger();
@@ -65,7 +65,7 @@ CycleState CentralFiles::Last() const {
 
 void CentralFiles::Log(const CycleState& state) const {
   xbase::Table log(session_);
-  OpenLog(log);
+  OpenTable(log, kCentralAlias, kCycleLog);
   log.Append();
   log.FieldByName("cycle").SetAsInteger(state.cycle);
   log.FieldByName("parties").SetAsInteger(static_cast<std::int32_t>(state.parties));

@@ -10,6 +10,7 @@
 
 namespace xbase {
 class Session;
+class Table;
 }
 
 namespace as400 {
@@ -18,18 +19,21 @@ inline constexpr std::string_view kCentralAlias = "AS400";
 // The log of the cycles, one record per cycle.
 inline constexpr std::string_view kCycleLog = "CYCLELOG";
 
+// Opens `table` of `alias` (a catalogue alias or kCentralAlias) on its first record.
+void OpenTable(xbase::Table& t, std::string_view alias, std::string_view table);
+
 // The product record tables the central system keeps (its code tables are listed by
 // CentralCodeTables).
 const std::vector<std::string_view>& CentralTables();
 
 // What the central system has done up to the end of a cycle.
 struct CycleState {
-  int cycle = 0;                // cycles completed
-  std::int64_t parties = 0;     // customers it created itself
-  std::int64_t articles = 0;    // articles it created itself
-  std::int64_t documents = 0;   // documents it registered itself
-  std::int64_t received = 0;    // records received in the cycle
-  std::int64_t delivered = 0;   // records delivered in the cycle
+  int cycle = 0;               // cycles completed
+  std::int64_t parties = 0;    // customers it created itself
+  std::int64_t articles = 0;   // articles it created itself
+  std::int64_t documents = 0;  // documents it registered itself
+  std::int64_t received = 0;   // records received in the cycle
+  std::int64_t delivered = 0;  // records delivered in the cycle
 };
 
 class CentralFiles {

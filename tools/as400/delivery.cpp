@@ -24,9 +24,7 @@ using common::Alias;
 constexpr Alias kInbound = Alias::kFromAs400;
 
 void OpenInbound(xbase::Table& t, std::string_view table) {
-  t.SetDatabaseName(std::string(common::AliasName(kInbound)));
-  t.SetTableName(std::string(table));
-  t.Open();
+  OpenTable(t, common::AliasName(kInbound), table);
 }
 
 // Every table of the inbound alias starts empty.
@@ -74,9 +72,7 @@ std::uint64_t DeliverMasters(xbase::Session& s, const MasterTable& m, const Rece
 // The cost or stock records of the articles whose figures go out.
 std::uint64_t DeliverFigures(xbase::Session& s, const MasterTable& m, const StockBook& stock) {
   xbase::Table central(s), inbound(s);
-  central.SetDatabaseName(std::string(kCentralAlias));
-  central.SetTableName(std::string(m.table));
-  central.Open();
+  OpenTable(central, kCentralAlias, m.table);
   OpenInbound(inbound, m.table);
   const common::FieldCopier copy = WholeRecordCopier(central, inbound, m.localOnly);
   std::uint64_t n = 0;
@@ -104,8 +100,8 @@ void DeliverDocuments(xbase::Session& s, const gen::Company& c, gen::Counts& cou
     gen::DocumentRecords({headers, lines, sizeColour}, c, d, c.year, d.number, gen::Copy::kInbound);
     if (d.type != "4") continue;
     gen::SummaryRecords({invoices, vatRates, dueDates}, c, d, c.year % 100, gen::Copy::kInbound);
-    gen::LastPriceRecord(lastPrices, c.parties[d.party], c.articles[d.lines.front().article], c.year,
-                         d.month, d.day, d.number);
+    gen::LastPriceRecord(lastPrices, c.parties[d.party], c.articles[d.lines.front().article],
+                         c.year, d.month, d.day, d.number);
   }
 }
 
@@ -115,9 +111,7 @@ void DeliverCustomerSummaries(xbase::Session& s, int year, gen::Counts& counts) 
   std::map<std::string, xbase::Currency> balance;
   {
     xbase::Table invoices(s);
-    invoices.SetDatabaseName(std::string(kCentralAlias));
-    invoices.SetTableName("MFRIFA00");
-    invoices.Open();
+    OpenTable(invoices, kCentralAlias, "MFRIFA00");
     for (invoices.First(); !invoices.Eof(); invoices.Next())
       balance[common::CustomerKey(invoices.FieldByName("ttipcf").AsString(),
                                   invoices.FieldByName("tclifo").AsString())] +=

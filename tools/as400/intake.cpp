@@ -31,19 +31,11 @@ constexpr std::string_view kSentMasters[] = {"MFANCF00", "MFINSP00", "MFANNO00",
 
 // Opens an outbound table; the layer's message names the table, the context says why.
 void OpenOutbound(xbase::Table& t, std::string_view table) {
-  t.SetDatabaseName(std::string(common::AliasName(common::Alias::kToAs400)));
-  t.SetTableName(std::string(table));
   try {
-    t.Open();
+    OpenTable(t, common::AliasName(common::Alias::kToAs400), table);
   } catch (const xbase::Error& e) {
     throw xbase::Error("outbound staging table " + std::string(table) + ": " + e.what());
   }
-}
-
-void OpenCentral(xbase::Table& t, std::string_view table) {
-  t.SetDatabaseName(std::string(kCentralAlias));
-  t.SetTableName(std::string(table));
-  t.Open();
 }
 
 // A copier from an outbound table whose fields are checked: a table without a field the
@@ -85,7 +77,7 @@ struct Outbound::Tables {
     Kept(xbase::Session& s, std::string_view table) : from(s), to(s), copy(Open(from, to, table)) {}
     static common::FieldCopier Open(xbase::Table& from, xbase::Table& to, std::string_view table) {
       OpenOutbound(from, table);
-      OpenCentral(to, table);
+      OpenTable(to, kCentralAlias, table);
       return CheckedCopier(from, to, table);
     }
   };

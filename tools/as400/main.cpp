@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
     long long n = 0;
     if ((arg == "--seed" || arg == "--scale") && i + 1 < argc &&
         ParseNumber(argv[i + 1], arg == "--scale" ? 1 : 0, n)) {
-      if (arg == "--seed") options.seed = static_cast<std::uint64_t>(n);
-      else options.scale = static_cast<int>(n);
+      if (arg == "--seed")
+        options.seed = static_cast<std::uint64_t>(n);
+      else
+        options.scale = static_cast<int>(n);
       ++i;
     } else if (!arg.empty() && arg[0] != '-' && aliases.empty()) {
       aliases = arg;
@@ -53,9 +55,10 @@ int main(int argc, char** argv) {
   try {
     xbase::Session session;
     session.Load(aliases);
-    options.centralDirectory =
-        central.empty() ? (std::filesystem::path(session.IniPath()).parent_path() / "as400").string()
-                        : central;
+    const std::filesystem::path directory =
+        central.empty() ? std::filesystem::path(session.IniPath()).parent_path() / "as400"
+                        : std::filesystem::path(central);
+    options.centralDirectory = std::filesystem::absolute(directory).lexically_normal().string();
     const as400::CycleReport report = as400::RunCycle(session, options);
     as400::PrintReport(std::cout, report, session);
     return 0;

@@ -8,7 +8,9 @@
 namespace as400 {
 namespace {
 
-std::string Text(xbase::Table& t, std::string_view field) { return t.FieldByName(field).AsString(); }
+std::string Text(xbase::Table& t, std::string_view field) {
+  return t.FieldByName(field).AsString();
+}
 
 std::string CustomerKeyOf(xbase::Table& t) {
   return common::CustomerKey(Text(t, "atipcf"), Text(t, "acodcf"));

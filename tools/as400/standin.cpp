@@ -18,9 +18,7 @@ namespace {
 // The business year the company and the central system share (TAB_PAR `annoese`).
 int BusinessYear(xbase::Session& s) {
   xbase::Table par(s);
-  par.SetDatabaseName(std::string(common::AliasName(common::Alias::kDitta)));
-  par.SetTableName(std::string(common::tables::kParameters));
-  par.Open();
+  OpenTable(par, common::AliasName(common::Alias::kDitta), common::tables::kParameters);
   par.First();
   return par.FieldByName("annoese").AsInteger();
 }
@@ -89,8 +87,8 @@ void PrintReport(std::ostream& out, const CycleReport& r, const xbase::Session& 
   out << "delivered to " << common::AliasName(common::Alias::kFromAs400) << " ("
       << dir(common::Alias::kFromAs400) << "):\n";
   PrintCounts(out, r.delivered);
-  out << "customers: " << r.customersReceived << " echoed, " << r.customersChanged
-      << " changed, " << r.customersCreated << " new\n";
+  out << "customers: " << r.customersReceived << " echoed, " << r.customersChanged << " changed, "
+      << r.customersCreated << " new\n";
   out << "articles: " << r.articlesReceived << " echoed, " << r.pricesChanged
       << " list prices changed, " << r.articlesCreated << " new\n";
   out << "documents of the central system: " << r.documents << "\n";

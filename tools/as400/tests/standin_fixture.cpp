@@ -53,8 +53,9 @@ gen::Article Article(std::string group, std::int64_t code, std::string descripti
 // A document flagged to be sent, of 15 March, with one line.
 gen::Document Document(const std::string& type, int number, std::size_t party, gen::Line line) {
   const bool sale = type == "4";
-  gen::Document d{type, number, 100 + number, sale ? "A" : "", party, 3, 15,
-                  sale ? "V01" : "M01", "A", true, {}};
+  gen::Document d{
+      type, number, 100 + number, sale ? "A" : "", party, 3, 15, sale ? "V01" : "M01", "A",
+      true, {}};
   d.lines.push_back(std::move(line));
   return d;
 }
@@ -70,9 +71,10 @@ StandinCompany::StandinCompany(const std::string& root, std::string aliases)
 gen::Company StandinCompany::SmallCompany() {
   gen::Company c;
   c.year = 2024;
-  c.parties = {Party("1", 1, "Tessuti Rossi S.p.A.", 2, 1), Party("1", 2, "Moda Bianchi S.r.l.", 1, 0),
-               Party("1", 3, "Filati Greco S.n.c.", 0, 1), Party("1", 1000010, "Maglieria Conti", 1, 1),
-               Party("2", 500001, "Confezioni Gallo & C.", 1, 0)};
+  c.parties = {
+      Party("1", 1, "Tessuti Rossi S.p.A.", 2, 1), Party("1", 2, "Moda Bianchi S.r.l.", 1, 0),
+      Party("1", 3, "Filati Greco S.n.c.", 0, 1), Party("1", 1000010, "Maglieria Conti", 1, 1),
+      Party("2", 500001, "Confezioni Gallo & C.", 1, 0)};
   c.articles = {Article("A", 1, "Camicia cotone", 1999 * kUnit / 100),
                 Article("B", 2, "Gonna lana", 4550 * kUnit / 100, "TG01"),
                 Article("TS", 3, "Velluto a metraggio", 1200 * kUnit / 100)};
@@ -92,7 +94,8 @@ void StandinCompany::Stage(const gen::Company& c) {
         notes(s, out, "MFANNO00", counts);
     for (const gen::Party& p : c.parties) {
       gen::PartyRecord(parties, p, gen::Copy::kLocal);
-      for (int a = 1; a <= p.addresses; ++a) gen::AddressRecord(addresses, p, a, gen::Copy::kInbound);
+      for (int a = 1; a <= p.addresses; ++a)
+        gen::AddressRecord(addresses, p, a, gen::Copy::kInbound);
       for (int n = 0; n < p.notes; ++n)
         gen::NoteRecord(notes, p, n, "C", "Consegna al mattino", gen::Copy::kInbound);
     }
@@ -112,7 +115,8 @@ void StandinCompany::Stage(const gen::Company& c) {
         vatRates(s, out, "MFRIAL00", counts), dueDates(s, out, "MFRISC00", counts);
     for (const gen::Document& d : c.documents) {
       gen::DocumentRecords({headers, lines, sizeColour}, c, d, c.year, d.number, gen::Copy::kLocal);
-      if (d.type == "4") gen::SummaryRecords({invoices, vatRates, dueDates}, c, d, c.year, gen::Copy::kLocal);
+      if (d.type == "4")
+        gen::SummaryRecords({invoices, vatRates, dueDates}, c, d, c.year, gen::Copy::kLocal);
     }
   }
   {
@@ -129,7 +133,8 @@ void StandinCompany::Stage(const gen::Company& c) {
   }
   gen::Writer orders(s, out, "MFORTE00", counts), orderLines(s, out, "MFORDE00", counts),
       orderSizeColour(s, out, "MFORTC00", counts);
-  for (const gen::Document& o : c.orders) gen::OrderRecords({orders, orderLines, orderSizeColour}, c, o);
+  for (const gen::Document& o : c.orders)
+    gen::OrderRecords({orders, orderLines, orderSizeColour}, c, o);
 }
 
 CycleReport StandinCompany::Run(std::uint64_t seed) const {
@@ -152,7 +157,8 @@ std::vector<Record> StandinCompany::Records(std::string_view alias, std::string_
   std::vector<Record> records;
   for (t.First(); !t.Eof(); t.Next()) {
     Record r;
-    for (int i = 0; i < t.FieldCount(); ++i) r[xbase::UpperName(t.Fields(i).FieldName())] = t.Fields(i).AsString();
+    for (int i = 0; i < t.FieldCount(); ++i)
+      r[xbase::UpperName(t.Fields(i).FieldName())] = t.Fields(i).AsString();
     records.push_back(std::move(r));
   }
   return records;

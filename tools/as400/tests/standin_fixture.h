@@ -29,8 +29,13 @@ inline constexpr std::string_view kSaleSigns = "-05-S +   V+";
 using CodeRow = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
 inline const std::vector<CodeRow> kSentCodeRows = {
     {"CL", {{"codcla", "02"}, {"descla", "Donna classica"}}},
-    {"CM", {{"codgr", "A"}, {"desgr", "Abbigliamento uomo"}, {"umve", "PZ"}, {"umac", "PZ"},
-            {"codiva", "4"}, {"ultcod", "950"}}},
+    {"CM",
+     {{"codgr", "A"},
+      {"desgr", "Abbigliamento uomo"},
+      {"umve", "PZ"},
+      {"umac", "PZ"},
+      {"codiva", "4"},
+      {"ultcod", "950"}}},
     {"RE", {{"codrep", "01"}, {"desrep", "Uomo"}}},
 };
 
@@ -59,7 +64,9 @@ class StandinCompany {
   std::vector<Record> Outbound(std::string_view table) const {
     return Records(common::AliasName(common::Alias::kToAs400), table);
   }
-  std::vector<Record> Central(std::string_view table) const { return Records(kCentralAlias, table); }
+  std::vector<Record> Central(std::string_view table) const {
+    return Records(kCentralAlias, table);
+  }
   // The path of `table`'s file in `alias`.
   std::string TablePath(std::string_view alias, std::string_view table) const;
 

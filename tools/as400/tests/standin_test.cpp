@@ -35,19 +35,31 @@ std::string F(const Record& r, const std::string& field) {
   return it == r.end() ? std::string() : it->second;
 }
 
-std::string CustomerKeyOf(const Record& r) { return common::CustomerKey(F(r, "atipcf"), F(r, "acodcf")); }
+std::string CustomerKeyOf(const Record& r) {
+  return common::CustomerKey(F(r, "atipcf"), F(r, "acodcf"));
+}
 std::string AddressKeyOf(const Record& r) {
   return common::ShippingAddressKey(F(r, "itipcf"), F(r, "icodcf"), F(r, "icospe"));
 }
-std::string NoteKeyOf(const Record& r) { return common::NoteKey(F(r, "itiacf"), F(r, "icodcf"), F(r, "icospe")); }
-std::string ArticleKeyOf(const Record& r) { return common::ArticleKey(F(r, "agrupp"), F(r, "acodar")); }
-std::string BarcodeKeyOf(const Record& r) { return common::BarcodeKey(F(r, "btipre"), F(r, "bbarco")); }
-std::string PriceListKeyOf(const Record& r) {
-  return common::PriceListKey(F(r, "lgrupp"), F(r, "lcodar"), std::stoi(F(r, "lcodli")), F(r, "ltipcf"),
-                              F(r, "lcftab"));
+std::string NoteKeyOf(const Record& r) {
+  return common::NoteKey(F(r, "itiacf"), F(r, "icodcf"), F(r, "icospe"));
 }
-std::string StockKeyOf(const Record& r) { return common::StockKey(F(r, "sgrupp"), F(r, "scodar"), F(r, "scodde")); }
-std::string CostKeyOf(const Record& r) { return common::ArticleKey(F(r, "sgrupp"), F(r, "scodar")); }
+std::string ArticleKeyOf(const Record& r) {
+  return common::ArticleKey(F(r, "agrupp"), F(r, "acodar"));
+}
+std::string BarcodeKeyOf(const Record& r) {
+  return common::BarcodeKey(F(r, "btipre"), F(r, "bbarco"));
+}
+std::string PriceListKeyOf(const Record& r) {
+  return common::PriceListKey(F(r, "lgrupp"), F(r, "lcodar"), std::stoi(F(r, "lcodli")),
+                              F(r, "ltipcf"), F(r, "lcftab"));
+}
+std::string StockKeyOf(const Record& r) {
+  return common::StockKey(F(r, "sgrupp"), F(r, "scodar"), F(r, "scodde"));
+}
+std::string CostKeyOf(const Record& r) {
+  return common::ArticleKey(F(r, "sgrupp"), F(r, "scodar"));
+}
 
 // The master tables the sender sends: how the receiver finds a record, and the fields
 // the receiver writes itself, which a delivery leaves empty.
@@ -97,8 +109,9 @@ TEST_F(Standin, EverySentMasterRecordComesBackAsTheCentralSystemKeepsItWithoutFl
       ASSERT_TRUE(central.count(key)) << key;
       const Record& d = delivered.at(key);
       for (const auto& [field, value] : d) {
-        const bool local = std::any_of(m.localOnly.begin(), m.localOnly.end(),
-                                       [&](const std::string& f) { return xbase::UpperName(f) == field; });
+        const bool local =
+            std::any_of(m.localOnly.begin(), m.localOnly.end(),
+                        [&](const std::string& f) { return xbase::UpperName(f) == field; });
         if (local)
           EXPECT_EQ(value, "") << key << " " << field;
         else
@@ -314,12 +327,20 @@ TEST_F(Standin, TheSentRecordsAreTakenAndEachDeliveryReplacesTheOneBefore) {
     s.Load(company_.Aliases());
     schema::gen::Counts counts;
     schema::gen::Writer old(s, common::Alias::kFromAs400, "MFANCF00", counts);
-    old.Begin().Text("atipcf", "1").Whole("acodcf", 777).Text("aragso", "Consegna precedente").Post();
+    old.Begin()
+        .Text("atipcf", "1")
+        .Whole("acodcf", 777)
+        .Text("aragso", "Consegna precedente")
+        .Post();
   }
   const CycleReport report = company_.Run();
 
-  for (const auto& [table, n] : std::map<std::string, std::uint64_t>{
-           {"MFANCF00", 5}, {"MFFBTE00", 2}, {"MFFBDE00", 2}, {"MFRIFA00", 1}, {"MFORTE00", 1}, {"MFRICF00", 0}})
+  for (const auto& [table, n] : std::map<std::string, std::uint64_t>{{"MFANCF00", 5},
+                                                                     {"MFFBTE00", 2},
+                                                                     {"MFFBDE00", 2},
+                                                                     {"MFRIFA00", 1},
+                                                                     {"MFORTE00", 1},
+                                                                     {"MFRICF00", 0}})
     EXPECT_EQ(report.received.at(table), n) << table;
   for (const common::TableEntry& e : common::Tables()) {
     if (e.aliases.Has(common::Alias::kToAs400)) {
@@ -329,8 +350,10 @@ TEST_F(Standin, TheSentRecordsAreTakenAndEachDeliveryReplacesTheOneBefore) {
   for (const Record& c : company_.Inbound("MFANCF00")) EXPECT_NE(F(c, "acodcf"), "777");
   // The central system keeps the documents and orders it was sent.
   std::set<std::string> kept;
-  for (const Record& h : company_.Central("MFFBTE00")) kept.insert(F(h, "ftipdo") + "/" + F(h, "fnumre") + "/" + F(h, "faareg"));
-  for (const Record& h : sentHeaders) EXPECT_TRUE(kept.count(F(h, "ftipdo") + "/" + F(h, "fnumre") + "/" + F(h, "faareg")));
+  for (const Record& h : company_.Central("MFFBTE00"))
+    kept.insert(F(h, "ftipdo") + "/" + F(h, "fnumre") + "/" + F(h, "faareg"));
+  for (const Record& h : sentHeaders)
+    EXPECT_TRUE(kept.count(F(h, "ftipdo") + "/" + F(h, "fnumre") + "/" + F(h, "faareg")));
   EXPECT_EQ(company_.Central("MFORTE00").size(), 1u);
   EXPECT_EQ(company_.Central(kCycleLog).size(), 1u);
 
@@ -356,7 +379,8 @@ std::map<std::string, std::vector<Record>> Unpacked(const std::vector<Record>& t
   std::uint32_t number = 0;
   for (const Record& r : tadima) {
     ++number;
-    const common::tadima::TableCode* code = common::tadima::FindTableCode(F(r, "TABKEY").substr(0, 2));
+    const common::tadima::TableCode* code =
+        common::tadima::FindTableCode(F(r, "TABKEY").substr(0, 2));
     if (!code || !code->Read()) continue;
     const std::string path = dir.File(code->staging + ".DBF");
     if (!fs::exists(path)) xbase::Table::Create(path, schema::SchemaOf(code->staging).layout);
@@ -379,7 +403,8 @@ TEST_F(Standin, CodeRowsSentReplaceTheCentralOnesAndEveryCodeTableGoesBackPlainA
   company_.Run();
 
   std::map<std::string, std::vector<std::string>> classes;
-  for (const Record& r : company_.Central("TAB_CLA")) classes[F(r, "codcla")].push_back(F(r, "descla"));
+  for (const Record& r : company_.Central("TAB_CLA"))
+    classes[F(r, "codcla")].push_back(F(r, "descla"));
   EXPECT_EQ(classes["02"], std::vector<std::string>{"Donna classica"});
   EXPECT_EQ(classes["7"], std::vector<std::string>{"Neonato"});  // the central system's own
   std::size_t groups = 0;
@@ -407,7 +432,8 @@ TEST_F(Standin, CodeRowsSentReplaceTheCentralOnesAndEveryCodeTableGoesBackPlainA
     ASSERT_NE(it, packed.end());
     ASSERT_EQ(it->second.size(), delivered.size());
     for (std::size_t i = 0; i < delivered.size(); ++i)
-      for (const auto& [field, value] : it->second[i]) EXPECT_EQ(value, F(delivered[i], field)) << field;
+      for (const auto& [field, value] : it->second[i])
+        EXPECT_EQ(value, F(delivered[i], field)) << field;
   }
 }
 
@@ -415,7 +441,8 @@ TEST_F(Standin, CodeRowsSentReplaceTheCentralOnesAndEveryCodeTableGoesBackPlainA
 std::map<std::string, std::vector<Record>> Everything(const StandinCompany& c) {
   std::map<std::string, std::vector<Record>> all;
   for (const common::TableEntry& e : common::Tables())
-    if (e.aliases.Has(common::Alias::kFromAs400)) all["in/" + std::string(e.name)] = c.Inbound(e.name);
+    if (e.aliases.Has(common::Alias::kFromAs400))
+      all["in/" + std::string(e.name)] = c.Inbound(e.name);
   for (std::string_view t : CentralTables()) all["central/" + std::string(t)] = c.Central(t);
   for (std::string_view t : CentralCodeTables()) all["central/" + std::string(t)] = c.Central(t);
   return all;
@@ -453,7 +480,8 @@ void Overwrite(const std::string& path) {
 }
 void DropMovementSigns(const std::string& path) {
   xbase::TableLayout layout = schema::SchemaOf("MFFBDE00").layout;
-  std::erase_if(layout.fields, [](const xbase::FieldDef& f) { return xbase::NameEquals(f.name, "dsegca"); });
+  std::erase_if(layout.fields,
+                [](const xbase::FieldDef& f) { return xbase::NameEquals(f.name, "dsegca"); });
   layout.ComputeOffsets();
   fs::remove(path);
   xbase::Table::Create(path, layout);
