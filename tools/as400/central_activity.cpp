@@ -21,13 +21,6 @@ using std::to_string;
 constexpr std::uint64_t kActivityStream = 0xA5400C1C1E000000ull;
 constexpr std::string_view kCustomerType = "1";
 
-const std::vector<std::string>& KeysOf(const std::map<std::string, std::vector<std::string>>& keys,
-                                       const std::string& table) {
-  static const std::vector<std::string> none;
-  auto it = keys.find(table);
-  return it == keys.end() ? none : it->second;
-}
-
 // A new phone number, never the one the customer has.
 std::string NewPhone(gen::Random& r, const std::string& old) {
   std::string phone;

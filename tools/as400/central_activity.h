@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "schema/company_model.h"
+#include "tools/as400/intake.h"
 
 namespace xbase {
 class Session;
@@ -21,7 +22,6 @@ namespace as400 {
 
 class StockBook;
 struct CycleState;
-struct Received;
 
 struct CycleSettings {
   std::uint64_t seed = 1;
@@ -38,7 +38,7 @@ inline constexpr int kDocumentNumberBase = 90000000;
 
 struct CentralActivity {
   // Keys of the master records changed and created, per master table, in order.
-  std::map<std::string, std::vector<std::string>> changed, created;
+  KeyLists changed, created;
   // This cycle's documents with the customers and articles they refer to; a document's
   // `number` is its central registration number.
   schema::gen::Company documents;

@@ -11,7 +11,7 @@
 namespace xbase {
 class Session;
 class Table;
-}
+}  // namespace xbase
 
 namespace as400 {
 

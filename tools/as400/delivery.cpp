@@ -37,11 +37,9 @@ void EmptyInbound(xbase::Session& s) {
   }
 }
 
-void Append(std::vector<std::string>& to, std::set<std::string>& seen,
-            const std::map<std::string, std::vector<std::string>>& keys, const std::string& table) {
-  auto it = keys.find(table);
-  if (it == keys.end()) return;
-  for (const std::string& k : it->second)
+void Append(std::vector<std::string>& to, std::set<std::string>& seen, const KeyLists& keys,
+            const std::string& table) {
+  for (const std::string& k : KeysOf(keys, table))
     if (seen.insert(k).second) to.push_back(k);
 }
 

@@ -29,32 +29,26 @@ constexpr std::string_view kCountedTables[] = {"MFRICF00"};
 constexpr std::string_view kSentMasters[] = {"MFANCF00", "MFINSP00", "MFANNO00",
                                              "MFARTI00", "MFARBC00", "MFARLI00"};
 
-// Opens an outbound table; the layer's message names the table, the context says why.
-void OpenOutbound(xbase::Table& t, std::string_view table) {
+// Runs `check` on an outbound table; an error of the layer, which names what is wrong,
+// is passed on with the table it came from.
+template <typename Check>
+auto Checked(std::string_view table, Check check) {
   try {
-    OpenTable(t, common::AliasName(common::Alias::kToAs400), table);
+    return check();
   } catch (const xbase::Error& e) {
     throw xbase::Error("outbound staging table " + std::string(table) + ": " + e.what());
   }
+}
+
+void OpenOutbound(xbase::Table& t, std::string_view table) {
+  Checked(table, [&] { OpenTable(t, common::AliasName(common::Alias::kToAs400), table); });
 }
 
 // A copier from an outbound table whose fields are checked: a table without a field the
 // product's layout has is malformed.
 common::FieldCopier CheckedCopier(xbase::Table& from, xbase::Table& to, std::string_view table,
                                   std::span<const std::string_view> leaveOut = {}) {
-  try {
-    return WholeRecordCopier(from, to, leaveOut);
-  } catch (const xbase::Error& e) {
-    throw xbase::Error("outbound staging table " + std::string(table) + ": " + e.what());
-  }
-}
-
-xbase::Field& CheckedField(xbase::Table& t, std::string_view table, std::string_view field) {
-  try {
-    return t.FieldByName(field);
-  } catch (const xbase::Error& e) {
-    throw xbase::Error("outbound staging table " + std::string(table) + ": " + e.what());
-  }
+  return Checked(table, [&] { return WholeRecordCopier(from, to, leaveOut); });
 }
 
 }  // namespace
@@ -90,21 +84,7 @@ struct Outbound::Tables {
       OpenOutbound(*counted.back(), t);
     }
     OpenOutbound(tadima, "TADIMA00");
-    try {
-      CheckTableExchange(tadima);
-    } catch (const xbase::Error& e) {
-      throw xbase::Error("outbound staging table TADIMA00: " + std::string(e.what()));
-    }
-    // The fields the document lines move stock with.
-    xbase::Table& lines = Lines();
-    for (std::string_view f : {"dgrupp", "dcodar", "dcodde", "dsegca", "dqtamo"})
-      CheckedField(lines, "MFFBDE00", f);
-  }
-
-  xbase::Table& Lines() {
-    for (auto& k : kept)
-      if (common::SameName(k->from.TableName(), "MFFBDE00")) return k->from;
-    throw xbase::Error("no outbound document lines");
+    Checked("TADIMA00", [&] { CheckTableExchange(tadima); });
   }
 
   xbase::Session& session;
@@ -113,6 +93,12 @@ struct Outbound::Tables {
   std::vector<std::unique_ptr<Kept>> kept;
   std::vector<std::unique_ptr<xbase::Table>> counted;
 };
+
+const std::vector<std::string>& KeysOf(const KeyLists& keys, const std::string& table) {
+  static const std::vector<std::string> none;
+  auto it = keys.find(table);
+  return it == keys.end() ? none : it->second;
+}
 
 Outbound::Outbound(xbase::Session& session) : tables_(std::make_unique<Tables>(session)) {}
 Outbound::~Outbound() = default;

@@ -19,12 +19,16 @@ namespace as400 {
 
 class StockBook;
 
+// Keys of master records per master table, in order.
+using KeyLists = std::map<std::string, std::vector<std::string>>;
+// The keys listed for `table`; none when it has no entry.
+const std::vector<std::string>& KeysOf(const KeyLists& keys, const std::string& table);
+
 // What one cycle received.
 struct Received {
   schema::gen::Counts records;  // outbound records read, per table
-  // Keys of the master records received, per master table, each once, in the order of
-  // their first arrival.
-  std::map<std::string, std::vector<std::string>> keys;
+  // Keys of the master records received, each once, in the order of their first arrival.
+  KeyLists keys;
 };
 
 // The outbound staging tables, open and checked.

@@ -23,12 +23,6 @@ int BusinessYear(xbase::Session& s) {
   return par.FieldByName("annoese").AsInteger();
 }
 
-std::size_t CountOf(const std::map<std::string, std::vector<std::string>>& keys,
-                    const std::string& table) {
-  auto it = keys.find(table);
-  return it == keys.end() ? 0 : it->second.size();
-}
-
 std::uint64_t Total(const schema::gen::Counts& counts) {
   std::uint64_t n = 0;
   for (const auto& [table, records] : counts) n += records;
@@ -65,12 +59,12 @@ CycleReport RunCycle(xbase::Session& session, const StandinOptions& options) {
   report.cycle = state.cycle;
   report.centralDirectory = central.Directory();
   report.received = received.records;
-  report.customersReceived = CountOf(received.keys, "MFANCF00");
-  report.customersChanged = CountOf(activity.changed, "MFANCF00");
-  report.customersCreated = CountOf(activity.created, "MFANCF00");
-  report.articlesReceived = CountOf(received.keys, "MFARTI00");
-  report.pricesChanged = CountOf(activity.changed, "MFARLI00");
-  report.articlesCreated = CountOf(activity.created, "MFARTI00");
+  report.customersReceived = KeysOf(received.keys, "MFANCF00").size();
+  report.customersChanged = KeysOf(activity.changed, "MFANCF00").size();
+  report.customersCreated = KeysOf(activity.created, "MFANCF00").size();
+  report.articlesReceived = KeysOf(received.keys, "MFARTI00").size();
+  report.pricesChanged = KeysOf(activity.changed, "MFARLI00").size();
+  report.articlesCreated = KeysOf(activity.created, "MFARTI00").size();
   report.documents = activity.documents.documents.size();
   state.received = static_cast<std::int64_t>(Total(report.received));
   state.delivered = static_cast<std::int64_t>(Total(report.delivered));

@@ -39,6 +39,9 @@ check "where the delivery is" grep -q "^delivered to KRV6DITTAFROMAS400 ($work/c
 check "the central files exist" [ -f co/as400/MFANCF00.DBF ] && [ -f co/as400/CYCLELOG.DBF ]
 "$standin" co/aliases.ini --seed 5 >out.txt 2>err.txt
 check "cycle 2" grep -qx "AS/400 stand-in, cycle 2" out.txt
+"$standin" co/aliases.ini --scale 3 >out.txt 2>err.txt
+check "--scale 3: three times the new customers" grep -qx "customers: 0 echoed, 1 changed, 6 new" out.txt
+check "--scale 3: and the documents" grep -qx "documents of the central system: 12" out.txt
 
 echo "== the central files where the command line puts them"
 "$standin" co/aliases.ini elsewhere >out.txt 2>err.txt

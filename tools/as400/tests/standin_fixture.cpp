@@ -22,12 +22,12 @@ gen::Party Party(std::string type, std::int64_t code, std::string name, int addr
   p.type = std::move(type);
   p.code = code;
   p.name = std::move(name);
-  p.street = "Via Roma, " + std::to_string(code % 100);
+  p.street = std::string("Via Roma, ").append(std::to_string(code % 100));
   p.town = "Prato";
   p.province = "PO";
   p.postcode = "59100";
-  p.vatNumber = "0123456789" + std::to_string(code % 10);
-  p.phone = "0574" + std::to_string(100000 + code % 1000);
+  p.vatNumber = std::string("0123456789").append(std::to_string(code % 10));
+  p.phone = std::string("0574").append(std::to_string(100000 + code % 1000));
   p.payment = "R30";
   p.addresses = addresses;
   p.notes = notes;
@@ -43,7 +43,7 @@ gen::Article Article(std::string group, std::int64_t code, std::string descripti
   a.description = std::move(description);
   a.unit = "PZ";
   a.sizeColourTable = std::move(sizeColour);
-  a.ean = "80000000000" + std::to_string(10 + code);
+  a.ean = std::string("80000000000").append(std::to_string(10 + code));
   a.price = price;
   a.cost = price / 2;
   a.toSend = true;
