@@ -25,6 +25,8 @@ common::Kind KindOf(const xbase::FieldDef& f) {
     case T::kCharacter:
     case T::kLogical:
     case T::kMemo:
+    case T::kBinary:
+    case T::kOle:
       break;
   }
   return common::Kind::kText;
@@ -36,8 +38,9 @@ std::vector<common::FieldUse> RecordFields(const xbase::TableLayout& layout,
                                            std::span<const std::string_view> leaveOut) {
   std::vector<common::FieldUse> fields;
   for (const xbase::FieldDef& f : layout.fields) {
-    // An auto-increment field is the file's to fill.
-    if (f.type == xbase::FieldType::kAutoInc) continue;
+    // An auto-increment field is the file's to fill; binary and OLE fields take no writes.
+    using T = xbase::FieldType;
+    if (f.type == T::kAutoInc || f.type == T::kBinary || f.type == T::kOle) continue;
     const bool left = std::any_of(leaveOut.begin(), leaveOut.end(),
                                   [&](std::string_view n) { return xbase::NameEquals(n, f.name); });
     if (!left) fields.push_back({f.name, KindOf(f)});
