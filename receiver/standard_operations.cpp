@@ -3,6 +3,7 @@
 #include "receiver/operation_table.h"
 #include "receiver/ops_articles.h"
 #include "receiver/ops_customers.h"
+#include "receiver/ops_documents.h"
 
 namespace receiver {
 
@@ -11,6 +12,7 @@ OperationTable StandardOperations() {
       {1, MergeOperation(CustomerMerge())},
       {2, MergeOperation(ShippingAddressMerge())},
       {3, MergeOperation(ArticleMerge())},
+      {9, ImportDocuments},
   });
 }
 
