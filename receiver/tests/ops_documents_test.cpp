@@ -3,13 +3,18 @@
 // selection of lines and size/colour records by value, and the stock they move.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
+#include "common/keys.h"
 #include "common/table_fields.h"
 #include "receiver/tests/import_tables.h"
 #include "receiver/tests/run_operation.h"
+#include "xbase/currency.h"
 #include "xbase/table.h"
 
 namespace receiver::test {
@@ -437,6 +442,115 @@ TEST_F(DocumentImport, HeaderWithoutLinesAndEmptyDelivery) {
   EXPECT_TRUE(tables_->LocalRecords(kLines).empty());
   EXPECT_EQ(Counter("MOVMAG", "2004"), "42");
   EXPECT_EQ(report.openTables, std::vector<std::string>{"KRV6DITTAFROMAS400 MFFBTE00"});
+}
+
+// The generated company and its delivery: the sales document the company already has and
+// the type it does not import stay out, every other document arrives with its lines and
+// size/colour rows, the counters advance by the documents imported, and the available
+// stock of each article, deposit and size/colour cell moves by exactly its imported
+// quantities.
+TEST(GeneratedDocuments, DeliveryArrivesAndMovesTheAvailableStock) {
+  ImportTestTables tables;
+  tables.CreateGeneratedCompany();
+  const auto local = tables.LocalRecords(kHeaders);
+  auto identity = [](const Values& h) {
+    return ValueOf(h, "faareg") + "/" + ValueOf(h, "fnumdo") + "/" + ValueOf(h, "fletdo");
+  };
+  std::set<std::string> localSales;
+  for (const Values& h : local)
+    if (ValueOf(h, "ftipdo") == "4") localSales.insert(identity(h));
+
+  auto amount = [](const Values& r, const char* field) {
+    return ValueOf(r, field).empty() ? 0 : xbase::ParseCurrency(ValueOf(r, field)).value();
+  };
+  auto sign = [](const std::string& signs) {
+    if (signs.empty()) return 0;
+    return signs[0] == '+' ? 1 : signs[0] == '-' ? -1 : 0;
+  };
+  // The expected move of `sesidi` per stock key and of `tesidi` per size/colour key.
+  std::map<std::string, xbase::Currency> stockMoves, cellMoves;
+  std::size_t warehouse = 0, sales = 0, lines = 0, rows = 0, skipped = 0;
+  const auto inLines = tables.StagingRecords(kLines);
+  const auto inRows = tables.StagingRecords(kSizeColour);
+  for (const Values& h : tables.StagingRecords(kHeaders)) {
+    const std::string type = ValueOf(h, "ftipdo");
+    if (type != "3" && (type != "4" || localSales.count(identity(h)))) {
+      ++skipped;
+      continue;
+    }
+    ++(type == "3" ? warehouse : sales);
+    for (const Values& l : inLines) {
+      if (ValueOf(l, "dtipdo") != type || ValueOf(l, "daareg") != ValueOf(h, "faareg") ||
+          ValueOf(l, "dnumre") != ValueOf(h, "fnumre"))
+        continue;
+      ++lines;
+      const int s = sign(ValueOf(l, "dsegca"));
+      if (s != 0)
+        stockMoves[common::StockKey(ValueOf(l, "dgrupp"), ValueOf(l, "dcodar"), ValueOf(l, "dcodde"))] +=
+            s * amount(l, "dqtamo");
+      for (const Values& r : inRows)
+        if (ValueOf(r, "maareg") == ValueOf(l, "daareg") && ValueOf(r, "mnumre") == ValueOf(l, "dnumre") &&
+            ValueOf(r, "mnumri") == ValueOf(l, "dnumri")) {
+          ++rows;
+          cellMoves[common::SizeColourStockKey(ValueOf(r, "mgrupp"), ValueOf(r, "mcodar"),
+                                               ValueOf(r, "mcodde"), ValueOf(r, "mrifri"),
+                                               ValueOf(r, "mrifco"))] += s * amount(r, "mqtamo");
+        }
+    }
+  }
+  EXPECT_EQ(skipped, 2u) << "the sales document already present and the type not imported";
+  ASSERT_GT(warehouse, 0u);
+  ASSERT_GT(sales, 0u);
+  ASSERT_GT(rows, 0u);
+  ASSERT_FALSE(stockMoves.empty());
+  // The balance `field` of the record of each key (0 for a record not there).
+  auto balances = [&](std::string_view table, const char* field,
+                      const std::map<std::string, xbase::Currency>& keys) {
+    std::vector<std::string> wanted;
+    for (const auto& [k, move] : keys) wanted.push_back(k);
+    std::vector<xbase::Currency> got;
+    for (const auto& record : tables.FindLocalKeys(table, wanted))
+      got.push_back(record ? amount(*record, field) : 0);
+    return got;
+  };
+  auto counter = [&](const char* id) {
+    for (const Values& r : tables.LocalRecords(kCounters))
+      if (ValueOf(r, "ID") == id && ValueOf(r, "anno") == "2024") return std::stoi(ValueOf(r, "prog"));
+    return -1;
+  };
+  const auto stockBefore = balances("MFARSA00", "sesidi", stockMoves);
+  const auto cellsBefore = balances("MFARST00", "tesidi", cellMoves);
+  const int warehouseBefore = counter("MOVMAG"), salesBefore = counter("DDTFATT");
+  const std::size_t linesBefore = tables.LocalRecords(kLines).size();
+  const std::size_t rowsBefore = tables.LocalRecords(kSizeColour).size();
+
+  RunOperation(9);
+
+  const auto after = tables.LocalRecords(kHeaders);
+  EXPECT_EQ(after.size(), local.size() + warehouse + sales);
+  EXPECT_EQ(tables.LocalRecords(kLines).size(), linesBefore + lines);
+  EXPECT_EQ(tables.LocalRecords(kSizeColour).size(), rowsBefore + rows);
+  EXPECT_EQ(counter("MOVMAG"), warehouseBefore + static_cast<int>(warehouse));
+  EXPECT_EQ(counter("DDTFATT"), salesBefore + static_cast<int>(sales));
+  for (const auto& [table, field, moves, before] :
+       {std::tuple{"MFARSA00", "sesidi", &stockMoves, &stockBefore},
+        std::tuple{"MFARST00", "tesidi", &cellMoves, &cellsBefore}}) {
+    const auto now = balances(table, field, *moves);
+    std::size_t i = 0;
+    for (const auto& [k, move] : *moves) {
+      EXPECT_EQ(now[i] - (*before)[i], move) << table << " " << k;
+      ++i;
+    }
+  }
+  for (std::size_t i = local.size(); i < after.size(); ++i) {
+    EXPECT_EQ(ValueOf(after[i], "foktra"), "X");
+    EXPECT_EQ(ValueOf(after[i], "faareg"), "2024");
+    EXPECT_NE(ValueOf(after[i], "fdatre"), "") << "rebuilt from the document date";
+    EXPECT_NE(ValueOf(after[i], "ftipmo"), "") << "the reasons lead to movement codes";
+  }
+  for (std::string_view t : {std::string_view("MFARSA00"), std::string_view("MFARCO00"),
+                             std::string_view("MFARST00")})
+    EXPECT_EQ(tables.CheckLocalIndex(t), std::vector<std::string>{}) << t;
 }
 
 }  // namespace
