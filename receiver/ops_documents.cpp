@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/catalogue.h"
 #include "common/field_copy.h"
@@ -68,7 +69,9 @@ double DateOfParts(const DateConverter& cd, const Field& year, const Field& mont
 }
 
 // The lookups of the import over the local code tables and articles, each open on the
-// index the lookup names for as long as the operation runs.
+// index the lookup names for as long as the operation runs. The operation writes none of
+// these tables, so each reason code and each article is looked up once and its answer
+// kept for the rest of the run.
 class Lookups {
  public:
   explicit Lookups(DataModules& data)
@@ -86,26 +89,31 @@ class Lookups {
   // The movement type of a document reason code: the TAB_DOC record of the code gives
   // the movement code (the reason code itself when it has none), whose TAB_MAG record
   // gives `timoav`; empty without such a record or when its `codmov` is empty.
-  std::string MovementType(const std::string& reason) {
-    const std::string movement =
-        documents_.FindKey(reason) ? documents_.FieldByName("codmov").AsString() : reason;
-    if (movements_.FindKey(movement) && !movements_.FieldByName("codmov").AsString().empty())
-      return movements_.FieldByName("timoav").AsString();
-    return {};
+  const std::string& MovementType(const std::string& reason) {
+    auto [known, added] = movementTypes_.try_emplace(reason);
+    if (added) {
+      const std::string movement =
+          documents_.FindKey(reason) ? documents_.FieldByName("codmov").AsString() : reason;
+      if (movements_.FindKey(movement) && !movements_.FieldByName("codmov").AsString().empty())
+        known->second = movements_.FieldByName("timoav").AsString();
+    }
+    return known->second;
   }
 
   // The description `adesar` of the article of a group and code, empty when there is
   // no such article.
-  std::string ArticleDescription(const std::string& group, std::int32_t code) {
-    if (articles_.FindKey(common::ArticleKey(group, std::to_string(code))))
-      return articles_.FieldByName("adesar").AsString();
-    return {};
+  const std::string& ArticleDescription(const std::string& group, std::int32_t code) {
+    auto [known, added] = descriptions_.try_emplace(common::ArticleKey(group, std::to_string(code)));
+    if (added && articles_.FindKey(known->first))
+      known->second = articles_.FieldByName("adesar").AsString();
+    return known->second;
   }
 
  private:
   Table& documents_;
   Table& movements_;
   Table& articles_;
+  std::unordered_map<std::string, std::string> movementTypes_, descriptions_;
 };
 
 // The local and inbound copies of one document table.

@@ -106,20 +106,26 @@ StockRecomputation::StockRecomputation(xbase::Table& stock, xbase::Table& costs,
       t_(sizeColour) {}
 
 // The stock record of the line's key (MFARSA00, index `key_u`): searched once, added by
-// the first step that needs it when there is none. Nothing else moves the stock table
-// while a line is handled, so once found or posted it stays the current record.
+// the first step that changes it when there is none. What the steps of one line change
+// in it is posted once, after the last step, with its composed fields; nothing else moves
+// the stock table meanwhile, so the record found stays the current one.
 class StockRecomputation::StockRecord {
  public:
   StockRecord(xbase::Table& table, const StockFields& f, const LineMovement& line,
               std::string key, std::string articleKey)
       : table_(table), f_(f), line_(line), key_(std::move(key)),
-        articleKey_(std::move(articleKey)), exists_(table.FindKey(key_)) {}
+        articleKey_(std::move(articleKey)), found_(table.FindKey(key_)) {}
 
-  bool Exists() const { return exists_; }
-  // Starts changing the record; when there is none, starts a new one with the line's
-  // group, article code and deposit (its balances empty).
-  void ChangeOrAdd() {
-    if (exists_) {
+  // Whether the key has a record: found, or added by an earlier step of this line.
+  bool Exists() const { return found_ || changing_; }
+  // A date of the record; the zero date (an empty date) when there is no record yet.
+  double DateOf(const xbase::Field* field) const { return Exists() ? field->AsDateTime() : 0; }
+  // Starts changing the record (the first step that changes it); when there is none,
+  // starts a new one with the line's group, article code and deposit, balances empty.
+  void Change() {
+    if (changing_) return;
+    changing_ = true;
+    if (found_) {
       table_.Edit();
       return;
     }
@@ -128,24 +134,21 @@ class StockRecomputation::StockRecord {
     f_.scodar->SetAsInteger(line_.article);
     f_.scodde->SetAsInteger(line_.deposit);
   }
-  // Starts changing the record, which exists.
-  void Change() { table_.Edit(); }
-  // Writes the composed fields `Key_U` and `InvMag` and posts.
+  // Writes `Key_U` and `InvMag` and posts, when a step changed the record.
   void Post() {
+    if (!changing_) return;
     f_.key->SetAsString(key_);
     f_.invMag->SetAsString(articleKey_);
     table_.Post();
-    exists_ = true;
   }
-  // Drops the change begun (a record begun by ChangeOrAdd is not added).
-  void Cancel() { table_.Cancel(); }
 
  private:
   xbase::Table& table_;
   const StockFields& f_;
   const LineMovement& line_;
   std::string key_, articleKey_;
-  bool exists_;
+  bool found_;
+  bool changing_ = false;
 };
 
 void StockRecomputation::UpdateForLine(const LineMovement& line) {
@@ -159,48 +162,39 @@ void StockRecomputation::UpdateForLine(const LineMovement& line) {
 
   // 1. Available stock, on the record of the stock key, added when there is none.
   if (const int sign = signs.Sign(1)) {
-    stock.ChangeOrAdd();
+    stock.Change();
     Add(s_.sesidi, sign * quantity);
-    stock.Post();
   }
   // 2. The progressive slot of positions 2-3, moved as position 4 says. Steps 2 and 3 act
   // on the record of step 1; without a sign at position 1 that is the same record, found
   // or added as step 1 would, with `sesidi` left as it is.
   if (const int sign = signs.Sign(4); sign != 0 && signs.Slot() != 0) {
-    stock.ChangeOrAdd();
+    stock.Change();
     Add(s_.slots[static_cast<std::size_t>(signs.Slot() - 1)], sign * quantity);
-    stock.Post();
   }
   // 3. Last load, unless the record holds a later one (an empty `sdaent` is the zero
   // date, so any document date is on or after it).
-  if (signs.At(5) == 'C') {
-    stock.ChangeOrAdd();
-    if (line.date >= s_.sdaent->AsDateTime()) {
-      s_.sqtulc->SetAsCurrency(quantity);
-      s_.sdaent->SetAsDateTime(line.date);
-      stock.Post();
-    } else {
-      stock.Cancel();
-    }
+  if (signs.At(5) == 'C' && line.date >= stock.DateOf(s_.sdaent)) {
+    stock.Change();
+    s_.sqtulc->SetAsCurrency(quantity);
+    s_.sdaent->SetAsDateTime(line.date);
   }
   // 4. Last unload, only on an existing record and unless it holds a later one.
-  if (signs.At(5) == 'S' && stock.Exists() && line.date >= s_.sdausc->AsDateTime()) {
+  if (signs.At(5) == 'S' && stock.Exists() && line.date >= stock.DateOf(s_.sdausc)) {
     stock.Change();
     s_.sqtuls->SetAsCurrency(quantity);
     s_.sdausc->SetAsDateTime(line.date);
-    stock.Post();
   }
   // 5 and 6. Values of loads and of unloads, only on an existing record.
   if (const int sign = signs.Sign(6); sign != 0 && stock.Exists()) {
     stock.Change();
     Add(s_.stvacd, sign * values.value);
-    stock.Post();
   }
   if (const int sign = signs.Sign(7); sign != 0 && stock.Exists()) {
     stock.Change();
     Add(s_.stvasd, sign * values.value);
-    stock.Post();
   }
+  stock.Post();
   // 7 and 8. Purchase totals of the cost record.
   if (const int sign = signs.Sign(8)) UpdateCost(line, values, sign, articleKey);
 }

@@ -87,6 +87,7 @@ std::optional<Currency> CurrencyProduct(Currency a, Currency b) {
 
 std::optional<Currency> CurrencyLessPercent(Currency x, Currency percent) {
   // x x (100 - p) / 100, with 100 - p exact in ten-thousandths.
+  if (percent == 0) return x;
   constexpr Currency kHundred = 100 * kCurrencyScale;
   Currency rest = 0;
   if (__builtin_sub_overflow(kHundred, percent, &rest)) return std::nullopt;
