@@ -14,21 +14,18 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "bench/operation_run.h"
 #include "common/catalogue.h"
 #include "common/keys.h"
-#include "platform/testing/fake_clock.h"
-#include "receiver/data_modules.h"
 #include "receiver/ops_documents.h"
-#include "receiver/progress.h"
-#include "receiver/run_context.h"
 #include "schema/code_tables.h"
 #include "schema/company_database.h"
 #include "schema/company_model.h"
 #include "schema/records.h"
 #include "tests/support/temp_dir.h"
-#include "ui/testing/fake_view.h"
 #include "xbase/session.h"
-#include "xbase/sql/query.h"
 #include "xbase/table.h"
 
 namespace {
@@ -265,23 +262,20 @@ Result Measure(const Size& size) {
 
   Result r;
   r.documents = size.documents;
+  // Both timings start with nothing left to write back from the steps before them.
+  ::sync();
   r.copySeconds = CopySeconds(FilesInvolved(root), dir.File("copy.bin"), r.bytes);
   std::filesystem::remove(dir.File("copy.bin"));
+  ::sync();
 
   xbase::Session session;
   session.Load(company.aliases);
   const std::uint32_t headersBefore = Records(session, "MFFBTE00");
   {
-    platform::testing::FakeClock clock;
-    ui::testing::FakeView view(clock);
-    receiver::OperationProgress progress(view);
-    receiver::DataModules data(session);
-    receiver::DateConverter cd;
-    xbase::Query tadi(session), query(session), selrighe(session);
-    receiver::RunContext run{data, progress, cd, tadi, query, selrighe};
+    tessaron::bench::OperationRun operation(session);
     const auto start = Clock::now();
-    receiver::ImportDocuments(run);
-    data.Dati_FromAs400.mffbteas.Close();
+    receiver::ImportDocuments(operation.run);
+    operation.data.Dati_FromAs400.mffbteas.Close();
     r.importSeconds = Seconds(start);
   }
   const long imported = static_cast<long>(Records(session, "MFFBTE00") - headersBefore);

@@ -55,14 +55,15 @@ std::int32_t BusinessYear(DataModules& data) {
   return year;
 }
 
-// A date from year, month and day fields; a part that no calendar date can have (outside
-// 0 to 65535) makes it impossible, so the zero date.
+// A date from year, month and day fields by the form's converter; a part that is no
+// whole number from 0 to 65535 cannot make a calendar date, so the date is the zero date.
 double DateOfParts(const DateConverter& cd, const Field& year, const Field& month,
                    const Field& day) {
   auto part = [](const Field& f) -> std::optional<std::uint16_t> {
-    const std::int32_t v = f.AsInteger();
-    if (v < 0 || v > 0xFFFF) return std::nullopt;
-    return static_cast<std::uint16_t>(v);
+    const xbase::Currency v = f.AsCurrency();
+    if (v < 0 || v % xbase::kCurrencyScale != 0 || v / xbase::kCurrencyScale > 0xFFFF)
+      return std::nullopt;
+    return static_cast<std::uint16_t>(v / xbase::kCurrencyScale);
   };
   const auto y = part(year), m = part(month), d = part(day);
   return y && m && d ? cd.FromYmd(*y, *m, *d) : 0;

@@ -103,7 +103,21 @@ StockRecomputation::SizeColourFields::SizeColourFields(xbase::Table& t)
 StockRecomputation::StockRecomputation(xbase::Table& stock, xbase::Table& costs,
                                        xbase::Table& sizeColour)
     : stock_(stock), costs_(costs), sizeColour_(sizeColour), s_(stock), c_(costs),
-      t_(sizeColour) {}
+      t_(sizeColour), stockRecords_(stock), costRecords_(costs), sizeColourRecords_(sizeColour) {}
+
+bool StockRecomputation::KnownRecords::Find(const std::string& key) {
+  if (const auto known = recnos_.find(key); known != recnos_.end()) {
+    table_.GoToRecord(known->second);
+    return true;
+  }
+  if (!table_.FindKey(key)) return false;
+  recnos_.emplace(key, table_.RecNo());
+  return true;
+}
+
+void StockRecomputation::KnownRecords::Added(const std::string& key) {
+  recnos_.emplace(key, table_.RecNo());
+}
 
 // The stock record of the line's key (MFARSA00, index `key_u`): searched once, added by
 // the first step that changes it when there is none. What the steps of one line change
@@ -111,10 +125,10 @@ StockRecomputation::StockRecomputation(xbase::Table& stock, xbase::Table& costs,
 // the stock table meanwhile, so the record found stays the current one.
 class StockRecomputation::StockRecord {
  public:
-  StockRecord(xbase::Table& table, const StockFields& f, const LineMovement& line,
-              std::string key, std::string articleKey)
-      : table_(table), f_(f), line_(line), key_(std::move(key)),
-        articleKey_(std::move(articleKey)), found_(table.FindKey(key_)) {}
+  StockRecord(xbase::Table& table, KnownRecords& records, const StockFields& f,
+              const LineMovement& line, std::string key, std::string articleKey)
+      : table_(table), records_(records), f_(f), line_(line), key_(std::move(key)),
+        articleKey_(std::move(articleKey)), found_(records.Find(key_)) {}
 
   // Whether the key has a record: found, or added by an earlier step of this line.
   bool Exists() const { return found_ || changing_; }
@@ -140,10 +154,12 @@ class StockRecomputation::StockRecord {
     f_.key->SetAsString(key_);
     f_.invMag->SetAsString(articleKey_);
     table_.Post();
+    if (!found_) records_.Added(key_);
   }
 
  private:
   xbase::Table& table_;
+  KnownRecords& records_;
   const StockFields& f_;
   const LineMovement& line_;
   std::string key_, articleKey_;
@@ -156,8 +172,8 @@ void StockRecomputation::UpdateForLine(const LineMovement& line) {
   const LineValues values = NetValues(line);
   const std::string article = Decimal(line.article);
   const std::string articleKey = common::ArticleKey(line.group, article);
-  StockRecord stock(stock_, s_, line, common::StockKey(line.group, article, Decimal(line.deposit)),
-                    articleKey);
+  StockRecord stock(stock_, stockRecords_, s_, line,
+                    common::StockKey(line.group, article, Decimal(line.deposit)), articleKey);
   const Currency quantity = line.quantity;
 
   // 1. Available stock, on the record of the stock key, added when there is none.
@@ -207,7 +223,8 @@ void StockRecomputation::UpdateCost(const LineMovement& line, const LineValues& 
   const std::string key = common::CostKey(line.group, Decimal(line.article));
   const Currency quantity = sign * line.quantity;
   const Currency value = sign * values.value;
-  if (costs_.FindKey(key)) {
+  const bool found = costRecords_.Find(key);
+  if (found) {
     costs_.Edit();
     Add(c_.sqtacd, quantity);
     Add(c_.svalcd, value);
@@ -226,6 +243,7 @@ void StockRecomputation::UpdateCost(const LineMovement& line, const LineValues& 
   c_.key->SetAsString(key);
   c_.invMag->SetAsString(articleKey);
   costs_.Post();
+  if (!found) costRecords_.Added(key);
 }
 
 void StockRecomputation::UpdateForSizeColour(const SizeColourMovement& row) {
@@ -234,7 +252,8 @@ void StockRecomputation::UpdateForSizeColour(const SizeColourMovement& row) {
       common::SizeColourStockKey(row.group, Decimal(row.article), Decimal(row.deposit),
                                  Decimal(row.row), Decimal(row.column));
   // 1. The record of the size/colour key, changed or added.
-  if (sizeColour_.FindKey(key))
+  const bool found = sizeColourRecords_.Find(key);
+  if (found)
     sizeColour_.Edit();
   else
     sizeColour_.Append();
@@ -255,6 +274,7 @@ void StockRecomputation::UpdateForSizeColour(const SizeColourMovement& row) {
   // 5. The key, and the record is written even when no position moved anything.
   t_.key->SetAsString(key);
   sizeColour_.Post();
+  if (!found) sizeColourRecords_.Added(key);
 }
 
 }  // namespace receiver

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "xbase/currency.h"
 
@@ -114,6 +115,22 @@ class StockRecomputation {
         *tvendi, *key;
   };
 
+  // Finds the record of a key: on the table's index the first time, then straight by
+  // the record number found. The recomputation is the only writer of its tables while it
+  // runs and removes no record, so a key once found stays on the same record.
+  class KnownRecords {
+   public:
+    explicit KnownRecords(xbase::Table& table) : table_(table) {}
+    // Positions the table on the record of `key` and says whether there is one.
+    bool Find(const std::string& key);
+    // The table's current record, just added, is the record of `key`.
+    void Added(const std::string& key);
+
+   private:
+    xbase::Table& table_;
+    std::unordered_map<std::string, std::uint32_t> recnos_;
+  };
+
   // One stock record (of one key) while a line moves it.
   class StockRecord;
   void UpdateCost(const LineMovement& line, const LineValues& values, int sign,
@@ -125,6 +142,7 @@ class StockRecomputation {
   StockFields s_;
   CostFields c_;
   SizeColourFields t_;
+  KnownRecords stockRecords_, costRecords_, sizeColourRecords_;
 };
 
 }  // namespace receiver

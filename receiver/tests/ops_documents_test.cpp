@@ -252,6 +252,8 @@ TEST_F(DocumentImport, RegistrationDateFromTheDocumentDateWhenEmpty) {
       {Header("3", "2004", "5", {{"faadoc", "1899"}}), ""},
       {Header("3", "2004", "6", {{"faadoc", "70000"}}), ""},
       {Header("3", "2004", "7", {{"faadoc", "4"}}), ""},  // a two-digit year is not widened
+      {Header("3", "2004", "8", {{"faadoc", "999999999"}}), ""},
+      {Header("3", "2004", "9", {{"fggdoc", "15.5"}}), ""},
   };
   for (const Case& c : cases) tables_->AddStaging(kHeaders, c.header);
   RunOperation(9);
