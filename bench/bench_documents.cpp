@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "bench/operation_run.h"
+#include "bench/plain_copy.h"
 #include "common/catalogue.h"
 #include "common/keys.h"
 #include "receiver/ops_documents.h"
@@ -214,28 +215,19 @@ std::vector<std::string> FilesInvolved(const std::string& root) {
   return files;
 }
 
-// One sequential read of the files in 1 MiB blocks, written out to one file.
-double CopySeconds(const std::vector<std::string>& files, const std::string& out,
+// One sequential read and write of every file, each to a copy of its own.
+double CopySeconds(const std::vector<std::string>& files, const std::string& dir,
                    std::uint64_t& bytes) {
-  const auto start = Clock::now();
-  std::FILE* o = std::fopen(out.c_str(), "wb");
-  std::vector<char> buffer(1 << 20);
+  double seconds = 0;
   bytes = 0;
+  int n = 0;
   for (const std::string& path : files) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in || !o) {
-      std::fprintf(stderr, "cannot copy %s\n", path.c_str());
-      std::exit(1);
-    }
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
-      std::fwrite(buffer.data(), 1, n, o);
-      bytes += n;
-    }
-    std::fclose(in);
+    const std::string copy = dir + "/copy" + std::to_string(++n);
+    seconds += tessaron::bench::PlainCopySeconds(path, copy);
+    bytes += std::filesystem::file_size(path);
+    std::filesystem::remove(copy);
   }
-  std::fclose(o);
-  return Seconds(start);
+  return seconds;
 }
 
 std::uint32_t Records(xbase::Session& session, std::string_view table) {
@@ -264,8 +256,7 @@ Result Measure(const Size& size) {
   r.documents = size.documents;
   // Both timings start with nothing left to write back from the steps before them.
   ::sync();
-  r.copySeconds = CopySeconds(FilesInvolved(root), dir.File("copy.bin"), r.bytes);
-  std::filesystem::remove(dir.File("copy.bin"));
+  r.copySeconds = CopySeconds(FilesInvolved(root), dir.path().string(), r.bytes);
   ::sync();
 
   xbase::Session session;

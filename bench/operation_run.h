@@ -3,8 +3,8 @@
 // on a session, the form's shared objects and a progress display on a view nobody sees.
 #include "platform/testing/fake_clock.h"
 #include "receiver/data_modules.h"
-#include "receiver/progress.h"
 #include "receiver/run_context.h"
+#include "shell/progress.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
 #include "xbase/sql/query.h"
@@ -17,7 +17,7 @@ struct OperationRun {
 
   platform::testing::FakeClock clock;
   ui::testing::FakeView view{clock};
-  receiver::OperationProgress progress{view};
+  shell::OperationProgress progress{view};
   receiver::DataModules data;
   receiver::DateConverter cd;
   xbase::Query tadi, query, selrighe;

@@ -85,8 +85,11 @@ void RunKeyedMerge(RunContext& run, const KeyedMerge& merge) {
   xbase::Table& staging = ModuleTable(run.data, common::Alias::kFromAs400, merge.table);
   const std::string_view index = merge.index.empty() ? entry.index : merge.index;
 
+  ImportTables tables{local, index, staging, merge.closeAfter};
+  if (merge.beforeCount)
+    tables.beforeCount = [&] { merge.beforeCount(run, MergeTables{local, staging}); };
   std::optional<BoundMerge> bound;
-  ImportRecords(run, {local, index, staging, merge.closeAfter}, [&] {
+  ImportRecords(run, tables, [&] {
     if (!bound) bound.emplace(merge, local, staging);
     bound->MergeCurrent();
   });

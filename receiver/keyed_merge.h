@@ -81,6 +81,9 @@ struct KeyedMerge {
   std::function<RecordTest(MergeTables)> accept = {};
   std::function<RecordFind(MergeTables)> find = {};
   std::function<RecordStep(MergeTables)> afterCopy = {};
+  // Runs once, with both tables open, before the staging records are counted (the
+  // import loop's `beforeCount`): a merge that first removes staging records does it here.
+  std::function<void(RunContext&, MergeTables)> beforeCount = {};
 };
 
 // Runs `merge` as an operation of the run: the staging table walked by the import loop
