@@ -14,8 +14,10 @@ namespace tadima = common::tadima;
 // The head part of a size/colour table and its size rows.
 constexpr std::string_view kSizeColourHead = "TC";
 constexpr std::string_view kSizeRows = "T2";
-// The size values of a size row, and how many a group holds.
+// The size values of a size row, the local fields they come from, and how many a group
+// holds.
 constexpr std::string_view kSizeValuePrefix = "tcri";
+constexpr std::string_view kLocalSizePrefix = "TCRI";
 constexpr int kSizesPerGroup = 30;
 // The slot of a size row that carries its sequence digit.
 constexpr std::string_view kSequenceField = "tcpro";
@@ -28,7 +30,7 @@ std::string RowKey(const tadima::TableCode& code, const RowText& text) {
 }
 
 // One record of `code`; `local` names the local field a slot's field is filled from, and
-// `fixed` gives the text of slots that take no local value (the sequence digit).
+// a size row's `sequence` digit fills its sequence slot.
 tadima::PackedRecord PackOne(std::string_view table, const tadima::TableCode& code,
                              const RowText& text,
                              const std::function<std::string(std::string_view)>& local,
@@ -60,7 +62,7 @@ std::string SizeRowField(std::string_view slotField, int sequence) {
           slotField.data() + slotField.size()) {
     return std::string(slotField);
   }
-  return "TCRI" + common::PadLeft(std::to_string(kSizesPerGroup * (sequence - 1) + n), '0', 2);
+  return std::string(kLocalSizePrefix) + common::PadLeft(std::to_string(kSizesPerGroup * (sequence - 1) + n), '0', 2);
 }
 
 std::vector<tadima::PackedRecord> PackCodeTableRow(std::string_view table,
