@@ -4,8 +4,12 @@
 // position j (so it stays below 100 while records are processed), 100 when it is done.
 // The value is repainted whenever it changes. The receiver shows its operations on `p2`,
 // the sender its exports on `pbar2`.
+//
+// It also keeps the operation's figures: the records announced, and the records the
+// operation added to and changed in the tables it watches (write_tally.h).
 #include <cstdint>
 
+#include "shell/write_tally.h"
 #include "ui/view.h"
 
 namespace shell {
@@ -21,15 +25,25 @@ class OperationProgress {
   // The operation's records are done: the bar shows 100.
   void Finish();
 
+  // The records written to the open `table` while the returned watch lives count as the
+  // operation's added and changed records.
+  [[nodiscard]] WriteTally::Watching WatchWrites(xbase::Table& table) { return writes_.Watch(table); }
+
   // The records announced since the last Reset (the operation's final figure).
   std::int64_t Records() const { return records_; }
-  void Reset() { records_ = 0; }
+  std::int64_t Added() const { return writes_.Appended(); }
+  std::int64_t Changed() const { return writes_.Rewritten(); }
+  void Reset() {
+    records_ = 0;
+    writes_.Reset();
+  }
 
  private:
   ui::View& view_;
   int bar_;
   std::int64_t count_ = 0;
   std::int64_t records_ = 0;
+  WriteTally writes_;
 };
 
 }  // namespace shell

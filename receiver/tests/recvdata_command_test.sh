@@ -26,11 +26,15 @@ printf 'F12\n' | "$recvdata" >out.txt 2>err.txt; status=$?
 check "F12 closes with status 0" [ "$status" -eq 0 ]
 check "no run after F12" [ "$(wc -l <out.txt)" -eq 1 ]
 
-echo "== A R without the restore tool: no run, the window waits"
+echo "== A R without the restore tool: no run, the window waits; input ends: status 1"
 "$recvdata" A R </dev/null >out.txt 2>err.txt; status=$?
-check "exit status 0" [ "$status" -eq 0 ]
+check "exit status 1: nothing was imported" [ "$status" -eq 1 ]
+check "names the tool it tried" grep -qxF 'starting the restore tool: c:\Tessaron6\bin\rsttool.exe NCR R' out.txt
 check "says why nothing ran" grep -q "rsttool could not be started" out.txt
-check "no operation ran" [ "$(wc -l <out.txt)" -eq 2 ]
+check "no operation ran" [ "$(wc -l <out.txt)" -eq 3 ]
+{ sleep 4; echo F12; } | "$recvdata" A R >out.txt 2>err.txt; status=$?
+check "F12 typed after the failed start closes with status 0" [ "$status" -eq 0 ]
+check "after the failed start" grep -q "rsttool could not be started" out.txt
 
 echo "== A R with the restore tool: started in its directory with NCR R, waited for"
 tool="$work/co/product/bin/RSTTOOL.EXE"

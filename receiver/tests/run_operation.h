@@ -1,6 +1,7 @@
 #pragma once
 // Runs one operation of the receiver's run on the default session's aliases and reports
 // what the progress display showed.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ struct RunReport {
   std::vector<int> progress;  // every position the progress bar was set to, in order
   // The data-module tables left open by the operation, as "ALIAS TABLE".
   std::vector<std::string> openTables;
+  // The operation's figures: the staging records it announced, the local records it
+  // added and changed.
+  std::int64_t records = 0, added = 0, changed = 0;
 };
 
 RunReport RunOperation(int number);

@@ -60,8 +60,8 @@ check "Esci: no run" [ "$(wc -l <out.txt)" -eq 1 ]
 echo "== A: runs by itself, counts, starts no tool"
 "$senddata" A </dev/null >out.txt 2>err.txt; status=$?
 check "exit status 0" [ "$status" -eq 0 ]
-check "a line per phase, in order" bash -c "grep -E '^(Anagrafica|Movimento|Riepiloghi|Tabelle|Ordini)' out.txt | cut -c1-12 | tr '\n' '|' | grep -qxF 'Anagrafica C|Anagrafica A|Movimento Ma|Riepiloghi F|Tabelle: 0 r|Ordini Clien|'"
-check "the phase line of the customers" grep -qxF "Anagrafica Clienti/Fornitori : 0 records" out.txt
+check "a line per phase, in order" bash -c "grep -E '^(Anagrafica|Movimento|Riepiloghi|Tabelle|Ordini)' out.txt | cut -c1-12 | tr '\n' '|' | grep -qxF 'Anagrafica C|Anagrafica A|Movimento Ma|Riepiloghi F|Tabelle: 0 s|Ordini Clien|'"
+check "the phase line of the customers: staged and flagged" grep -qxF "Anagrafica Clienti/Fornitori : 0 staged, 0 flagged" out.txt
 check "Fine, then the count on its own line" bash -c "grep -A1 -xF Fine out.txt | tail -n1 | grep -qxF 'Totale: 1'"
 check "every staging table of the phases emptied" phases_emptied
 check "MFRICF00 counted, not emptied" count_is "MFRICF00=1"
