@@ -98,6 +98,7 @@ inline constexpr std::string_view kOrderSizeColour = "MFORTC00";
 inline constexpr std::string_view kTableExchange = "TADIMA00";
 inline constexpr std::string_view kRegistrationCounters = "id_reg";
 inline constexpr std::string_view kParameters = "TAB_PAR";
+inline constexpr std::string_view kPaymentTerms = "TAB_PAG";
 inline constexpr std::string_view kSizeColourHeads = "tc00";
 inline constexpr std::string_view kSizeRows = "t200";
 }  // namespace tables

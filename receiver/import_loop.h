@@ -1,6 +1,7 @@
 #pragma once
 // The walk that every import operation makes over its staging table, so that none
-// repeats it: the local table is closed, its index selected and opened; the staging
+// repeats it: the local table is closed, its index selected and opened (and emptied,
+// for an import that replaces the local table's content); the staging
 // table is opened; both go to their first record; the staging record count N is taken
 // and the bar shows 0. Then exactly N staging records are processed from the first, the
 // bar showing j x 100 / N before the record at position j, the staging table moving to
@@ -24,6 +25,7 @@ struct ImportTables {
   std::string_view localIndex;  // empty: the local table is not searched by an index
   xbase::Table& staging;
   CloseAfter closeAfter = CloseAfter::kLocal;
+  bool emptyLocal = false;  // every local record is removed before the walk
 };
 
 // Runs the walk; `importRecord` handles the current staging record (merging it into

@@ -3,6 +3,9 @@
 #include "receiver/operation_table.h"
 #include "receiver/ops_articles.h"
 #include "receiver/ops_customers.h"
+#include "receiver/ops_invoice_summaries.h"
+#include "receiver/ops_notes_payment_terms.h"
+#include "receiver/ops_replaced_summaries.h"
 
 namespace receiver {
 
@@ -11,6 +14,13 @@ OperationTable StandardOperations() {
       {1, MergeOperation(CustomerMerge())},
       {2, MergeOperation(ShippingAddressMerge())},
       {3, MergeOperation(ArticleMerge())},
+      {10, MergeOperation(InvoiceSummaryMerge())},
+      {11, MergeOperation(VatRateMerge())},
+      {12, MergeOperation(DueDateMerge())},
+      {14, MergeOperation(CustomerSummaryRefill())},
+      {15, MergeOperation(LastPriceRefill())},
+      {16, MergeOperation(NoteMerge())},
+      {17, MergeOperation(PaymentTermMerge())},
   });
 }
 

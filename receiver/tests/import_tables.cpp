@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "common/catalogue.h"
@@ -20,6 +21,11 @@ namespace {
 
 std::string Local() { return std::string(common::AliasName(common::Alias::kDitta)); }
 std::string Staging() { return std::string(common::AliasName(common::Alias::kFromAs400)); }
+std::string Common() { return std::string(common::AliasName(common::Alias::kTabComuni)); }
+// The alias of a table's local copy.
+std::string LocalAlias(std::string_view table) {
+  return std::string(common::AliasName(common::Table(table).home));
+}
 
 Values ReadRecord(xbase::Table& table) {
   Values record;
@@ -31,11 +37,18 @@ Values ReadRecord(xbase::Table& table) {
 }  // namespace
 
 ImportTestTables::ImportTestTables()
-    : localDir_(dir_.File("ditta")), stagingDir_(dir_.File("fromas400")) {
-  std::filesystem::create_directories(localDir_);
-  std::filesystem::create_directories(stagingDir_);
+    : localDir_(dir_.File("ditta")),
+      stagingDir_(dir_.File("fromas400")),
+      commonDir_(dir_.File("tabcomuni")) {
+  for (const std::string* dir : {&localDir_, &stagingDir_, &commonDir_})
+    std::filesystem::create_directories(*dir);
   xbase::Session::Default().SetAlias(Local(), localDir_);
   xbase::Session::Default().SetAlias(Staging(), stagingDir_);
+  xbase::Session::Default().SetAlias(Common(), commonDir_);
+}
+
+std::string ImportTestTables::LocalDirOf(std::string_view table) const {
+  return xbase::Session::Default().AliasDirectory(LocalAlias(table));
 }
 
 void ImportTestTables::CreateGeneratedCompany() {
@@ -44,6 +57,7 @@ void ImportTestTables::CreateGeneratedCompany() {
   schema::FillCompany(xbase::Session::Default(), {});
   localDir_ = xbase::Session::Default().AliasDirectory(Local());
   stagingDir_ = xbase::Session::Default().AliasDirectory(Staging());
+  commonDir_ = xbase::Session::Default().AliasDirectory(Common());
 }
 
 void ImportTestTables::Create(std::string_view table, std::string_view extraLocal,
@@ -54,7 +68,7 @@ void ImportTestTables::Create(std::string_view table, std::string_view extraLoca
       local.layout.fields.push_back(f);
     local.layout.ComputeOffsets();
   }
-  schema::CreateTable(localDir_, local);  // with its .MDX
+  schema::CreateTable(LocalDirOf(table), local);  // with its .MDX
   schema::TableSchema staging = schema::SchemaOf(table);
   staging.tags.clear();  // the staging tables are only read in their natural order
   if (!stagingOverrides.empty()) {
@@ -80,13 +94,13 @@ void ImportTestTables::Add(const std::string& alias, std::string_view table,
 }
 
 void ImportTestTables::AddLocal(std::string_view table, const Values& values) {
-  Add(Local(), table, std::vector<Values>{values});
+  Add(LocalAlias(table), table, std::vector<Values>{values});
 }
 void ImportTestTables::AddStaging(std::string_view table, const Values& values) {
   Add(Staging(), table, std::vector<Values>{values});
 }
 void ImportTestTables::AddLocalRecords(std::string_view table, const std::vector<Values>& records) {
-  Add(Local(), table, records);
+  Add(LocalAlias(table), table, records);
 }
 void ImportTestTables::AddStagingRecords(std::string_view table, const std::vector<Values>& records) {
   Add(Staging(), table, records);
@@ -104,7 +118,7 @@ std::vector<Values> ImportTestTables::Records(const std::string& alias,
 }
 
 std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
-  return Records(Local(), table);
+  return Records(LocalAlias(table), table);
 }
 std::vector<Values> ImportTestTables::StagingRecords(std::string_view table) const {
   return Records(Staging(), table);
@@ -118,7 +132,7 @@ std::optional<Values> ImportTestTables::FindLocal(std::string_view table,
 std::vector<std::optional<Values>> ImportTestTables::FindLocalKeys(
     std::string_view table, const std::vector<std::string>& keys) const {
   xbase::Table t;
-  t.SetDatabaseName(Local());
+  t.SetDatabaseName(LocalAlias(table));
   t.SetTableName(std::string(table));
   t.SetIndexName(std::string(common::Table(table).index));
   t.Open();
@@ -130,11 +144,11 @@ std::vector<std::optional<Values>> ImportTestTables::FindLocalKeys(
 
 std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view table) const {
   xbase::Table t;
-  t.SetDatabaseName(Local());
+  t.SetDatabaseName(LocalAlias(table));
   t.SetTableName(std::string(table));
   t.Open();
   xbase::TableFile& file = t.File();
-  const std::string mdx = (std::filesystem::path(localDir_) / schema::IndexFileName(table)).string();
+  const std::string mdx = (std::filesystem::path(LocalDirOf(table)) / schema::IndexFileName(table)).string();
   auto result = xbase::mdx::testing::CheckMdx(
       mdx, file.Layout(), file.RecordCount(),
       [&file](std::uint32_t recno) { return file.Record(recno); });
@@ -171,6 +185,13 @@ Values DistinctValues(std::string_view table, const std::vector<common::FieldUse
       value += std::to_string(seed * 1000 + i);
       value.resize(std::min<std::size_t>(value.size(),
                                          layout.fields.at(layout.FindField(f.name)).length));
+    } else if (f.kind == common::Kind::kInteger) {
+      value = std::to_string(seed * 100 + i);
+    } else if (f.kind == common::Kind::kDate) {
+      char date[16];
+      std::snprintf(date, sizeof date, "%02d/%02d/%04d", 1 + (seed * 7 + i) % 28,
+                    1 + (seed + i) % 12, 2000 + seed % 50);
+      value = date;
     } else {
       value = std::to_string(seed * 100 + i);
       value += ".25";

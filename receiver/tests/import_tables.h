@@ -1,7 +1,8 @@
 #pragma once
-// Test support for the import operations: a temporary company with the local alias
-// (KRV6DITTA) and the inbound staging alias (KRV6DITTAFROMAS400), tables created from
-// the product layouts, records written and read by field name as text.
+// Test support for the import operations: a temporary company with the local aliases
+// (KRV6DITTA, and KRV6TABCOMUNI for the tables common to all companies) and the inbound
+// staging alias (KRV6DITTAFROMAS400), tables created from the product layouts, records
+// written and read by field name as text. A table's local copy is in its catalogue home.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 
 class ImportTestTables {
  public:
-  // Points both aliases of the default session at fresh folders.
+  // Points the aliases of the default session at fresh folders.
   ImportTestTables();
 
   // Replaces the folders by a whole generated company with its local data and an
@@ -54,6 +55,8 @@ class ImportTestTables {
 
   const std::string& LocalDir() const { return localDir_; }
   const std::string& StagingDir() const { return stagingDir_; }
+  // The folder of the alias that holds the local copy of `table`.
+  std::string LocalDirOf(std::string_view table) const;
 
  private:
   void Add(const std::string& alias, std::string_view table,
@@ -61,7 +64,7 @@ class ImportTestTables {
   std::vector<Values> Records(const std::string& alias, std::string_view table) const;
 
   tessaron::test::TempDir dir_;
-  std::string localDir_, stagingDir_;
+  std::string localDir_, stagingDir_, commonDir_;
 };
 
 // The value of `field` (any letter case) in `record`; fails the test when missing.
@@ -70,7 +73,8 @@ std::string ValueOf(const Values& record, std::string_view field);
 Values With(Values values, std::string_view field, std::string value);
 // A value for every field of `list`, distinct between fields and between seeds, that
 // fits the field of `table`'s layout and reads back as written: a letter and digits for
-// a text field, a number with two decimals for a fixed-point one.
+// a text field, a number with two decimals for a fixed-point or floating-point one, a
+// whole number for an integer one, a date "DD/MM/YYYY" for a date.
 Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list,
                       int seed);
 
