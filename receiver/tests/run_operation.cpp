@@ -28,6 +28,7 @@ RunReport RunOperation(int number) {
   StandardOperations().Get(number)(run);
 
   RunReport report;
+  report.imported = progress.Imported();
   for (const std::string& event : view.Events("progress ")) {
     std::istringstream fields(event.substr(sizeof("progress ") - 1));
     int bar = 0, percent = 0;
