@@ -2,6 +2,7 @@
 
 #include <string>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "common/dates.h"
@@ -274,14 +275,24 @@ void WriteCommonTables(xbase::Session& s, Counts& counts, bool inbound) {
   Writer ums(s, shared, "TAB_UMS", counts);
   for (const Pair& u : {Pair{"PZ", "Pezzi"}, Pair{"MT", "Metri"}, Pair{"KG", "Chilogrammi"}})
     ums.Begin().Text("codum", u.code).Text("desum", u.description).Text("trasf", flag).Post();
+  // The AS/400 sends some of the payment terms: one as the company has it, one changed
+  // at head office and one the company does not have yet.
   Writer pag(s, shared, "TAB_PAG", counts);
-  const Pair terms[] = {{"R30", "Rimessa diretta 30 gg"}, {"R60", "Rimessa diretta 60 gg"},
-                        {"RB", "Ricevuta bancaria 30/60"}, {"BB", "Bonifico bancario"}};
-  for (std::size_t i = inbound ? 2 : 0; i < std::size(terms); ++i)
-    pag.Begin().Text("codpag", terms[i].code).Text("tiporata", "M").Text("gioscad1", "30")
-        .Text("gioscad2", i == 2 ? "60" : "").Text("gioscad3", "").Text("despag", terms[i].description)
-        .Text("mesecom", "N").Text("tipoprata", "1").Text("partinical", "N")
-        .Text("numrate", i == 2 ? "2" : "1").Text("gioiprata", "0").Text("gioirrats", "30").Post();
+  const Pair localTerms[] = {{"R30", "Rimessa diretta 30 gg"}, {"R60", "Rimessa diretta 60 gg"},
+                             {"RB", "Ricevuta bancaria 30/60"}, {"BB", "Bonifico bancario"}};
+  const Pair sentTerms[] = {{"RB", "Ricevuta bancaria 30/60"},
+                            {"BB", "Bonifico bancario 30 gg fine mese"},
+                            {"R90", "Rimessa diretta 90 gg"}};
+  const std::span<const Pair> terms = inbound ? std::span<const Pair>(sentTerms)
+                                              : std::span<const Pair>(localTerms);
+  for (const Pair& t : terms) {
+    const bool twoInstalments = t.code == std::string_view("RB");
+    pag.Begin().Text("codpag", t.code).Text("tiporata", "M").Text("gioscad1", "30")
+        .Text("gioscad2", twoInstalments ? "60" : "").Text("gioscad3", "").Text("despag", t.description)
+        .Text("mesecom", inbound && t.code == std::string_view("BB") ? "S" : "N")
+        .Text("tipoprata", "1").Text("partinical", "N").Text("numrate", twoInstalments ? "2" : "1")
+        .Text("gioiprata", "0").Text("gioirrats", "30").Post();
+  }
   Writer sst(s, inbound ? Alias::kFromAs400 : Alias::kDitteComuni, "TAB_SST", counts);
   sst.Begin().Text("codst", "01").Text("desst", "Sede legale").Text("trasf", flag).Post();
 }

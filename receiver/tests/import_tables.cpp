@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -58,6 +59,15 @@ void ImportTestTables::CreateGeneratedCompany() {
   localDir_ = xbase::Session::Default().AliasDirectory(Local());
   stagingDir_ = xbase::Session::Default().AliasDirectory(Staging());
   commonDir_ = xbase::Session::Default().AliasDirectory(Common());
+}
+
+std::string ImportTestTables::CreateDemoCompany() {
+  const std::string company = dir_.File("demo");
+  xbase::Session::Default().Load(schema::MakeDemoCompany(company));
+  localDir_ = xbase::Session::Default().AliasDirectory(Local());
+  stagingDir_ = xbase::Session::Default().AliasDirectory(Staging());
+  commonDir_ = xbase::Session::Default().AliasDirectory(Common());
+  return company;
 }
 
 void ImportTestTables::Create(std::string_view table, std::string_view extraLocal,
@@ -153,6 +163,29 @@ std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view tabl
       mdx, file.Layout(), file.RecordCount(),
       [&file](std::uint32_t recno) { return file.Record(recno); });
   return result.problems;
+}
+
+std::vector<std::string> ImportTestTables::CheckIndexesOf(common::Alias alias) const {
+  const std::string aliasName(common::AliasName(alias));
+  std::vector<std::string> problems;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(xbase::Session::Default().AliasDirectory(aliasName))) {
+    const std::filesystem::path& path = entry.path();
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension != ".MDX") continue;
+    xbase::Table t;
+    t.SetDatabaseName(aliasName);
+    t.SetTableName(path.stem().string());
+    t.Open();
+    xbase::TableFile& file = t.File();
+    auto result = xbase::mdx::testing::CheckMdx(
+        path.string(), file.Layout(), file.RecordCount(),
+        [&file](std::uint32_t recno) { return file.Record(recno); });
+    for (const std::string& p : result.problems)
+      problems.push_back(path.filename().string() + ": " + p);
+  }
+  return problems;
 }
 
 std::string ValueOf(const Values& record, std::string_view field) {
