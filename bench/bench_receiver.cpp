@@ -160,24 +160,29 @@ int main(int argc, char** argv) {
   const auto target = static_cast<std::uint64_t>(1000000 * scale);
   tessaron::test::TempDir dir;
 
-  // The staging records grow with the generator's scale, over a fixed part (the code
-  // tables): scales 1 and 2 first, to find the scale that reaches the target.
-  const std::uint64_t one = StagingRecords(GenerateCompany(dir.File("scale1"), 1));
-  const std::uint64_t two = StagingRecords(GenerateCompany(dir.File("scale2"), 2));
-  const double perUnit = static_cast<double>(two - one);
-  const double fixed = static_cast<double>(one) - perUnit;
-  const int generatorScale =
-      std::max(1, static_cast<int>(std::ceil((static_cast<double>(target) - fixed) / perUnit)));
-  auto t0 = Clock::now();
-  const std::string aliases = GenerateCompany(dir.File("company"), generatorScale);
-  const std::uint64_t staging = StagingRecords(aliases);
-  std::printf("company: generator scale %d, %llu staging records (%llu at scale 1), "
-              "made in %.1f s\n",
-              generatorScale, static_cast<unsigned long long>(staging),
-              static_cast<unsigned long long>(one), Seconds(Clock::now() - t0));
-  if (staging < target) {
-    std::fprintf(stderr, "the delivery holds fewer staging records than asked for\n");
-    return 1;
+  // The staging records grow with the generator's scale over a fixed part (the code
+  // tables): the scale is guessed from scales 10 and 20, and raised until the delivery
+  // reaches the target.
+  const std::uint64_t ten = StagingRecords(GenerateCompany(dir.File("scale10"), 10));
+  const std::uint64_t twenty = StagingRecords(GenerateCompany(dir.File("scale20"), 20));
+  const double perUnit = static_cast<double>(twenty - ten) / 10;
+  const double fixed = static_cast<double>(ten) - 10 * perUnit;
+  int generatorScale = std::max(
+      1, static_cast<int>(std::ceil(1.01 * (static_cast<double>(target) - fixed) / perUnit)));
+  std::string aliases;
+  std::uint64_t staging = 0;
+  for (int attempt = 0;; ++attempt) {
+    const auto t0 = Clock::now();
+    const std::string root = dir.File("company" + std::to_string(attempt));
+    aliases = GenerateCompany(root, generatorScale);
+    staging = StagingRecords(aliases);
+    std::printf("company: generator scale %d, %llu staging records, made in %.1f s\n",
+                generatorScale, static_cast<unsigned long long>(staging),
+                Seconds(Clock::now() - t0));
+    if (staging >= target) break;
+    fs::remove_all(root);
+    generatorScale = static_cast<int>(
+        std::ceil(generatorScale * 1.01 * static_cast<double>(target) / static_cast<double>(staging)));
   }
 
   xbase::Session& session = xbase::Session::Default();

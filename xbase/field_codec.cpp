@@ -384,6 +384,10 @@ bool ReadFixedFast(const FieldDef& f, const std::uint8_t* record, Currency& valu
   const char* end = p + f.length;
   while (p < end && *p == ' ') ++p;
   while (end > p && end[-1] == ' ') --end;
+  if (p == end) {  // a blank number, the commonest value of all: 0
+    value = 0;
+    return true;
+  }
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
   std::int64_t magnitude = 0;
