@@ -22,7 +22,7 @@ KeyParts Resolve(xbase::Table& table, const KeyRule& rule) {
 class BoundMerge {
  public:
   BoundMerge(const KeyedMerge& merge, xbase::Table& local, xbase::Table& staging,
-             OperationProgress& progress)
+             shell::OperationProgress& progress)
       : local_(local),
         progress_(progress),
         replace_(merge.replaceLocal),
@@ -74,7 +74,7 @@ class BoundMerge {
   };
 
   xbase::Table& local_;
-  OperationProgress& progress_;
+  shell::OperationProgress& progress_;
   bool replace_;
   common::FieldCopier copier_;
   KeyParts searchKey_;
@@ -108,8 +108,12 @@ void RunKeyedMerge(RunContext& run, const KeyedMerge& merge) {
   xbase::Table& staging = ModuleTable(run.data, common::Alias::kFromAs400, merge.table);
   const std::string_view index = merge.index.empty() ? entry.index : merge.index;
 
+  ImportTables tables{local, index, staging, merge.closeAfter};
+  tables.emptyLocal = merge.replaceLocal;
+  if (merge.beforeCount)
+    tables.beforeCount = [&] { merge.beforeCount(run, MergeTables{local, staging}); };
   std::optional<BoundMerge> bound;
-  ImportRecords(run, {local, index, staging, merge.closeAfter, merge.replaceLocal}, [&] {
+  ImportRecords(run, tables, [&] {
     if (!bound) bound.emplace(merge, local, staging, run.progress);
     bound->MergeCurrent();
   });

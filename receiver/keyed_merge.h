@@ -89,6 +89,9 @@ struct KeyedMerge {
   std::function<RecordTest(MergeTables)> accept = {};
   std::function<RecordFind(MergeTables)> find = {};
   std::function<RecordStep(MergeTables)> afterCopy = {};
+  // Runs once, with both tables open, before the staging records are counted (the
+  // import loop's `beforeCount`): a merge that first removes staging records does it here.
+  std::function<void(RunContext&, MergeTables)> beforeCount = {};
 };
 
 // An `afterCopy` hook that writes into the local `field` the staging record's two-digit

@@ -5,7 +5,9 @@
 #include "receiver/ops_customers.h"
 #include "receiver/ops_invoice_summaries.h"
 #include "receiver/ops_notes_payment_terms.h"
+#include "receiver/ops_prices.h"
 #include "receiver/ops_replaced_summaries.h"
+#include "receiver/ops_stock.h"
 
 namespace receiver {
 
@@ -14,6 +16,11 @@ OperationTable StandardOperations() {
       {1, MergeOperation(CustomerMerge())},
       {2, MergeOperation(ShippingAddressMerge())},
       {3, MergeOperation(ArticleMerge())},
+      {4, MergeOperation(BarcodeMerge())},
+      {5, MergeOperation(PriceListMerge())},
+      {6, MergeOperation(CostMerge())},
+      {7, MergeOperation(StockMerge())},
+      {8, MergeOperation(SizeColourStockMerge())},
       {10, MergeOperation(InvoiceSummaryMerge())},
       {11, MergeOperation(VatRateMerge())},
       {12, MergeOperation(DueDateMerge())},

@@ -89,6 +89,11 @@ void ImportTestTables::Create(std::string_view table, std::string_view extraLoca
   schema::CreateTable(stagingDir_, staging);
 }
 
+void ImportTestTables::CreateParameters(const Values& values) {
+  schema::CreateTable(localDir_, schema::SchemaOf(common::tables::kParameters));
+  AddLocal(common::tables::kParameters, values);
+}
+
 void ImportTestTables::Add(const std::string& alias, std::string_view table,
                            const std::vector<Values>& records) {
   xbase::Table t;
@@ -213,21 +218,23 @@ Values DistinctValues(std::string_view table, const std::vector<common::FieldUse
   for (const common::FieldUse& f : list) {
     ++i;
     std::string value;
-    if (f.kind == common::Kind::kText) {
-      value += static_cast<char>('A' + (i + seed) % 26);
-      value += std::to_string(seed * 1000 + i);
-      value.resize(std::min<std::size_t>(value.size(),
-                                         layout.fields.at(layout.FindField(f.name)).length));
-    } else if (f.kind == common::Kind::kInteger) {
-      value = std::to_string(seed * 100 + i);
-    } else if (f.kind == common::Kind::kDate) {
-      char date[16];
-      std::snprintf(date, sizeof date, "%02d/%02d/%04d", 1 + (seed * 7 + i) % 28,
-                    1 + (seed + i) % 12, 2000 + seed % 50);
-      value = date;
-    } else {
-      value = std::to_string(seed * 100 + i);
-      value += ".25";
+    switch (f.kind) {
+      case common::Kind::kText:
+        value += static_cast<char>('A' + (i + seed) % 26);
+        value += std::to_string(seed * 1000 + i);
+        value.resize(std::min<std::size_t>(value.size(),
+                                           layout.fields.at(layout.FindField(f.name)).length));
+        break;
+      case common::Kind::kCurrency: value = std::to_string(seed * 100 + i) + ".25"; break;
+      case common::Kind::kInteger: value = std::to_string(seed * 100 + i); break;
+      case common::Kind::kFloat: value = std::to_string(seed * 100 + i) + ".123456"; break;
+      case common::Kind::kDate: {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d", 1 + (seed * 7 + i) % 28,
+                      1 + (seed + i) % 12, 2000 + seed % 50);
+        value = text;
+        break;
+      }
     }
     values.emplace_back(f.name, std::move(value));
   }

@@ -39,6 +39,9 @@ class ImportTestTables {
   void Create(std::string_view table, std::string_view extraLocal = {},
               std::string_view stagingOverrides = {});
 
+  // Creates the local parameter table TAB_PAR holding one record of `values`.
+  void CreateParameters(const Values& values);
+
   void AddLocal(std::string_view table, const Values& values);
   void AddStaging(std::string_view table, const Values& values);
   // Many records at once (a table opened once for all of them).
@@ -79,8 +82,9 @@ std::string ValueOf(const Values& record, std::string_view field);
 Values With(Values values, std::string_view field, std::string value);
 // A value for every field of `list`, distinct between fields and between seeds, that
 // fits the field of `table`'s layout and reads back as written: a letter and digits for
-// a text field, a number with two decimals for a fixed-point or floating-point one, a
-// whole number for an integer one, a date "DD/MM/YYYY" for a date.
+// a text field, a number with two decimals for a fixed-point one, a whole number for an
+// integer, a number with six decimals for a floating-point one (more than fixed-point
+// keeps), a date in its text form for a date.
 Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list,
                       int seed);
 

@@ -2,10 +2,11 @@
 
 #include <sstream>
 
+#include "common/catalogue.h"
 #include "platform/testing/fake_clock.h"
 #include "receiver/data_modules.h"
 #include "receiver/operation_table.h"
-#include "receiver/progress.h"
+#include "shell/progress.h"
 #include "receiver/run_context.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
@@ -17,10 +18,12 @@ namespace receiver::test {
 RunReport RunOperation(int number) {
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  OperationProgress progress(view);
+  shell::OperationProgress progress(view);
   DataModules data(xbase::Session::Default());
   DateConverter cd;
   xbase::Query tadi, query, selrighe;
+  // The form's query for the operations' statements works on the staging alias.
+  query.SetDatabaseName(std::string(common::AliasName(common::Alias::kFromAs400)));
   RunContext run{data, progress, cd, tadi, query, selrighe};
 
   // The operation as this build registers it. The data modules go with this call, so
