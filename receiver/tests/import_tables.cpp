@@ -22,10 +22,11 @@ namespace {
 
 std::string Local() { return std::string(common::AliasName(common::Alias::kDitta)); }
 std::string Staging() { return std::string(common::AliasName(common::Alias::kFromAs400)); }
-std::string Common() { return std::string(common::AliasName(common::Alias::kTabComuni)); }
-// The alias of a table's local copy.
+// The alias of a table's local copy: KRV6DITTA, or the common aliases of the shared code
+// tables.
 std::string LocalAlias(std::string_view table) {
-  return std::string(common::AliasName(common::Table(table).home));
+  const common::TableEntry* entry = common::FindTable(table);
+  return entry ? std::string(common::AliasName(entry->home)) : Local();
 }
 
 Values ReadRecord(xbase::Table& table) {
@@ -38,14 +39,16 @@ Values ReadRecord(xbase::Table& table) {
 }  // namespace
 
 ImportTestTables::ImportTestTables()
-    : localDir_(dir_.File("ditta")),
-      stagingDir_(dir_.File("fromas400")),
-      commonDir_(dir_.File("tabcomuni")) {
-  for (const std::string* dir : {&localDir_, &stagingDir_, &commonDir_})
-    std::filesystem::create_directories(*dir);
+    : localDir_(dir_.File("ditta")), stagingDir_(dir_.File("fromas400")) {
+  std::filesystem::create_directories(localDir_);
+  std::filesystem::create_directories(stagingDir_);
   xbase::Session::Default().SetAlias(Local(), localDir_);
   xbase::Session::Default().SetAlias(Staging(), stagingDir_);
-  xbase::Session::Default().SetAlias(Common(), commonDir_);
+  for (common::Alias shared : {common::Alias::kTabComuni, common::Alias::kDitteComuni}) {
+    const std::string dir = dir_.File(std::string(schema::AliasDirectoryName(shared)));
+    std::filesystem::create_directories(dir);
+    xbase::Session::Default().SetAlias(std::string(common::AliasName(shared)), dir);
+  }
 }
 
 std::string ImportTestTables::LocalDirOf(std::string_view table) const {
@@ -58,7 +61,6 @@ void ImportTestTables::CreateGeneratedCompany() {
   schema::FillCompany(xbase::Session::Default(), {});
   localDir_ = xbase::Session::Default().AliasDirectory(Local());
   stagingDir_ = xbase::Session::Default().AliasDirectory(Staging());
-  commonDir_ = xbase::Session::Default().AliasDirectory(Common());
 }
 
 std::string ImportTestTables::CreateDemoCompany() {
@@ -66,7 +68,6 @@ std::string ImportTestTables::CreateDemoCompany() {
   xbase::Session::Default().Load(schema::MakeDemoCompany(company));
   localDir_ = xbase::Session::Default().AliasDirectory(Local());
   stagingDir_ = xbase::Session::Default().AliasDirectory(Staging());
-  commonDir_ = xbase::Session::Default().AliasDirectory(Common());
   return company;
 }
 

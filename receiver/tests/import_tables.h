@@ -1,8 +1,9 @@
 #pragma once
-// Test support for the import operations: a temporary company with the local aliases
-// (KRV6DITTA, and KRV6TABCOMUNI for the tables common to all companies) and the inbound
-// staging alias (KRV6DITTAFROMAS400), tables created from the product layouts, records
-// written and read by field name as text. A table's local copy is in its catalogue home.
+// Test support for the import operations: a temporary company with the local alias
+// (KRV6DITTA), the common aliases of the shared code tables (KRV6TABCOMUNI,
+// KRV6DITTECOMUNI) and the inbound staging alias (KRV6DITTAFROMAS400), tables created
+// from the product layouts, records written and read by field name as text. "Local"
+// means the table's copy in the alias the catalogue gives as its home.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,7 +74,7 @@ class ImportTestTables {
   std::vector<Values> Records(const std::string& alias, std::string_view table) const;
 
   tessaron::test::TempDir dir_;
-  std::string localDir_, stagingDir_, commonDir_;
+  std::string localDir_, stagingDir_;
 };
 
 // The value of `field` (any letter case) in `record`; fails the test when missing.

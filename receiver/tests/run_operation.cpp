@@ -1,5 +1,6 @@
 #include "receiver/tests/run_operation.h"
 
+#include <functional>
 #include <sstream>
 
 #include "common/catalogue.h"
@@ -15,7 +16,11 @@
 
 namespace receiver::test {
 
-RunReport RunOperation(int number) {
+namespace {
+
+// Runs `step` with a run context over fresh data modules and the default session, and
+// reports the progress display and the tables left open.
+RunReport Run(const std::function<void(RunContext&)>& step) {
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
   shell::OperationProgress progress(view);
@@ -26,9 +31,9 @@ RunReport RunOperation(int number) {
   query.SetDatabaseName(std::string(common::AliasName(common::Alias::kFromAs400)));
   RunContext run{data, progress, cd, tadi, query, selrighe};
 
-  // The operation as this build registers it. The data modules go with this call, so
-  // a failed operation's unposted record is dropped, as a failed run drops it.
-  StandardOperations().Get(number)(run);
+  // The data modules go with this call, so a failed step's unposted record is dropped, as
+  // a failed run drops it.
+  step(run);
 
   RunReport report;
   report.imported = progress.Imported();
@@ -41,6 +46,23 @@ RunReport RunOperation(int number) {
   for (const xbase::Table* table : data.AllTables())
     if (table->Active()) report.openTables.push_back(table->DatabaseName() + " " + table->TableName());
   return report;
+}
+
+}  // namespace
+
+RunReport RunOperation(int number) {
+  // The operation as this build registers it.
+  return Run([number](RunContext& run) { StandardOperations().Get(number)(run); });
+}
+
+RunReport RunTableExchangeImport() {
+  return Run([](RunContext& run) {
+    const Operation import = StandardOperations().TableExchangeImport();
+    run.tadi.SetDatabaseName("KRV6DITTAFROMAS400");
+    run.tadi.SetSQL("SELECT * FROM tadima00 ");
+    run.tadi.SetAfterOpen([&](xbase::Query&) { import(run); });
+    run.tadi.Open();
+  });
 }
 
 }  // namespace receiver::test
