@@ -55,9 +55,15 @@ std::function<bool(const Values&, const Values&)> SameIn(std::vector<std::string
     return true;
   };
 }
+// The local record holds the staging values of these fields; a blank staging number
+// arrives as 0, copied as a number.
 void ExpectCopied(const Values& staged, const Values& local,
                   const std::vector<std::string>& fields) {
-  for (const std::string& f : fields) EXPECT_EQ(ValueOf(local, f), ValueOf(staged, f)) << f;
+  for (const std::string& f : fields) {
+    const std::string want = ValueOf(staged, f), got = ValueOf(local, f);
+    if (want.empty() && got == "0") continue;
+    EXPECT_EQ(got, want) << f;
+  }
 }
 // A staging two-digit year as the summaries store it.
 std::string SummaryYear(const Values& staged, std::string_view field) {
