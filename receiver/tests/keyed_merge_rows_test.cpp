@@ -88,10 +88,15 @@ void PrintTo(const MergeRow& row, std::ostream* os) {
   *os << "operation " << row.operation << " (" << row.table << ")";
 }
 
-Values StagingRecord(const MergeRow& row, const Values& key, int seed) {
-  Values v = DistinctValues(row.table, common::FieldsOf(row.table).copied, seed);
-  for (const auto& [field, value] : key) v = With(v, field, value);
+// Distinct values for every listed field of `table`, then the `fixed` ones.
+Values RecordOf(std::string_view table, const Values& fixed, int seed) {
+  Values v = DistinctValues(table, common::FieldsOf(table).copied, seed);
+  for (const auto& [field, value] : fixed) v = With(v, field, value);
   return v;
+}
+
+Values StagingRecord(const MergeRow& row, const Values& key, int seed) {
+  return RecordOf(row.table, key, seed);
 }
 
 class KeyedMergeRows : public ::testing::TestWithParam<MergeRow> {};
@@ -203,11 +208,7 @@ const std::vector<RefillRow>& Refills() {
   return rows;
 }
 
-Values RefillRecord(const RefillRow& row, int seed) {
-  Values v = DistinctValues(row.table, common::FieldsOf(row.table).copied, seed);
-  for (const auto& [field, value] : row.record) v = With(v, field, value);
-  return v;
-}
+Values RefillRecord(const RefillRow& row, int seed) { return RecordOf(row.table, row.record, seed); }
 
 class RefillRows : public ::testing::TestWithParam<RefillRow> {};
 

@@ -30,6 +30,14 @@ class EqualityFinderTest : public ::testing::Test {
     table_.Open();
   }
 
+  void Append(const char* tag, const char* key, const char* row) {
+    table_.Append();
+    table_.FieldByName("TAG").SetAsString(tag);
+    table_.FieldByName("KEY_U").SetAsString(key);
+    table_.FieldByName("INUMRI").SetAsString(row);
+    table_.Post();
+  }
+
   // The tag of the record found, or "none" (the table then stays where it was).
   std::string Found(EqualityFinder& finder, const std::string& key, const std::string& row) {
     return finder.Find({Value::Text(key), Value::Text(row)}) ? table_.FieldByName("TAG").AsString()
@@ -74,11 +82,7 @@ TEST_F(EqualityFinderTest, SeesRecordsAppendedChangedAndDeletedAfterTheFirstSear
   EqualityFinder finder(table_, {"key_u", "inumri"});
   ASSERT_EQ(Found(finder, "2004000123A", "4"), "none");  // the lookup is built now
 
-  table_.Append();
-  table_.FieldByName("TAG").SetAsString("a4");
-  table_.FieldByName("KEY_U").SetAsString("2004000123A");
-  table_.FieldByName("INUMRI").SetAsString("4");
-  table_.Post();
+  Append("a4", "2004000123A", "4");
   EXPECT_EQ(Found(finder, "2004000123A", "4"), "a4");
 
   // Row 1 becomes row 5: found under its new number only.
@@ -97,11 +101,7 @@ TEST_F(EqualityFinderTest, SeesRecordsAppendedChangedAndDeletedAfterTheFirstSear
   // Emptied: nothing is found, and what is appended then is.
   table_.EmptyTable();
   EXPECT_EQ(Found(finder, "2004000123A", "3"), "none");
-  table_.Append();
-  table_.FieldByName("TAG").SetAsString("new");
-  table_.FieldByName("KEY_U").SetAsString("2004000123A");
-  table_.FieldByName("INUMRI").SetAsString("3");
-  table_.Post();
+  Append("new", "2004000123A", "3");
   EXPECT_EQ(Found(finder, "2004000123A", "3"), "new");
 }
 
