@@ -1,7 +1,5 @@
 #include "receiver/form1.h"
 
-#include <exception>
-
 #include "receiver/receiver_window.h"
 #include "shell/unposted_changes.h"
 
@@ -63,14 +61,9 @@ void TForm1::Timer1Timer() {
 
 void TForm1::SpeedButton10Click() {
   view_.EnableButtons(false);
-  try {
-    ExecuteRun();
-  } catch (const std::exception& e) {
-    DropUnpostedChanges();
-    frame_.ShowFailure(e.what());
-    return;
+  if (frame_.Attempt([this] { ExecuteRun(); }, [this] { DropUnpostedChanges(); })) {
+    frame_.CloseWindow();
   }
-  frame_.CloseWindow();
 }
 
 void TForm1::ExecuteRun() {
