@@ -3,7 +3,7 @@
 // least a million staging records, the received archive deleted at the end. It prints
 // each operation's figure, time and records per second, and measures in the same
 // process one sequential read and write of every byte the run reads and writes (every
-// staging file read; every local file the run changed read and written again): the run
+// staging table read; every file the run changed read and written again): the run
 // should take at most five times as long. The company is generated in a child process,
 // so that the peak memory reported is the run's own.
 // Usage: bench_receiver [scale]  (scale 1: at least 1,000,000 staging records)
@@ -116,18 +116,38 @@ std::string GenerateCompany(const std::string& root, int scale) {
   return (fs::path(root) / "aliases.ini").string();
 }
 
+// A file's size and a hash of its bytes: the table layer may touch a file it only read,
+// so what the run changed is told by the content.
 struct FileState {
-  std::uintmax_t size;
-  fs::file_time_type written;
+  std::uintmax_t size = 0;
+  std::uint64_t hash = 0;
+  bool operator==(const FileState&) const = default;
 };
 using Files = std::map<fs::path, FileState>;
 
+FileState StateOf(const fs::path& path, std::vector<char>& buffer) {
+  FileState state;
+  const int in = open(path.c_str(), O_RDONLY);
+  if (in < 0) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  std::uint64_t h = 0x243F6A8885A308D3ull;
+  for (ssize_t n; (n = read(in, buffer.data(), buffer.size())) > 0;) {
+    state.size += static_cast<std::uintmax_t>(n);
+    for (ssize_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(buffer[i])) * 0x100000001B3ull;
+  }
+  close(in);
+  state.hash = h;
+  return state;
+}
+
 Files FilesIn(const std::vector<fs::path>& dirs) {
+  std::vector<char> buffer(1 << 20);
   Files files;
   for (const fs::path& dir : dirs)
     for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.is_regular_file())
-        files[entry.path()] = {entry.file_size(), entry.last_write_time()};
+      if (entry.is_regular_file()) files[entry.path()] = StateOf(entry.path(), buffer);
   return files;
 }
 
@@ -188,11 +208,10 @@ int main(int argc, char** argv) {
   xbase::Session& session = xbase::Session::Default();
   session.Load(aliases);
   const fs::path stagingDir = session.AliasDirectory(common::AliasName(common::Alias::kFromAs400));
-  std::vector<fs::path> localDirs;
+  std::vector<fs::path> dirs = {stagingDir};
   for (common::Alias a : {common::Alias::kDitta, common::Alias::kTabComuni, common::Alias::kDitteComuni})
-    localDirs.push_back(session.AliasDirectory(common::AliasName(a)));
-  const Files stagingBefore = FilesIn({stagingDir});
-  const Files localBefore = FilesIn(localDirs);
+    dirs.push_back(session.AliasDirectory(common::AliasName(a)));
+  const Files before = FilesIn(dirs);
 
   TimingView view;
   std::unique_ptr<platform::Env> env = platform::Env::Create(platform::LoadSettings());
@@ -223,34 +242,38 @@ int main(int argc, char** argv) {
                 static_cast<long long>(op.records), s, s > 0 ? op.records / s : 0.0);
   }
 
-  // The baseline: every staging file read, every local file the run changed read and
-  // written to a copy, one after the other.
-  const Files localAfter = FilesIn(localDirs);
-  std::vector<fs::path> changed;
+  // The baseline: every staging table read, every file the run changed (local tables
+  // and indexes, the staging price lists it removes rows from) read and written to a
+  // copy, one after the other.
+  const Files after = FilesIn(dirs);
+  std::vector<fs::path> readOnly, changed;
   std::uintmax_t readBytes = 0, writtenBytes = 0;
-  for (const auto& [path, state] : stagingBefore) readBytes += state.size;
-  for (const auto& [path, state] : localAfter) {
-    const auto before = localBefore.find(path);
-    if (before != localBefore.end() && before->second.size == state.size &&
-        before->second.written == state.written)
-      continue;
-    changed.push_back(path);
-    readBytes += before != localBefore.end() ? before->second.size : 0;
-    writtenBytes += state.size;
+  for (const auto& [path, state] : after) {
+    const auto was = before.find(path);
+    const bool same = was != before.end() && was->second == state;
+    if (!same) {
+      changed.push_back(path);
+      readBytes += was != before.end() ? was->second.size : 0;
+      writtenBytes += state.size;
+    } else if (path.parent_path() == stagingDir && path.extension() == ".DBF") {
+      readOnly.push_back(path);
+      readBytes += state.size;
+    }
   }
   // The best of three, as the machine may be busy with other work meanwhile.
   const fs::path scratch = dir.File("copy");
   fs::create_directories(scratch);
   std::vector<char> buffer(1 << 20);
   double copy = 0;
-  std::printf("the run read about %.1f MB and wrote %.1f MB (%zu local files changed); "
-              "one sequential read and write of them:",
-              readBytes / 1e6, writtenBytes / 1e6, changed.size());
+  std::printf("the run read about %.1f MB and wrote %.1f MB (%zu staging tables read, %zu files "
+              "changed); one sequential read and write of them:",
+              readBytes / 1e6, writtenBytes / 1e6, readOnly.size(), changed.size());
   for (int i = 0; i < 3; ++i) {
     const auto copyStart = Clock::now();
-    for (const auto& [path, state] : stagingBefore) ReadAndMaybeWrite(path, nullptr, buffer);
+    for (const fs::path& path : readOnly) ReadAndMaybeWrite(path, nullptr, buffer);
     for (const fs::path& path : changed) {
-      const fs::path copyPath = scratch / path.filename();
+      const fs::path copyPath =
+          scratch / (path.parent_path().filename().string() + "-" + path.filename().string());
       ReadAndMaybeWrite(path, &copyPath, buffer);
     }
     const double seconds = Seconds(Clock::now() - copyStart);
