@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/catalogue.h"
 #include "common/dates.h"
 #include "common/keys.h"
 #include "common/years.h"
@@ -25,6 +26,7 @@
 #include "ui/testing/fake_view.h"
 #include "xbase/currency.h"
 #include "xbase/session.h"
+#include "xbase/table.h"
 
 namespace receiver::test {
 namespace {
@@ -177,6 +179,17 @@ TEST(FullRun, EveryOperationImportsAndTheRunEndsAsItShould) {
   const auto archive = std::filesystem::path(company) / schema::kProductRootName /
                        schema::kReceivedFolderName / schema::kReceivedArchiveName;
   ASSERT_TRUE(std::filesystem::exists(archive));
+  // TAB_PAR names the archive's folder by this machine's own path, which every build
+  // reads as it is (the product path c:\tessaron6\... leads there only on Linux).
+  {
+    xbase::Table par;
+    par.SetDatabaseName(std::string(common::AliasName(common::Alias::kDitta)));
+    par.SetTableName(std::string(common::tables::kParameters));
+    par.Open();
+    par.Edit();
+    par.FieldByName("TrasfPercRic").SetAsString(archive.parent_path().string() + "/");
+    par.Post();
+  }
 
   // The staging record each check follows: the last one its operation takes, so that no
   // later record of the same key replaces what it brought. Read before the run, which
