@@ -1,11 +1,17 @@
 #include "base/ini_file.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "base/names.h"
 #include "base/text.h"
 
 namespace base {
+namespace {
+
+constexpr CharSet kValueEnd(" \t\r");
+
+}  // namespace
 
 IniLine ParseIniLine(std::string_view line) {
   IniLine parsed;
@@ -50,6 +56,14 @@ std::optional<std::vector<std::string>> ReadIniLines(const std::string& path) {
   return lines;
 }
 
+std::string PathBesideIniFile(const std::string& iniPath, const std::string& value) {
+  namespace fs = std::filesystem;
+  const fs::path path(value);
+  if (path.is_absolute()) return value;
+  std::error_code ec;
+  return (fs::absolute(iniPath, ec).parent_path() / path).lexically_normal().string();
+}
+
 std::vector<std::pair<std::string, std::string>> IniSectionValues(
     const std::vector<std::string>& lines, std::string_view section) {
   std::vector<std::pair<std::string, std::string>> values;
@@ -59,7 +73,7 @@ std::vector<std::pair<std::string, std::string>> IniSectionValues(
     if (parsed.kind == IniLine::Kind::kSection) {
       inside = NameEquals(parsed.name, section);
     } else if (inside && parsed.kind == IniLine::Kind::kValue) {
-      values.emplace_back(parsed.name, parsed.value);
+      values.emplace_back(parsed.name, TrimRight(parsed.value, kValueEnd));
     }
   }
   return values;

@@ -32,8 +32,13 @@ IniLine ParseIniLine(std::string_view line);
 // The lines of the file at `path`, without their line ends; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadIniLines(const std::string& path);
 
+// A path that a value of the INI file at `iniPath` gives: an absolute one as it is, a
+// relative one relative to the file's own folder.
+std::string PathBesideIniFile(const std::string& iniPath, const std::string& value);
+
 // The values of every section named `section` (any letter case), in the order of the
-// lines: name and value as ParseIniLine gives them.
+// lines: name and value as ParseIniLine gives them, but without blanks, tabs or carriage
+// returns at the value's end (settings and paths never end in them).
 std::vector<std::pair<std::string, std::string>> IniSectionValues(
     const std::vector<std::string>& lines, std::string_view section);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/names.h"
+#include "base/names.h"
 #include "xbase/error.h"
 
 namespace common {
@@ -103,7 +103,7 @@ std::span<const TableEntry> Tables() { return kTables; }
 
 const TableEntry* FindTable(std::string_view name) {
   for (const TableEntry& t : kTables)
-    if (SameName(t.name, name)) return &t;
+    if (base::NameEquals(t.name, name)) return &t;
   return nullptr;
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/names.h"
 #include "common/name_ranges.h"
-#include "common/names.h"
 #include "xbase/error.h"
 
 namespace common {
@@ -259,7 +259,7 @@ std::vector<TableFields> Build() {
   for (const Spec& s : kSpecs) {
     TableFields t{s.table, Parse(s.copied, s.table), Parse(s.other, s.table), {}};
     for (const Crossed& c : kCrossed)
-      if (SameName(c.table, s.table)) t.crossed.push_back({c.to, c.from, c.kind});
+      if (base::NameEquals(c.table, s.table)) t.crossed.push_back({c.to, c.from, c.kind});
     all.push_back(std::move(t));
   }
   return all;
@@ -287,7 +287,7 @@ std::span<const TableFields> AllTableFields() { return All(); }
 
 const TableFields& FieldsOf(std::string_view table) {
   for (const TableFields& t : All())
-    if (SameName(t.table, table)) return t;
+    if (base::NameEquals(t.table, table)) return t;
   throw xbase::Error("no field list for table '" + std::string(table) + "'");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The platform settings of the aliases file ([Settings] ProductRoot and Registry), read
-// through the table layer's session so that both come from the one file.
+// Where the services of the Linux build find the product: the programs read these from
+// their aliases file ([Settings] ProductRoot and Registry).
 #include <optional>
 #include <string>
 
@@ -10,9 +10,5 @@ struct Settings {
   std::optional<std::string> productRoot;  // where c:\tessaron6 lives (Linux)
   std::string registryFile;                // the registry stand-in (Linux)
 };
-
-// Registry defaults to registry.ini beside the aliases file (or in the current
-// directory when there is no aliases file).
-Settings LoadSettings();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/aliases_file.h"
 #include "common/version.h"
 #include "platform/clock.h"
 #include "platform/env.h"
@@ -20,12 +21,14 @@ int main(int argc, char** argv) {
     receiver::Arguments arguments =
         receiver::Arguments::Parse(std::vector<std::string>(argv + 1, argv + argc));
     xbase::Session& session = xbase::Session::Default();
+    const platform::Settings settings = common::LoadAliasesFile(session);
     // The window, then the four data modules.
     std::unique_ptr<ui::View> view = ui::CreateView(receiver::ReceiverWindow());
+    std::unique_ptr<platform::Env> env = platform::Env::Create(settings);
     receiver::DataModules data(session);
     receiver::OperationTable operations = receiver::StandardOperations();
-    receiver::TForm1 form(*view, platform::Env::Default(), platform::SystemClock(), session,
-                          data, operations, arguments, common::VersionText());
+    receiver::TForm1 form(*view, *env, platform::SystemClock(), session, data, operations,
+                          arguments, common::VersionText());
     return form.Run();
   } catch (const std::exception& e) {
     ui::ReportFatalError("recvdata", e.what());

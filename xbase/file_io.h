@@ -69,7 +69,4 @@ constexpr std::uint64_t kMapGranularity = 65536;
 // case folded where the file system ignores it).
 std::string CanonicalFileKey(const std::string& path);
 
-// Directory of the running executable, empty when unknown.
-std::string ExecutableDirectory();
-
 }  // namespace xbase

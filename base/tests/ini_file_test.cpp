@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/temp_dir.h"
@@ -59,11 +60,11 @@ TEST(IniSectionValues, GivesTheValuesOfEverySectionOfThatNameInFileOrder) {
       "[Settings]",
       "A=other section",
       "[aliases]",
-      "C = 3 ",
+      "C = 3 \t\r",
       "A=again",
   };
   using Values = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(IniSectionValues(lines, "ALIASES"), (Values{{"A", "1"}, {"C", "3 "}, {"A", "again"}}));
+  EXPECT_EQ(IniSectionValues(lines, "ALIASES"), (Values{{"A", "1"}, {"C", "3"}, {"A", "again"}}));
   EXPECT_EQ(IniSectionValues(lines, "settings"), (Values{{"A", "other section"}}));
   EXPECT_EQ(IniSectionValues(lines, "missing"), Values{});
 }
@@ -74,6 +75,16 @@ TEST(ReadIniLines, ReadsLinesEndedEitherWayAndTellsAMissingFile) {
   EXPECT_EQ(ReadIniLines(dir.File("mixed.ini")),
             (std::vector<std::string>{"[a]", "x=1 ", "y=2", "last"}));
   EXPECT_EQ(ReadIniLines(dir.File("none.ini")), std::nullopt);
+}
+
+TEST(PathBesideIniFile, ReadsARelativePathFromTheFilesFolder) {
+  namespace fs = std::filesystem;
+  tessaron::test::TempDir dir;
+  const std::string ini = (dir.path() / "co" / "aliases.ini").string();
+  EXPECT_EQ(fs::path(PathBesideIniFile(ini, "data/ditta")), (dir.path() / "co" / "data" / "ditta").lexically_normal());
+  EXPECT_EQ(fs::path(PathBesideIniFile(ini, "../product")), (dir.path() / "product").lexically_normal());
+  const std::string absolute = (dir.path() / "elsewhere").string();
+  EXPECT_EQ(PathBesideIniFile(ini, absolute), absolute);
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <set>
 #include <string>
 
+#include "base/names.h"
 #include "common/catalogue.h"
-#include "xbase/error.h"
-#include "common/names.h"
 #include "common/table_fields.h"
+#include "xbase/error.h"
 
 namespace common {
 namespace {
@@ -99,7 +99,7 @@ TEST(TableFields, FlagFieldsAreTextFieldsOfTheirTables) {
     bool found = false;
     for (const auto* list : {&f.copied, &f.other})
       for (const FieldUse& u : *list)
-        if (SameName(u.name, t.flagField) && u.kind == Kind::kText) found = true;
+        if (base::NameEquals(u.name, t.flagField) && u.kind == Kind::kText) found = true;
     EXPECT_TRUE(found) << t.name << "." << t.flagField;
   }
 }

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/env.h"
 #include "platform/ini_registry.h"
 #include "platform/product_paths.h"
-#include "xbase/error.h"
 
 namespace platform::testing {
 
@@ -51,7 +51,7 @@ class FakeEnv : public Env {
   void DeleteFile(const std::string& path) override {
     std::error_code ec;
     if (!std::filesystem::remove(paths_.ToNative(path), ec)) {
-      throw xbase::Error("cannot delete file \"" + path + "\"");
+      throw base::Error("cannot delete file \"" + path + "\"");
     }
     deleted.push_back(path);
   }

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/error.h"
+#include "platform/executable.h"
 #include "platform/tests/test_files.h"
-#include "xbase/error.h"
 
 namespace platform {
 namespace {
@@ -25,9 +26,9 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 std::filesystem::path ChildProgram() {
 #ifdef _WIN32
-  return testing::ExecutableDirectory() / "platform_test_child.exe";
+  return std::filesystem::path(ExecutableDirectory()) / "platform_test_child.exe";
 #else
-  return testing::ExecutableDirectory() / "platform_test_child";
+  return std::filesystem::path(ExecutableDirectory()) / "platform_test_child";
 #endif
 }
 
@@ -123,7 +124,7 @@ TEST(Env, TestsAndDeletesFiles) {
   s.env->DeleteFile(name);
   EXPECT_FALSE(std::filesystem::exists(zip));
   EXPECT_FALSE(s.env->FileExists(name));
-  EXPECT_THROW(s.env->DeleteFile(name), xbase::Error);
+  EXPECT_THROW(s.env->DeleteFile(name), base::Error);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/env.h"
 #include "platform/win32/win32_registry.h"
-#include "xbase/error.h"
 
 namespace platform {
 namespace {
@@ -44,7 +44,7 @@ class Win32Env : public Env {
 
   void DeleteFile(const std::string& path) override {
     if (!DeleteFileA(path.c_str())) {
-      throw xbase::Error("cannot delete file \"" + path + "\": " + LastErrorText());
+      throw base::Error("cannot delete file \"" + path + "\": " + LastErrorText());
     }
   }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,13 +121,6 @@ std::string CanonicalFileKey(const std::string& path) {
   std::error_code ec;
   auto canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
   return ec ? path : canonical.string();
-}
-
-std::string ExecutableDirectory() {
-  char buffer[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return {};
-  return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(n))).parent_path().string();
 }
 
 }  // namespace xbase

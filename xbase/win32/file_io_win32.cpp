@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "xbase/error.h"
 #include "xbase/file_io.h"
@@ -126,13 +125,6 @@ std::string CanonicalFileKey(const std::string& path) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return key;
-}
-
-std::string ExecutableDirectory() {
-  char buffer[MAX_PATH * 4];
-  const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  if (n == 0 || n >= sizeof buffer) return {};
-  return std::filesystem::path(std::string(buffer, n)).parent_path().string();
 }
 
 }  // namespace xbase

@@ -1,0 +1,30 @@
+#pragma once
+// The aliases file of the programs (recvdata, senddata): the INI file whose [Aliases]
+// name the database directories and whose [Settings] place the product on this machine:
+//   [Settings] ProductRoot=directory  where the fixed paths c:\tessaron6\... lie (Linux)
+//              Registry=file          the registry stand-in (Linux); registry.ini beside
+//                                     the aliases file when not set
+// Every relative path in it is relative to the file itself. A program finds it through
+// the environment variable TESSARON_ALIASES, else as aliases.ini beside the executable,
+// else as aliases.ini in the current directory.
+#include <string>
+
+#include "platform/settings.h"
+#include "xbase/session.h"
+
+namespace common {
+
+// The path of the programs' aliases file; empty when there is none.
+std::string FindAliasesFile();
+
+// The [Settings] of the aliases file at `path` (empty: no file, the defaults); throws
+// base::Error naming the file when it cannot be read.
+platform::Settings ReadPlatformSettings(const std::string& path);
+
+// What a program does before it opens a table: finds its aliases file, loads its aliases
+// into `session` and returns its settings. Without a file the session has no alias and
+// its "unknown alias" errors say how to give it one. Throws base::Error naming the file
+// when the file found cannot be read.
+platform::Settings LoadAliasesFile(xbase::Session& session);
+
+}  // namespace common
