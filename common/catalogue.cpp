@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/error.h"
 #include "base/names.h"
-#include "xbase/error.h"
 
 namespace common {
 namespace {
@@ -110,7 +110,7 @@ const TableEntry* FindTable(std::string_view name) {
 const TableEntry& Table(std::string_view name) {
   const TableEntry* t = FindTable(name);
   if (t == nullptr)
-    throw xbase::Error("table '" + std::string(name) + "' is not in the exchange catalogue");
+    throw base::Error("table '" + std::string(name) + "' is not in the exchange catalogue");
   return *t;
 }
 

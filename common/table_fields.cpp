@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/error.h"
 #include "base/names.h"
 #include "common/name_ranges.h"
-#include "xbase/error.h"
 
 namespace common {
 namespace {
@@ -213,7 +213,7 @@ Kind KindOf(char letter, const char* table) {
     case 'F': return Kind::kFloat;
     case 'D': return Kind::kDate;
   }
-  throw xbase::Error(std::string("field list of ") + table + ": unknown kind '" + letter +
+  throw base::Error(std::string("field list of ") + table + ": unknown kind '" + letter +
                      "'");
 }
 
@@ -288,7 +288,7 @@ std::span<const TableFields> AllTableFields() { return All(); }
 const TableFields& FieldsOf(std::string_view table) {
   for (const TableFields& t : All())
     if (base::NameEquals(t.table, table)) return t;
-  throw xbase::Error("no field list for table '" + std::string(table) + "'");
+  throw base::Error("no field list for table '" + std::string(table) + "'");
 }
 
 }  // namespace common

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "base/error.h"
 #include "receiver/receiver_window.h"
-#include "xbase/error.h"
 
 namespace receiver {
 

@@ -3,10 +3,10 @@
 #include <set>
 #include <string>
 
+#include "base/error.h"
 #include "base/names.h"
 #include "common/catalogue.h"
 #include "common/table_fields.h"
-#include "xbase/error.h"
 
 namespace common {
 namespace {
@@ -20,7 +20,7 @@ TEST(Catalogue, FindsTablesInAnyLetterCase) {
   try {
     Table("NOPE00");
     FAIL();
-  } catch (const xbase::Error& e) {
+  } catch (const base::Error& e) {
     EXPECT_NE(std::string(e.what()).find("NOPE00"), std::string::npos);
   }
 }
