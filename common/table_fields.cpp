@@ -214,7 +214,7 @@ Kind KindOf(char letter, const char* table) {
     case 'D': return Kind::kDate;
   }
   throw base::Error(std::string("field list of ") + table + ": unknown kind '" + letter +
-                     "'");
+                    "'");
 }
 
 std::vector<FieldUse> Parse(const char* spec, const char* table) {

@@ -82,8 +82,8 @@ std::string ProductPaths::ToNative(std::string_view path) const {
   if (!IsProductPath(path)) return Resolve("", path);
   if (!productRoot_ || productRoot_->empty()) {
     throw base::Error("path \"" + std::string(path) +
-                       "\" lies in the product folder c:\\tessaron6, but the setting "
-                       "ProductRoot that places it on this machine is not set");
+                      "\" lies in the product folder c:\\tessaron6, but the setting "
+                      "ProductRoot that places it on this machine is not set");
   }
   std::string_view rest = path.substr(kProductFolder.size());
   while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);

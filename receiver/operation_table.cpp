@@ -10,7 +10,7 @@ namespace {
 void CheckNumber(int k) {
   if (k < 1 || k > kOperationCount) {
     throw base::Error("there is no operation " + std::to_string(k) + " (operations are 1 to " +
-                       std::to_string(kOperationCount) + ")");
+                      std::to_string(kOperationCount) + ")");
   }
 }
 
@@ -31,9 +31,9 @@ Operation OperationTable::Get(int k) const {
   CheckNumber(k);
   if (!operations_[k - 1]) {
     throw base::Error("operation " + std::to_string(k) + " \"" +
-                       std::string(kOperationItems[k - 1]) +
-                       "\" is not available in this build of recvdata: nothing was imported "
-                       "from it or from the operations after it");
+                      std::string(kOperationItems[k - 1]) +
+                      "\" is not available in this build of recvdata: nothing was imported "
+                      "from it or from the operations after it");
   }
   return operations_[k - 1];
 }

@@ -40,7 +40,7 @@ class PosixEnv : public Env {
     std::string native = paths_.ToNative(path);
     if (unlink(native.c_str()) != 0) {
       throw base::Error("cannot delete file \"" + path + "\" (" + native +
-                         "): " + std::strerror(errno));
+                        "): " + std::strerror(errno));
     }
   }
 
