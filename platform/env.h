@@ -37,7 +37,7 @@ class Env {
 
   virtual bool FileExists(const std::string& path) = 0;
   // Deletes the file; base::Error naming it when it cannot.
-  virtual void DeleteFile(const std::string& path) = 0;
+  virtual void RemoveFile(const std::string& path) = 0;
 
   virtual Registry& CurrentUserRegistry() = 0;
 };

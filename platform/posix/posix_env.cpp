@@ -36,7 +36,7 @@ class PosixEnv : public Env {
     return stat(paths_.ToNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
 
-  void DeleteFile(const std::string& path) override {
+  void RemoveFile(const std::string& path) override {
     std::string native = paths_.ToNative(path);
     if (unlink(native.c_str()) != 0) {
       throw base::Error("cannot delete file \"" + path + "\" (" + native +

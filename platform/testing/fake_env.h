@@ -48,7 +48,7 @@ class FakeEnv : public Env {
     std::error_code ec;
     return std::filesystem::is_regular_file(paths_.ToNative(path), ec);
   }
-  void DeleteFile(const std::string& path) override {
+  void RemoveFile(const std::string& path) override {
     std::error_code ec;
     if (!std::filesystem::remove(paths_.ToNative(path), ec)) {
       throw base::Error("cannot delete file \"" + path + "\"");

@@ -121,10 +121,10 @@ TEST(Env, TestsAndDeletesFiles) {
 #endif
   EXPECT_TRUE(s.env->FileExists(name));
   EXPECT_FALSE(s.env->FileExists(s.root.path().string()));  // a directory is not a file
-  s.env->DeleteFile(name);
+  s.env->RemoveFile(name);
   EXPECT_FALSE(std::filesystem::exists(zip));
   EXPECT_FALSE(s.env->FileExists(name));
-  EXPECT_THROW(s.env->DeleteFile(name), base::Error);
+  EXPECT_THROW(s.env->RemoveFile(name), base::Error);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class Win32Env : public Env {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 
-  void DeleteFile(const std::string& path) override {
+  void RemoveFile(const std::string& path) override {
     if (!DeleteFileA(path.c_str())) {
       throw base::Error("cannot delete file \"" + path + "\": " + LastErrorText());
     }
