@@ -107,14 +107,23 @@ class PosixFile : public RandomAccessFile {
   bool writable_;
 };
 
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) override {
+    using Mode = RandomAccessFile::Mode;
+    int flags = mode == Mode::kReadOnly ? O_RDONLY : O_RDWR;
+    if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
+    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("cannot open", path);
+    return std::make_unique<PosixFile>(fd, path, mode != Mode::kReadOnly);
+  }
+};
+
 }  // namespace
 
-std::unique_ptr<RandomAccessFile> RandomAccessFile::Open(const std::string& path, Mode mode) {
-  int flags = mode == Mode::kReadOnly ? O_RDONLY : O_RDWR;
-  if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
-  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd < 0) Fail("cannot open", path);
-  return std::make_unique<PosixFile>(fd, path, mode != Mode::kReadOnly);
+FileSystem& FileSystem::Os() {
+  static PosixFileSystem files;
+  return files;
 }
 
 std::string CanonicalFileKey(const std::string& path) {
