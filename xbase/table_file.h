@@ -81,6 +81,8 @@ class TableFile {
   std::vector<std::uint8_t> WithMemos(const std::uint8_t* record, const std::uint8_t* before,
                                       const MemoUpdates& memos);
   MemoFile& Memo();
+  // Tells the observers (and the change count) that every record is gone.
+  void NoteEmptied();
 
   std::string key_;
   std::unique_ptr<DbfFile> dbf_;
