@@ -21,6 +21,7 @@
 
 namespace xbase {
 
+// Not for use from several threads at once: reads fill its record buffer and map views.
 class DbfFile {
  public:
   // Opens an existing table file; throws xbase::Error when it is missing, truncated or

@@ -16,6 +16,7 @@ namespace xbase {
 // A read-write view of a range of a file; writes through it are the file's content at
 // once for every other reader of the file, and stay when the process dies. Only the
 // unmapping differs by platform: where the view lies is plain data, read on every post.
+// The view holds no state that changes; whoever writes through it orders the writes.
 class MappedRange {
  public:
   MappedRange(std::uint8_t* data, std::uint64_t offset, std::size_t length)
@@ -68,6 +69,7 @@ class RandomAccessFile {
 
 // Where files come from: the operating system, or a stand-in that a test puts in its
 // place (see ScopedFileSystem).
+// Os() keeps no state and may open files from several threads at once.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

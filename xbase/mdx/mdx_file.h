@@ -38,6 +38,8 @@ struct CreateOptions {
   std::uint8_t languageDriver = 0;
 };
 
+// Not for use from several threads at once: it caches blocks and the write it last
+// checked.
 class MdxFile {
  public:
   // Opens the index at `path` for a table of `layout`; `tableName` names the table in
