@@ -33,7 +33,8 @@ IniLine ParseIniLine(std::string_view line) {
     return parsed;
   }
   const std::size_t eq = line.find('=');
-  const std::string_view name = eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq), kBlanksAndTabs);
+  const std::string_view name =
+      eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq), kBlanksAndTabs);
   if (name.empty()) {
     parsed.kind = IniLine::Kind::kOther;
     return parsed;

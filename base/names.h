@@ -13,7 +13,9 @@ inline bool NameEquals(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     // Equal bytes, or the same letter in either case.
     const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y && ((x | 0x20) != (y | 0x20) || static_cast<unsigned char>((x | 0x20) - 'a') > 'z' - 'a')) return false;
+    if (x != y &&
+        ((x | 0x20) != (y | 0x20) || static_cast<unsigned char>((x | 0x20) - 'a') > 'z' - 'a'))
+      return false;
   }
   return true;
 }

@@ -19,9 +19,10 @@ double ScaleArgument(int argc, char** argv, double fallback) {
   return scale;
 }
 
-void PrintResult(std::string_view name, double value, std::string_view unit, double goal, int decimals) {
-  std::printf("RESULT %.*s value=%.*f unit=%.*s goal=%g\n", static_cast<int>(name.size()), name.data(), decimals,
-              value, static_cast<int>(unit.size()), unit.data(), goal);
+void PrintResult(std::string_view name, double value, std::string_view unit, double goal,
+                 int decimals) {
+  std::printf("RESULT %.*s value=%.*f unit=%.*s goal=%g\n", static_cast<int>(name.size()),
+              name.data(), decimals, value, static_cast<int>(unit.size()), unit.data(), goal);
 }
 
 double PrintRatioResult(std::string_view name, double seconds, double baselineSeconds, double goal,

@@ -33,7 +33,8 @@ double TimeSeconds(Work&& work) {
 }
 
 // Prints the RESULT line of a headline figure, its value with `decimals` decimals.
-void PrintResult(std::string_view name, double value, std::string_view unit, double goal, int decimals = 2);
+void PrintResult(std::string_view name, double value, std::string_view unit, double goal,
+                 int decimals = 2);
 
 // Prints the RESULT line of `seconds` against the baseline's seconds of the same run (their
 // ratio, unit "x" unless given) and returns the ratio.

@@ -28,7 +28,8 @@ std::optional<std::string> Setting(const std::vector<std::string>& lines, std::s
 }  // namespace
 
 std::string FindAliasesFile() {
-  if (const char* env = std::getenv(kEnvironmentVariable); env != nullptr && *env != '\0') return env;
+  if (const char* env = std::getenv(kEnvironmentVariable); env != nullptr && *env != '\0')
+    return env;
   std::error_code ec;
   const std::string exeDir = platform::ExecutableDirectory();
   if (!exeDir.empty()) {
@@ -47,7 +48,8 @@ platform::Settings ReadPlatformSettings(const std::string& path) {
   }
   const auto lines = base::ReadIniLines(path);
   if (!lines) throw base::Error("cannot read the aliases file \"" + path + "\"");
-  if (auto root = Setting(*lines, "ProductRoot")) settings.productRoot = base::PathBesideIniFile(path, *root);
+  if (auto root = Setting(*lines, "ProductRoot"))
+    settings.productRoot = base::PathBesideIniFile(path, *root);
   if (auto registry = Setting(*lines, "Registry")) {
     settings.registryFile = base::PathBesideIniFile(path, *registry);
   } else {
@@ -59,8 +61,8 @@ platform::Settings ReadPlatformSettings(const std::string& path) {
 platform::Settings LoadAliasesFile(xbase::Session& session) {
   const std::string path = FindAliasesFile();
   if (path.empty()) {
-    session.SetNoAliasesFileAdvice(std::string("set ") + kEnvironmentVariable + " or put " + kFileName +
-                                   " beside the program");
+    session.SetNoAliasesFileAdvice(std::string("set ") + kEnvironmentVariable + " or put " +
+                                   kFileName + " beside the program");
   } else {
     session.Load(path);
   }

@@ -53,15 +53,8 @@ TEST(ParseIniLine, TellsSectionsValuesAndCommentsApart) {
 
 TEST(IniSectionValues, GivesTheValuesOfEverySectionOfThatNameInFileOrder) {
   const std::vector<std::string> lines = {
-      "KEY=before any section",
-      "[Aliases]",
-      "A=1",
-      "; B=commented out",
-      "[Settings]",
-      "A=other section",
-      "[aliases]",
-      "C = 3 \t\r",
-      "A=again",
+      "KEY=before any section", "[Aliases]", "A=1",        "; B=commented out", "[Settings]",
+      "A=other section",        "[aliases]", "C = 3 \t\r", "A=again",
   };
   using Values = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(IniSectionValues(lines, "ALIASES"), (Values{{"A", "1"}, {"C", "3"}, {"A", "again"}}));
@@ -81,8 +74,10 @@ TEST(PathBesideIniFile, ReadsARelativePathFromTheFilesFolder) {
   namespace fs = std::filesystem;
   tessaron::test::TempDir dir;
   const std::string ini = (dir.path() / "co" / "aliases.ini").string();
-  EXPECT_EQ(fs::path(PathBesideIniFile(ini, "data/ditta")), (dir.path() / "co" / "data" / "ditta").lexically_normal());
-  EXPECT_EQ(fs::path(PathBesideIniFile(ini, "../product")), (dir.path() / "product").lexically_normal());
+  EXPECT_EQ(fs::path(PathBesideIniFile(ini, "data/ditta")),
+            (dir.path() / "co" / "data" / "ditta").lexically_normal());
+  EXPECT_EQ(fs::path(PathBesideIniFile(ini, "../product")),
+            (dir.path() / "product").lexically_normal());
   const std::string absolute = (dir.path() / "elsewhere").string();
   EXPECT_EQ(PathBesideIniFile(ini, absolute), absolute);
 }

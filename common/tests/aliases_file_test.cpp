@@ -75,20 +75,24 @@ TEST_F(ProgramSurroundings, SettingsArePathsBesideTheFile) {
        fs::path("co/reg/user.ini")},
       {"[settings]\r\nproductroot=../shared\r\n", fs::path("shared"), fs::path("co/registry.ini")},
       // Keys of another section are not settings.
-      {"[Aliases]\nProductRoot=product\nRegistry=x.ini\n", std::nullopt, fs::path("co/registry.ini")},
+      {"[Aliases]\nProductRoot=product\nRegistry=x.ini\n", std::nullopt,
+       fs::path("co/registry.ini")},
   };
   for (const Case& c : cases) {
     const std::string path = Write("co/aliases.ini", c.text);
     const platform::Settings settings = ReadPlatformSettings(path);
     ASSERT_EQ(settings.productRoot.has_value(), c.productRoot.has_value()) << c.text;
     if (c.productRoot) {
-      EXPECT_EQ(fs::path(*settings.productRoot), (dir_.path() / *c.productRoot).lexically_normal()) << c.text;
+      EXPECT_EQ(fs::path(*settings.productRoot), (dir_.path() / *c.productRoot).lexically_normal())
+          << c.text;
     }
-    EXPECT_EQ(fs::path(settings.registryFile).lexically_normal(), (dir_.path() / c.registry).lexically_normal())
+    EXPECT_EQ(fs::path(settings.registryFile).lexically_normal(),
+              (dir_.path() / c.registry).lexically_normal())
         << c.text;
   }
   const std::string absolute = (dir_.path() / "elsewhere").string();
-  const platform::Settings given = ReadPlatformSettings(Write("co/aliases.ini", "[Settings]\nProductRoot=" + absolute + "\n"));
+  const platform::Settings given =
+      ReadPlatformSettings(Write("co/aliases.ini", "[Settings]\nProductRoot=" + absolute + "\n"));
   EXPECT_EQ(given.productRoot, absolute);
 }
 
@@ -100,11 +104,13 @@ TEST_F(ProgramSurroundings, WithoutAFileThereAreOnlyDefaults) {
 
 TEST_F(ProgramSurroundings, TheSessionGetsTheAliasesOfTheFileFound) {
   fs::create_directories(dir_.path() / "co" / "ditta");
-  SetVariable("TESSARON_ALIASES",
-              Write("co/aliases.ini", "[Aliases]\nKRV6DITTA=ditta\n[Settings]\nProductRoot=product\n"));
+  SetVariable(
+      "TESSARON_ALIASES",
+      Write("co/aliases.ini", "[Aliases]\nKRV6DITTA=ditta\n[Settings]\nProductRoot=product\n"));
   xbase::Session session;
   const platform::Settings settings = LoadAliasesFile(session);
-  EXPECT_EQ(fs::path(session.AliasDirectory("krv6ditta")), (dir_.path() / "co" / "ditta").lexically_normal());
+  EXPECT_EQ(fs::path(session.AliasDirectory("krv6ditta")),
+            (dir_.path() / "co" / "ditta").lexically_normal());
   EXPECT_EQ(fs::path(*settings.productRoot), (dir_.path() / "co" / "product").lexically_normal());
 }
 

@@ -12,7 +12,9 @@ std::string ExecutableDirectory() {
   char buffer[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};
-  return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(n))).parent_path().string();
+  return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(n)))
+      .parent_path()
+      .string();
 }
 
 }  // namespace platform

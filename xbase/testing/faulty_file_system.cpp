@@ -19,8 +19,7 @@ bool EndsWith(std::string_view path, std::string_view ending) {
 // A real file whose every call first asks the file system for a fault.
 class FaultyFile : public RandomAccessFile {
  public:
-  FaultyFile(FaultyFileSystem& owner, std::unique_ptr<RandomAccessFile> real)
-      : owner_(owner), real_(std::move(real)) {}
+  FaultyFile(FaultyFileSystem& owner, std::unique_ptr<RandomAccessFile> real) : owner_(owner), real_(std::move(real)) {}
 
   const std::string& Path() const override { return real_->Path(); }
   bool Writable() const override { return real_->Writable(); }

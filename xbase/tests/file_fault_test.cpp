@@ -40,8 +40,11 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
 }
 using Rows = std::vector<Row>;
 
-const Rows kBefore = {{10, "name 1", "note 1"}, {20, "name 2", "note 2"}, {30, "name 3", "note 3"},
-                      {40, "name 4", "note 4"}, {50, "name 5", "note 5"}};
+const Rows kBefore = {{10, "name 1", "note 1"},
+                      {20, "name 2", "note 2"},
+                      {30, "name 3", "note 3"},
+                      {40, "name 4", "note 4"},
+                      {50, "name 5", "note 5"}};
 
 const char* Name(FileCall call) {
   switch (call) {
@@ -59,9 +62,9 @@ class FileFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = dir_.File("CUSTOMER.DBF");
-    Table::Create(path_, test::MakeLayout(DbfLevel::kDBase4, {{"ID", T::kNumeric, 6},
-                                                              {"NAME", T::kCharacter, 20},
-                                                              {"NOTE", T::kMemo, 10}}));
+    Table::Create(path_,
+                  test::MakeLayout(DbfLevel::kDBase4,
+                                   {{"ID", T::kNumeric, 6}, {"NAME", T::kCharacter, 20}, {"NOTE", T::kMemo, 10}}));
     Table t;
     t.SetTableName(path_);
     t.Open();
@@ -87,8 +90,8 @@ class FileFaults : public ::testing::Test {
   static Rows Read(Table& t) {
     Rows rows;
     for (t.First(); !t.Eof(); t.Next())
-      rows.push_back({t.FieldByName("ID").AsInteger(), t.FieldByName("NAME").AsString(),
-                      t.FieldByName("NOTE").AsString()});
+      rows.push_back(
+          {t.FieldByName("ID").AsInteger(), t.FieldByName("NAME").AsString(), t.FieldByName("NOTE").AsString()});
     return rows;
   }
   // The records as the next Open reads them, after a check that every tag of the index
@@ -240,28 +243,31 @@ TEST_F(FileFaults, EmptyingATableThatFailsLeavesEveryRecordOrNone) {
     FileCall call;
     const char* ending;
   };
-  const Case cases[] = {{FileCall::kWrite, ".DBF"}, {FileCall::kResize, ".DBF"}, {FileCall::kMap, ".DBF"},
-                        {FileCall::kWrite, ".DBT"}, {FileCall::kResize, ".DBT"}};
+  const Case cases[] = {{FileCall::kWrite, ".DBF"},
+                        {FileCall::kResize, ".DBF"},
+                        {FileCall::kMap, ".DBF"},
+                        {FileCall::kWrite, ".DBT"},
+                        {FileCall::kResize, ".DBT"}};
   const Rows justAppended = {{60, "name 6", "note 6"}};
   for (const Case& c : cases) {
-    ForEachFailingCall(c.call, c.ending, std::nullopt, [](Table& t) { t.EmptyTable(); },
-                       [&](const std::string& error, Table& t, const std::string& run) {
-                         EXPECT_NE(error.find("CUSTOMER" + std::string(c.ending)), std::string::npos)
-                             << run << ": " << error;
-                         // The open table goes on as the files are: a record appended now
-                         // joins the records there, or is the only one.
-                         AppendSixty(t);
-                         t.Close();
-                         const Rows rows = OnDisk();
-                         EXPECT_TRUE(rows == kAppended || rows == justAppended) << run << ": " << rows.size() << " records";
-                       });
+    ForEachFailingCall(
+        c.call, c.ending, std::nullopt, [](Table& t) { t.EmptyTable(); },
+        [&](const std::string& error, Table& t, const std::string& run) {
+          EXPECT_NE(error.find("CUSTOMER" + std::string(c.ending)), std::string::npos) << run << ": " << error;
+          // The open table goes on as the files are: a record appended now
+          // joins the records there, or is the only one.
+          AppendSixty(t);
+          t.Close();
+          const Rows rows = OnDisk();
+          EXPECT_TRUE(rows == kAppended || rows == justAppended) << run << ": " << rows.size() << " records";
+        });
   }
 }
 
 TEST_F(FileFaults, AReadThatFailsOrComesUpShortIsAClearErrorNeverOtherData) {
   for (const char* ending : {".DBF", ".DBT", ".MDX"}) {
-    for (std::optional<std::size_t> bytesDone : {std::optional<std::size_t>(), std::optional<std::size_t>(0),
-                                                 std::optional<std::size_t>(5)}) {
+    for (std::optional<std::size_t> bytesDone :
+         {std::optional<std::size_t>(), std::optional<std::size_t>(0), std::optional<std::size_t>(5)}) {
       // Opening the table and reading every record with its memo, in the order of the
       // index: either all of it comes right or it stops with an error naming the file.
       int calls = 0;
