@@ -22,7 +22,7 @@
 #include "platform/testing/fake_clock.h"
 #include "receiver/data_modules.h"
 #include "receiver/ops_customers.h"
-#include "receiver/progress.h"
+#include "shell/progress.h"
 #include "receiver/run_context.h"
 #include "schema/company_database.h"
 #include "schema/layouts.h"
@@ -113,13 +113,13 @@ double ImportCustomers(const std::string& localDir, const std::string& stagingDi
   session.SetAlias(common::AliasName(common::Alias::kFromAs400), stagingDir);
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  receiver::OperationProgress progress(view);
+  shell::OperationProgress progress(view);
   receiver::DataModules data(session);
   receiver::DateConverter cd;
   xbase::Query tadi(session), query(session), selrighe(session);
   receiver::RunContext run{data, progress, cd, tadi, query, selrighe};
   const Stopwatch watch;
-  receiver::ImportCustomersAndSuppliers(run);
+  receiver::RunKeyedMerge(run, receiver::CustomerMerge());
   data.Dati_FromAs400.mfancfas.Close();
   return watch.Seconds();
 }

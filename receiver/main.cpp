@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "common/aliases_file.h"
 #include "common/version.h"
 #include "platform/clock.h"
 #include "platform/env.h"
+#include "platform/settings.h"
 #include "receiver/arguments.h"
 #include "receiver/data_modules.h"
 #include "receiver/form1.h"
 #include "receiver/operation_table.h"
 #include "receiver/receiver_window.h"
+#include "shell/aliases_file.h"
 #include "ui/create_view.h"
 #include "xbase/session.h"
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     receiver::Arguments arguments =
         receiver::Arguments::Parse(std::vector<std::string>(argv + 1, argv + argc));
     xbase::Session& session = xbase::Session::Default();
-    const platform::Settings settings = common::LoadAliasesFile(session);
+    const platform::Settings settings = shell::LoadAliasesFile(session);
     // The window, then the four data modules.
     std::unique_ptr<ui::View> view = ui::CreateView(receiver::ReceiverWindow());
     std::unique_ptr<platform::Env> env = platform::Env::Create(settings);

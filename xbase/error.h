@@ -7,7 +7,7 @@ namespace xbase {
 
 using Error = base::Error;
 
-// A post refused because a unique index already holds the record's key. The table is
+// A post refused because a distinct index already holds the record's key. The table is
 // left exactly as it was before the post.
 class KeyViolation : public Error {
  public:

@@ -215,6 +215,8 @@ Number ReadNumber(const FieldDef& f, const std::uint8_t* record) {
     }
     case FieldType::kLogical:
     case FieldType::kMemo:
+    case FieldType::kBinary:
+    case FieldType::kOle:
       break;
   }
   Fail(f, std::string("a field of type ") + static_cast<char>(f.type) + " has no numeric value");
@@ -263,6 +265,8 @@ void WriteNumber(const FieldDef& f, std::uint8_t* record, const Number& n) {
       return;
     case FieldType::kLogical:
     case FieldType::kMemo:
+    case FieldType::kBinary:
+    case FieldType::kOle:
       break;
   }
   Fail(f, "the number " + ShortestText(n.decimal) + " cannot be written into a field of type " +
@@ -383,7 +387,7 @@ bool IsBlank(const FieldDef& f, const std::uint8_t* record) {
 }
 
 std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
-  if (f.type == FieldType::kCharacter || f.type == FieldType::kMemo)
+  if (f.type == FieldType::kCharacter || InMemoFile(f.type))
     return std::string(TrimRight(Bytes(f, record)));
   if (IsBlank(f, record)) return {};
   switch (f.type) {
@@ -425,7 +429,7 @@ std::int32_t ReadInteger(const FieldDef& f, const std::uint8_t* record) {
 double ReadFloat(const FieldDef& f, const std::uint8_t* record) { return ToDouble(ReadNumber(f, record)); }
 
 double ReadDate(const FieldDef& f, const std::uint8_t* record) {
-  if (f.type == FieldType::kLogical || f.type == FieldType::kMemo) return ReadFloat(f, record);  // fails
+  if (f.type == FieldType::kLogical || InMemoFile(f.type)) return ReadFloat(f, record);  // fails
   if (IsBlank(f, record)) return 0;
   switch (f.type) {
     case FieldType::kDate:
@@ -483,6 +487,9 @@ void WriteText(const FieldDef& f, std::uint8_t* record, std::string_view value) 
     }
     case FieldType::kMemo:
       Fail(f, "memo text is written through its table");
+    case FieldType::kBinary:
+    case FieldType::kOle:
+      Fail(f, std::string("a field of type ") + static_cast<char>(f.type) + " cannot be written");
     default:
       if (Trim(value).empty()) {
         WriteBlank(f, record);

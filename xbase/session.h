@@ -5,10 +5,13 @@
 // the program's business: it loads the file into the session before it opens a table.
 //
 // Not for use from several threads at once: Table objects read the session as they open.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "xbase/language_driver.h"
 
 namespace xbase {
 
@@ -39,10 +42,17 @@ class Session {
   // Path of the INI file loaded, empty when none was.
   const std::string& IniPath() const { return iniPath_; }
 
+  // The language driver (see language_driver.h) of a table created in a directory whose
+  // tables carry none: the one the program hands on from its settings, else the Western
+  // European ANSI driver.
+  void SetNewTableLanguageDriver(std::uint8_t id) { newTableLanguageDriver_ = id; }
+  std::uint8_t NewTableLanguageDriver() const { return newTableLanguageDriver_; }
+
  private:
   std::string iniPath_;
   std::string noFileAdvice_;
   std::map<std::string, std::string> aliases_;  // upper-case name -> directory
+  std::uint8_t newTableLanguageDriver_ = kWesternEuropeanAnsi;
 };
 
 }  // namespace xbase

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "base/names.h"
-#include "common/aliases_file.h"
 #include "common/catalogue.h"
 #include "common/keys.h"
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
 #include "schema/layouts.h"
+#include "shell/aliases_file.h"
 #include "tests/support/temp_dir.h"
 #include "xbase/mdx/mdx_file.h"
 #include "xbase/mdx/table_index.h"
@@ -83,7 +83,7 @@ TEST_F(Company, EveryTableOpensThroughTheAliasesFileWithItsLayout) {
 TEST_F(Company, AliasesWithoutTablesOfTheExchangeStillResolve) {
   for (Alias a : {Alias::kArchivi, Alias::kDittaTemp, Alias::kUsers, Alias::kFromAs400Doc})
     EXPECT_TRUE(std::filesystem::is_directory(session_.AliasDirectory(AliasOf(a))));
-  const platform::Settings settings = common::ReadPlatformSettings(aliases_);
+  const platform::Settings settings = shell::ReadPlatformSettings(aliases_);
   ASSERT_TRUE(settings.productRoot.has_value());
   EXPECT_TRUE(std::filesystem::is_directory(*settings.productRoot));
   EXPECT_TRUE(std::filesystem::exists(settings.registryFile));
@@ -337,7 +337,7 @@ TEST(DemoCompany, DeliversTableExchangeAndHasAnArchiveToDelete) {
   par.SetDatabaseName(AliasOf(Alias::kDitta));
   par.SetTableName("TAB_PAR");
   par.Open();
-  EXPECT_EQ(par.FieldByName("TrasfPCPC").AsString(), "");
+  EXPECT_EQ(par.FieldByName("TrasfPCPC").AsString(), "X");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "demo" / kProductRootName / kReceivedFolderName /
                                       kReceivedArchiveName));
   // The eight files the sender tests, in the folder it builds from "Ditta di Default".

@@ -57,8 +57,10 @@ class Checker {
     std::uint16_t tags = Get16(h + format::kTagCount);
     if (tags > format::kMaxTags) Problem("tag count " + std::to_string(tags));
     for (std::uint16_t t = 0; t < tags && t < format::kMaxTags; ++t) CheckTag(t);
+    // dBase leaves a block that a tree gave up in the file, unused: such a block is zeros.
     for (std::uint32_t p = 0; p < pages_; ++p)
-      if (owner_[p].empty() && options_.everyPageOwned) Problem("page " + std::to_string(p) + " belongs to nothing");
+      if (owner_[p].empty() && options_.everyPageOwned && !PageIsZeros(p))
+        Problem("page " + std::to_string(p) + " belongs to nothing and is not an emptied block");
     return std::move(result_);
   }
 
@@ -90,6 +92,10 @@ class Checker {
   }
 
   const std::uint8_t* At(std::uint32_t page) const { return bytes_.data() + std::size_t(page) * 512; }
+  bool PageIsZeros(std::uint32_t page) const {
+    const std::uint8_t* p = At(page);
+    return std::all_of(p, p + format::kPageSize, [](std::uint8_t b) { return b == 0; });
+  }
 
   void CheckFreeList() {
     const std::uint8_t* h = bytes_.data();
@@ -143,6 +149,7 @@ class Checker {
     std::vector<CheckedEntry>& entries = result_.entries.back();
     std::uint32_t nodes = 0;
     int leafDepth = -1;
+    std::vector<std::uint32_t> leaves;  // in tree order
     // Walks the subtree at `page`; returns its highest key.
     std::function<std::optional<std::string>(std::uint32_t, int)> walk =
         [&](std::uint32_t page, int depth) -> std::optional<std::string> {
@@ -160,6 +167,7 @@ class Checker {
         return std::string(reinterpret_cast<const char*>(b + 12 + i * itemLength), keyLength);
       };
       if (ptr(n) == 0) {  // leaf
+        leaves.push_back(page);
         if (leafDepth < 0) leafDepth = depth;
         if (depth != leafDepth) Problem(at + ": leaf at depth " + std::to_string(depth));
         if (n == 0 && depth > 0) Problem(at + ": empty leaf below the root");
@@ -194,12 +202,32 @@ class Checker {
       return highest;
     };
     walk(Get32(th + format::kRootPage), 0);
+    CheckHeaderFacts(who, th, type, leaves, entries.empty());
     std::uint32_t used = Get32(th + format::kPagesUsed);
     if (options_.strictPagesUsed && used != nodes * ppb_)
       Problem(who + ": pages used " + std::to_string(used) + ", nodes take " +
               std::to_string(nodes * ppb_));
 
     CheckContent(who, th, type, keyLength, unique, entries, order);
+  }
+
+  // What the tag header says about its tree, as dBase keeps it: the leftmost and
+  // rightmost leaves, whether the tag holds keys, and the mark of a date key.
+  void CheckHeaderFacts(const std::string& who, const std::uint8_t* th, KeyType type,
+                        const std::vector<std::uint32_t>& leaves, bool empty) {
+    if (!leaves.empty()) {
+      if (Get32(th + format::kFirstLeaf) != leaves.front())
+        Problem(who + ": first leaf pointer " + std::to_string(Get32(th + format::kFirstLeaf)) +
+                ", the tree's first leaf is " + std::to_string(leaves.front()));
+      if (Get32(th + format::kLastLeaf) != leaves.back())
+        Problem(who + ": last leaf pointer " + std::to_string(Get32(th + format::kLastLeaf)) +
+                ", the tree's last leaf is " + std::to_string(leaves.back()));
+    }
+    if (th[format::kHasKeys] != (empty ? 0 : 1))
+      Problem(who + ": has-keys byte " + std::to_string(th[format::kHasKeys]) + " for " +
+              (empty ? "an empty tag" : "a tag with keys"));
+    if (Get16(th + format::kDateKeyMark) != (type == KeyType::kDate ? 1 : 0))
+      Problem(who + ": date key mark " + std::to_string(Get16(th + format::kDateKeyMark)));
   }
 
   template <typename Order>
@@ -249,7 +277,9 @@ class Checker {
       if (!k || *k != e.key)
         Problem(who + ": entry for record " + std::to_string(e.recno) + " has a stale key");
     }
-    if (wanted != held)
+    const bool missingAllowed =
+        !options_.everyUniqueKeyHeld && std::includes(wanted.begin(), wanted.end(), held.begin(), held.end());
+    if (wanted != held && !missingAllowed)
       Problem(who + ": holds " + std::to_string(held.size()) + " keys, the records give " +
               std::to_string(wanted.size()));
   }

@@ -1,6 +1,6 @@
 // The programs' aliases file: where they find it, what its [Settings] give the platform
 // services, and what the session knows once it is loaded.
-#include "common/aliases_file.h"
+#include "shell/aliases_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 
 #include "base/error.h"
 #include "tests/support/temp_dir.h"
+#include "xbase/language_driver.h"
 
-namespace common {
+namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,6 +115,35 @@ TEST_F(ProgramSurroundings, TheSessionGetsTheAliasesOfTheFileFound) {
   EXPECT_EQ(fs::path(*settings.productRoot), (dir_.path() / "co" / "product").lexically_normal());
 }
 
+TEST_F(ProgramSurroundings, TheSessionCreatesTablesWithTheLanguageDriverOfTheSettings) {
+  struct Case {
+    const char* settings;
+    std::uint8_t driver;
+  };
+  const Case cases[] = {
+      {"", xbase::kWesternEuropeanAnsi},
+      {"LanguageDriver=DB850IT1\n", *xbase::LanguageDriverId("DB850IT1")},
+      {"languagedriver = 0x58\n", 0x58},
+  };
+  for (const Case& c : cases) {
+    SetVariable("TESSARON_ALIASES", Write("co/aliases.ini", std::string("[Settings]\n") + c.settings));
+    xbase::Session session;
+    session.SetNewTableLanguageDriver(0);
+    LoadAliasesFile(session);
+    EXPECT_EQ(session.NewTableLanguageDriver(), c.driver) << c.settings;
+  }
+  const std::string bad = Write("co/aliases.ini", "[Settings]\nLanguageDriver=NOSUCH99\n");
+  SetVariable("TESSARON_ALIASES", bad);
+  xbase::Session session;
+  try {
+    LoadAliasesFile(session);
+    FAIL() << "no error";
+  } catch (const base::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("LanguageDriver=NOSUCH99"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(ProgramSurroundings, WithoutAFileAnUnknownAliasSaysHowToGiveOne) {
   xbase::Session session;
   const platform::Settings settings = LoadAliasesFile(session);
@@ -142,4 +172,4 @@ TEST_F(ProgramSurroundings, AFileNamedButUnreadableIsAnError) {
 }
 
 }  // namespace
-}  // namespace common
+}  // namespace shell
