@@ -4,6 +4,7 @@
 #include "receiver/ops_articles.h"
 #include "receiver/ops_code_tables.h"
 #include "receiver/ops_customers.h"
+#include "receiver/ops_documents.h"
 #include "receiver/ops_prices.h"
 #include "receiver/ops_stock.h"
 #include "receiver/table_exchange_import.h"
@@ -20,6 +21,7 @@ OperationTable StandardOperations() {
       {6, MergeOperation(CostMerge())},
       {7, MergeOperation(StockMerge())},
       {8, MergeOperation(SizeColourStockMerge())},
+      {9, ImportDocuments},
       {13, ImportCodeTables},
   });
   table.RegisterTableExchangeImport(tadiAfterOpen);
