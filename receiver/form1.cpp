@@ -90,7 +90,7 @@ void TForm1::ExecuteRun() {
     Operation operation = operations_.Get(k);
     operation(context_);
     view_.SetProgress(0, 100);
-    view_.OperationDone(k, {progress_.Records(),
+    view_.OperationDone(k, {progress_.Imported(),
                             {{"added", progress_.Added()}, {"changed", progress_.Changed()}}});
   }
   stage_ = kOperationCount + 1;
@@ -98,7 +98,7 @@ void TForm1::ExecuteRun() {
   Tab_Par.Open();
   Tab_Par.First();
   const std::string archive = Tab_Par.FieldByName("TrasfPercRic").AsString() + "dati.zip";
-  if (env_.FileExists(archive)) env_.DeleteFile(archive);
+  if (env_.FileExists(archive)) env_.RemoveFile(archive);
   Tab_Par.Close();
 }
 

@@ -9,6 +9,7 @@ void ImportRecords(RunContext& run, const ImportTables& t,
   t.local.Close();
   t.local.SetIndexName(std::string(t.localIndex));
   t.local.Open();
+  if (t.emptyLocal) t.local.EmptyTable();
   // What the walk writes to the local table makes the operation's added and changed
   // figures, however the operation writes it.
   std::optional<shell::WriteTally::Watching> watch(run.progress.WatchWrites(t.local));

@@ -25,16 +25,22 @@ class OperationProgress {
   // The operation's records are done: the bar shows 100.
   void Finish();
 
+  // A staging record the operation leaves out by its own rule (a note of another kind,
+  // a last price with an impossible date): processed, but not imported.
+  void Skipped() { ++skipped_; }
+
   // The records written to the open `table` while the returned watch lives count as the
   // operation's added and changed records.
   [[nodiscard]] WriteTally::Watching WatchWrites(xbase::Table& table) { return writes_.Watch(table); }
 
-  // The records announced since the last Reset (the operation's final figure).
+  // The records announced since the last Reset, and those of them imported: all but the
+  // skipped ones (the operation's final figure); the local records it added and changed.
   std::int64_t Records() const { return records_; }
+  std::int64_t Imported() const { return records_ - skipped_; }
   std::int64_t Added() const { return writes_.Appended(); }
   std::int64_t Changed() const { return writes_.Rewritten(); }
   void Reset() {
-    records_ = 0;
+    records_ = skipped_ = 0;
     writes_.Reset();
   }
 
@@ -43,6 +49,7 @@ class OperationProgress {
   int bar_;
   std::int64_t count_ = 0;
   std::int64_t records_ = 0;
+  std::int64_t skipped_ = 0;
   WriteTally writes_;
 };
 

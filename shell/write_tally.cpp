@@ -43,7 +43,10 @@ WriteTally::Watching WriteTally::WatchFile(std::shared_ptr<xbase::TableFile> fil
   return Watching(std::make_unique<Watching::Observer>(appended_, rewritten_, std::move(file)));
 }
 
-WriteTally::Watching WriteTally::Watch(xbase::Table& table) { return WatchFile(table.SharedFile()); }
+// The open file is shared: opening its path again gives the table's own file.
+WriteTally::Watching WriteTally::Watch(xbase::Table& table) {
+  return WatchFile(xbase::TableFile::Open(table.File().Path()));
+}
 
 WriteTally::Watching WriteTally::WatchTable(xbase::Session& session, std::string_view alias,
                                             std::string_view name) {

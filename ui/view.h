@@ -14,8 +14,9 @@
 namespace ui {
 
 // The final figures of an operation of the list, as its line shows them after its item:
-// the records it took in ("120 records"), then what it wrote, in order ("100 added",
-// "20 changed"; "12 staged", "10 flagged").
+// the records it imported ("120 records": the staging records it processed, less those
+// its own rules leave out), then what it wrote, in order ("100 added", "20 changed";
+// "12 staged", "10 flagged").
 struct OperationFigures {
   std::optional<std::int64_t> records;  // none: the line shows only what was written
   std::vector<std::pair<std::string, std::int64_t>> written;

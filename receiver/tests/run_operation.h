@@ -9,6 +9,7 @@ namespace receiver::test {
 
 struct RunReport {
   std::vector<int> progress;  // every position the progress bar was set to, in order
+  std::int64_t imported = 0;  // the operation's figure: staging records less skipped ones
   // The data-module tables left open by the operation, as "ALIAS TABLE".
   std::vector<std::string> openTables;
   // The operation's figures: the staging records it announced, the local records it
