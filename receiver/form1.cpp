@@ -67,11 +67,8 @@ void TForm1::Timer1Timer() {
 void TForm1::SpeedButton10Click() {
   frame_.SetEndOfInputStatus(0);
   view_.EnableButtons(false);
-  if (frame_.Attempt([this] { ExecuteRun(); },
-                     [this] {
-                       DropUnpostedChanges();
-                       NoteStoppedRun();
-                     })) {
+  if (frame_.Attempt([this] { ExecuteRun(); }, [this] { DropUnpostedChanges(); },
+                     [this] { return StoppedRunNote(); })) {
     frame_.CloseWindow();
   }
 }
@@ -110,7 +107,7 @@ void TForm1::OpenTadi() {
   tadi.Open();
 }
 
-void TForm1::NoteStoppedRun() {
+std::string TForm1::StoppedRunNote() const {
   shell::StoppedRun stopped;
   stopped.step = "operation";
   stopped.kept = "records";
@@ -125,7 +122,7 @@ void TForm1::NoteStoppedRun() {
     stopped.sofar = {{"added", progress_.Added()}, {"changed", progress_.Changed()}};
   }
   for (int k = 1; k < stage_ && k <= kOperationCount; ++k) stopped.completed.push_back(k);
-  view_.Note(shell::StoppedRunNote(stopped));
+  return shell::StoppedRunNote(stopped);
 }
 
 void TForm1::DropUnpostedChanges() {

@@ -59,7 +59,7 @@ class TForm1 {
   void ExecuteRun();
   void OpenTadi();
   // After a failed run: the note that tells where it stopped and what stays.
-  void NoteStoppedRun();
+  std::string StoppedRunNote() const;
   // After a failed run: changes begun on a record and not posted are dropped, so that no
   // later close writes half a record; the tables stay open.
   void DropUnpostedChanges();

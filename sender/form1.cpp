@@ -65,7 +65,7 @@ void TForm1::SpeedButton2Click() {
             CloseTablesOfAliases();
             ordersOnly = ReadOrdersOnly();
           },
-          [this] { view_.Note("run stopped by an error before any table was changed"); })) {
+          nullptr, [] { return std::string("run stopped by an error before any table was changed"); })) {
     return;
   }
   buttonsEnabled_ = false;
@@ -84,10 +84,7 @@ void TForm1::SpeedButton2Click() {
         view_.Note("Totale: " + std::to_string(total));
         if (arguments_.startedByHand && total > 0) StartTool();
       },
-      [this] {
-        DropUnpostedChanges();
-        NoteStoppedRun();
-      });
+      [this] { DropUnpostedChanges(); }, [this] { return StoppedRunNote(); });
   if (completed) frame_.CloseWindow();
 }
 
@@ -205,7 +202,7 @@ void TForm1::DropUnpostedChanges() {
   shell::DropUnpostedChanges(dati_.AllTables(), queries.All());
 }
 
-void TForm1::NoteStoppedRun() {
+std::string TForm1::StoppedRunNote() const {
   shell::StoppedRun stopped;
   stopped.step = "phase";
   stopped.kept = "staged and flagged records";
@@ -220,7 +217,7 @@ void TForm1::NoteStoppedRun() {
                     std::string(item) + "\"";
     stopped.sofar = {{"staged", staged_.Appended()}, {"flagged", flagged_.Rewritten()}};
   }
-  view_.Note(shell::StoppedRunNote(stopped));
+  return shell::StoppedRunNote(stopped);
 }
 
 }  // namespace sender

@@ -70,7 +70,7 @@ class TForm1 {
                    const std::vector<std::string_view>& flagged, const std::function<void()>& pass);
   void DropUnpostedChanges();
   // After a failed run: the note that tells where it stopped and what stays.
-  void NoteStoppedRun();
+  std::string StoppedRunNote() const;
 
   ui::View& view_;
   platform::Env& env_;

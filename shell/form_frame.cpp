@@ -48,13 +48,15 @@ void FormFrame::ShowFailure(const std::string& message) {
 }
 
 bool FormFrame::Attempt(const std::function<void()>& step,
-                        const std::function<void()>& afterFailure) {
+                        const std::function<void()>& afterFailure,
+                        const std::function<std::string()>& stoppedNote) {
   try {
     step();
     return true;
   } catch (const std::exception& e) {
     if (afterFailure) afterFailure();
     ShowFailure(e.what());
+    if (stoppedNote) view_.Note(stoppedNote());
     return false;
   }
 }

@@ -51,9 +51,11 @@ class FormFrame {
   void ShowFailure(const std::string& message);
   // Runs `step` of a run; true when it completed. No error is caught inside a run: an
   // error ends the step where it happens, `afterFailure` runs (the form drops what was
-  // begun and not posted) and the error box shows the error's own message; false.
+  // begun and not posted), the error box shows the error's own message, and then the
+  // view gets the note `stoppedNote` gives (where the run stopped, what stays); false.
   bool Attempt(const std::function<void()>& step,
-               const std::function<void()>& afterFailure = nullptr);
+               const std::function<void()>& afterFailure = nullptr,
+               const std::function<std::string()>& stoppedNote = nullptr);
 
  private:
   void CancelPendingStart();
