@@ -72,5 +72,32 @@ check "every operation line has its figures" [ "$(grep -cE '^.+: [0-9]+ records,
 check "the last operation ran" grep -qE '^Tabelle Pagamenti: [0-9]+ records, ' out.txt
 check "the received archive is deleted" [ ! -e "$archive" ]
 
+echo "== the run log: a completed run, then a failed one, appended with their times"
+sed -i 's/^\[Settings\]$/[Settings]\nLog=logs\/recvdata.log/' "$work/demo/aliases.ini"
+mkdir -p "$work/demo/logs"
+log="$work/demo/logs/recvdata.log"
+"$recvdata" A </dev/null >out.txt 2>err.txt; status=$?
+check "completed: exit status 0" [ "$status" -eq 0 ]
+stamp='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} recvdata: '
+check "every line has its time and the program" [ "$(grep -cvE "^$stamp" "$log")" -eq 0 ]
+check "the start with the arguments first" grep -qE "^${stamp}start, arguments: \"A\"$" <(head -n1 "$log")
+check "then the caption" grep -qE "^${stamp}Ricezione Dati 7.0.1.6$" <(sed -n 2p "$log")
+check "the plain view's lines, each with its time" \
+  [ "$(sed -E "s/^$stamp//" "$log" | sed -n '2,$p' | head -n 18)" = "$(cat out.txt)" ]
+check "the end with the exit status last" grep -qE "^${stamp}end, exit status 0$" <(tail -n1 "$log")
+rm "$work/demo/ditta/MFARTI00.DBF"
+"$recvdata" A </dev/null >out.txt 2>err.txt; status=$?
+check "failed: exit status 1" [ "$status" -eq 1 ]
+check "both runs in the log" [ "$(grep -c "recvdata: start, " "$log")" -eq 2 ]
+sed -E "s/^$stamp//" "$log" | sed -n '/^Indirizzi di spedizione/,$p' | tail -n 5 >tail.txt
+check "the failed run's last lines: the error, the box, where it stopped, the end" \
+  [ "$(cut -c1-60 tail.txt)" = "$(printf '%s\n' \
+    'Indirizzi di spedizione: 18 records, 0 added, 18 changed' \
+    'error: table "MFARTI00" of alias "KRV6DITTA" does not exist ' \
+    'nobody answered the error box' \
+    'run stopped by an error in operation 3 "Anagrafica Articoli"' \
+    'end, exit status 1')" ]
+check "operations 1 and 2 kept their records" grep -qF "operations 1 to 2 kept their records" "$log"
+
 [ "$failures" -eq 0 ] && echo PASS
 exit "$failures"

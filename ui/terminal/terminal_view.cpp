@@ -138,7 +138,12 @@ void TerminalView::DrawTooSmall() {
 void TerminalView::Draw() {
   if (!shown_ || closed_) return;
   erase();
-  layout_ = terminal::LayOut(spec_, COLS, LINES);
+  // The layout depends only on the screen's size: made again when the size changes.
+  if (COLS != layoutCols_ || LINES != layoutLines_) {
+    layout_ = terminal::LayOut(spec_, COLS, LINES);
+    layoutCols_ = COLS;
+    layoutLines_ = LINES;
+  }
   if (!layout_.fits) {
     DrawTooSmall();
   } else {

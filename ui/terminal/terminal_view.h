@@ -53,6 +53,7 @@ class TerminalView : public View {
 
   WindowSpec spec_;
   terminal::ScreenLayout layout_;
+  int layoutCols_ = -1, layoutLines_ = -1;  // the screen size layout_ was made for
   std::string caption_;
   std::vector<int> progress_;
   int selected_ = 0;
