@@ -9,8 +9,8 @@
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
 #include "schema/layout_spec.h"
+#include "xbase/check/index_check.h"
 #include "xbase/layout.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 #include "xbase/table_file.h"
@@ -135,10 +135,10 @@ std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view tabl
   t.Open();
   xbase::TableFile& file = t.File();
   const std::string mdx = (std::filesystem::path(localDir_) / schema::IndexFileName(table)).string();
-  auto result = xbase::mdx::testing::CheckMdx(
+  auto result = xbase::check::CheckMdx(
       mdx, file.Layout(), file.RecordCount(),
       [&file](std::uint32_t recno) { return file.Record(recno); });
-  return result.problems;
+  return result.Problems();
 }
 
 std::string ValueOf(const Values& record, std::string_view field) {

@@ -1,0 +1,38 @@
+#include "xbase/check/finding.h"
+
+namespace xbase::check {
+
+std::string FormatFinding(const Finding& f) {
+  std::string line = f.table;
+  if (!f.tag.empty()) line += " tag " + f.tag;
+  if (f.page) line += " page " + std::to_string(*f.page);
+  if (f.record != 0) line += " record " + std::to_string(f.record);
+  line += ": ";
+  if (f.severity == Severity::kNote) line += "note: ";
+  return line + f.what;
+}
+
+void FindingList::Add(Finding finding) {
+  const bool problem = finding.severity == Severity::kProblem;
+  if (problem) ++problems_;
+  Place& place = perPlace_[{finding.table, finding.tag}];
+  if (++place.seen > limit_) {
+    place.droppedProblem = place.droppedProblem || problem;
+    return;
+  }
+  findings_.push_back(std::move(finding));
+}
+
+void FindingList::Finish() {
+  for (const auto& [where, place] : perPlace_) {
+    if (place.seen <= limit_) continue;
+    Finding more;
+    more.severity = place.droppedProblem ? Severity::kProblem : Severity::kNote;
+    more.table = where.first;
+    more.tag = where.second;
+    more.what = "and " + std::to_string(place.seen - limit_) + " more like the above";
+    findings_.push_back(std::move(more));
+  }
+}
+
+}  // namespace xbase::check
