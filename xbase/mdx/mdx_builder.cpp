@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "xbase/error.h"
 #include "xbase/mdx/mdx_format.h"
@@ -147,7 +146,8 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
   std::uint8_t* h = header.data();
   h[format::kVersion] = static_cast<std::uint8_t>(version);
   PutDate(h + format::kCreated);
-  std::string stem = UpperName(std::filesystem::path(path).stem().string()).substr(0, 16);
+  // The table's name, not the file's: a rebuild writes to a file named beside the index.
+  std::string stem = UpperName(tableName).substr(0, 16);
   std::memcpy(h + format::kTableName, stem.data(), stem.size());
   Put16(h + format::kPagesPerBlock, static_cast<std::uint16_t>(pagesPerBlock));
   Put16(h + format::kBlockSize, static_cast<std::uint16_t>(blockSize));

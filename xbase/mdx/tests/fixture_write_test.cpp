@@ -174,6 +174,10 @@ TEST_F(FixtureWrite, ReindexRebuildsADamagedFileToTheExpectedOrder) {
   }
   EXPECT_EQ(key->Name(), "KEY_U");
   EXPECT_TRUE(key->First().Valid());
+  // The rebuilt header names the table as the original did, not the file it was built in.
+  auto rebuilt = FileBytes(path);
+  EXPECT_EQ(std::string(rebuilt.begin() + format::kTableName, rebuilt.begin() + format::kTableName + 16),
+            std::string("D4MAIN") + std::string(10, '\0'));
 }
 
 }  // namespace
