@@ -23,6 +23,8 @@ using mdx::KeyType;
 
 constexpr std::uint64_t kProgressEvery = 1 << 16;
 
+std::string Pages(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
+
 // Who a page belongs to: nobody, the file header, the free list, or a tag's header or
 // nodes (two numbers a tag).
 enum : std::uint16_t { kNobody = 0, kFileHeader = 1, kFreeList = 2, kFirstTagOwner = 3 };
@@ -131,8 +133,8 @@ class IndexChecker {
     if (size_ % format::kPageSize != 0)
       Report({}, 0, 0, "the file's size " + std::to_string(size_) + " is not a whole number of 512-byte pages");
     if (index_.headerPageCount != index_.filePages)
-      Report({}, 0, 0, "the header counts " + std::to_string(index_.headerPageCount) +
-                           " pages, the file holds " + std::to_string(index_.filePages));
+      Report({}, 0, 0, "the header counts " + Pages(index_.headerPageCount) + ", the file holds " +
+                           std::to_string(index_.filePages));
     if (index_.tagCount > format::kMaxTags)
       Report({}, 0, 0, "the header counts " + std::to_string(index_.tagCount) + " tags, an index holds 47 at most");
   }
@@ -223,7 +225,7 @@ class IndexChecker {
     const Severity severity = options_.strictPagesUsed ? Severity::kProblem : Severity::kNote;
     if (tag.pagesUsed != w.nodes * ppb_)
       Report(name, tag.headerPage, 0,
-             "the tag header says its nodes take " + std::to_string(tag.pagesUsed) + " pages, they take " +
+             "the tag header says its nodes take " + Pages(tag.pagesUsed) + ", they take " +
                  std::to_string(w.nodes * ppb_),
              severity);
     CompareWithRecords(w);
