@@ -16,6 +16,12 @@ bool ReadFileBytes(const std::string& path, FileBytes& into, std::string& error)
     error = "cannot read \"" + path + "\": " + ec.message();
     return false;
   }
+  if (FileView view = MapWholeFile(path); view.data && view.size == size) {
+    into.data_ = view.data;
+    into.size_ = view.size;
+    into.keep_ = std::move(view.keep);
+    return true;
+  }
   if (size > std::numeric_limits<std::size_t>::max() / 2) {
     error = "cannot read \"" + path + "\": the file is too large to check in memory";
     return false;
@@ -25,9 +31,8 @@ bool ReadFileBytes(const std::string& path, FileBytes& into, std::string& error)
     error = "cannot open \"" + path + "\": " + std::strerror(errno);
     return false;
   }
-  // Left uninitialised: the read fills every byte, and clearing a large buffer first
-  // would cost as much as the read.
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size) + 1]);
+  // Left uninitialised: the read fills every byte.
+  std::shared_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size) + 1]);
   if (!bytes) {
     std::fclose(file);
     error = "cannot read \"" + path + "\": not enough memory for " + std::to_string(size) + " bytes";
@@ -40,8 +45,9 @@ bool ReadFileBytes(const std::string& path, FileBytes& into, std::string& error)
     error = "cannot read \"" + path + "\": read " + std::to_string(got) + " of " + std::to_string(size) + " bytes";
     return false;
   }
-  into.bytes_ = std::move(bytes);
+  into.data_ = bytes.get();
   into.size_ = got;
+  into.keep_ = std::move(bytes);
   return true;
 }
 

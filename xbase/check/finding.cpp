@@ -1,5 +1,7 @@
 #include "xbase/check/finding.h"
 
+#include <algorithm>
+
 namespace xbase::check {
 
 std::string FormatFinding(const Finding& f) {
@@ -21,6 +23,24 @@ void FindingList::Add(Finding finding) {
     return;
   }
   findings_.push_back(std::move(finding));
+}
+
+void FindingList::Merge(FindingList&& other) {
+  std::size_t keptProblems = 0;
+  for (Finding& f : other.findings_) {
+    if (f.severity == Severity::kProblem) ++keptProblems;
+    Add(std::move(f));
+  }
+  problems_ += other.problems_ - keptProblems;
+  for (const auto& [where, place] : other.perPlace_) {
+    if (place.seen <= other.limit_) continue;
+    Place& mine = perPlace_[where];
+    mine.seen += place.seen - other.limit_;
+    mine.droppedProblem = mine.droppedProblem || place.droppedProblem;
+  }
+  other.findings_.clear();
+  other.perPlace_.clear();
+  other.problems_ = 0;
 }
 
 void FindingList::Finish() {

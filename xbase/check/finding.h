@@ -36,6 +36,9 @@ class FindingList {
   explicit FindingList(std::size_t limitPerPlace = 20) : limit_(limitPerPlace) {}
 
   void Add(Finding finding);
+  // Adds the findings of `other` (a list of a part of the same check) as if they had been
+  // added here, counting what `other` left out past its limit; `other` is left empty.
+  void Merge(FindingList&& other);
   // Ends the list: adds the "... more" lines. Called once, after the last Add.
   void Finish();
 

@@ -32,6 +32,9 @@ struct CheckOptions {
   // Names the table in findings; empty: the index file's name without extension.
   std::string table;
   Progress* progress = nullptr;
+  // Threads to walk the tags and compare the records with. More than one only when
+  // `read` may be called from several threads at once and its records stay valid.
+  unsigned threads = 1;
 };
 
 // A tag's entry as its tree holds it: the record number and the leaf page.

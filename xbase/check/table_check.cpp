@@ -8,6 +8,7 @@
 #include "xbase/check/file_bytes.h"
 #include "xbase/check/index_check.h"
 #include "xbase/check/memo_check.h"
+#include "xbase/check/parallel.h"
 #include "xbase/dbf_header.h"
 #include "xbase/error.h"
 #include "xbase/table_file.h"
@@ -183,6 +184,7 @@ class TableChecker {
     options.everyPageOwned = options_.everyPageOwned;
     options.table = table_;
     options.progress = options_.progress;
+    options.threads = CheckThreads();  // the records are plain bytes in memory: any thread reads them
     CheckIndexBytes(bytes.data(), bytes.size(), header_.layout, records_,
                     [this](std::uint32_t recno) { return Record(recno); }, options, out_);
   }

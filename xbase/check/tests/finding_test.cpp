@@ -36,5 +36,21 @@ TEST(FindingList, KeepsTheFirstFindingsOfEachPlaceAndCountsTheRest) {
   EXPECT_EQ(lines, expected);
 }
 
+TEST(FindingList, MergesPartsAsIfTheyHadBeenAddedInOrder) {
+  FindingList whole(2), first(2), second(2);
+  for (char i = '0'; i <= '2'; ++i) first.Add({Severity::kProblem, "T", "A", 1u, 0, std::string("a") + i});
+  for (char i = '3'; i <= '4'; ++i) second.Add({Severity::kProblem, "T", "A", 2u, 0, std::string("a") + i});
+  second.Add({Severity::kNote, "T", "", std::nullopt, 0, "n"});
+  whole.Merge(std::move(first));
+  whole.Merge(std::move(second));
+  whole.Finish();
+  std::vector<std::string> lines;
+  for (const Finding& f : whole.All()) lines.push_back(FormatFinding(f));
+  EXPECT_EQ(lines, (std::vector<std::string>{"T tag A page 1: a0", "T tag A page 1: a1", "T: note: n",
+                                             "T tag A: and 3 more like the above"}));
+  EXPECT_EQ(whole.ProblemCount(), 5u);
+  EXPECT_TRUE(first.All().empty());
+}
+
 }  // namespace
 }  // namespace xbase::check
