@@ -1,5 +1,5 @@
 // The check of xbtool on a large table with three tags, against one sequential read of
-// the same .DBF and .MDX bytes in the same run (both from the file cache, best of three).
+// the same .DBF and .MDX bytes in the same run (both from the file cache, best of five).
 // Usage: bench_xbtool [scale]  (scale 1 = 1,000,000 records)
 #include <algorithm>
 #include <chrono>
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   unsigned long sum = 0;
   double read = 1e9, check = 1e9;
   std::size_t problems = 0, findings = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     read = std::min(read, ReadSeconds({dbf, mdx}, sum));
     start = Clock::now();
     const xbase::check::TableCheck result = xbase::check::CheckTable(dbf);

@@ -1,22 +1,20 @@
 #include "xbase/check/index_check.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 
 #include "xbase/check/file_bytes.h"
 #include "xbase/check/index_layout.h"
-#include "xbase/check/key_order.h"
 #include "xbase/check/parallel.h"
 #include "xbase/check/record_key.h"
-#include "xbase/check/record_table.h"
+#include "xbase/check/tag_walk.h"
 #include "xbase/error.h"
 #include "xbase/mdx/index_key.h"
 #include "xbase/mdx/mdx_format.h"
-#include "xbase/mdx/mdx_tag.h"
 
 namespace xbase::check {
 namespace {
@@ -25,20 +23,8 @@ namespace format = mdx::format;
 using format::Get32;
 using mdx::KeyType;
 
-constexpr std::uint64_t kProgressEvery = 1 << 16;
 // Records compared a task: enough to spread the work, few enough to merge cheaply.
 constexpr std::uint32_t kRecordsPerTask = 1 << 16;
-
-// Set in a record's slot once a second entry of the record has been told.
-constexpr std::uint32_t kSeveralEntries = 0x80000000u;
-
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__)
-  __builtin_prefetch(p, 1);
-#else
-  (void)p;
-#endif
-}
 
 std::string Pages(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " page" : " pages"); }
 
@@ -46,48 +32,14 @@ std::string Pages(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " page
 // nodes (two numbers a tag).
 enum : std::uint16_t { kNobody = 0, kFileHeader = 1, kFreeList = 2, kFirstTagOwner = 3 };
 
-// A key's fingerprint: the walk keeps one for each record's entry, so that the pass over
-// the records compares keys without going back to the index. Equal keys give equal
-// fingerprints; a record whose fingerprint differs is compared byte by byte.
-std::uint64_t Fingerprint(const std::uint8_t* key, int length) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(length);
-  int i = 0;
-  for (; i + 8 <= length; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, key + i, 8);
-    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
-  std::uint64_t rest = 0;
-  for (int shift = 0; i < length; ++i, shift += 8) rest |= std::uint64_t(key[i]) << shift;
-  h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 29);
-}
-
-// Where the walk found a record's entry in a tag: its key's fingerprint, the key's place
-// in the file and the leaf page. Page 0 (the file header) stands for no entry.
-struct Slot {
-  std::uint64_t fingerprint;
-  std::uint32_t keyAt;
-  std::uint32_t page;  // kSeveralEntries added once a second entry was found
-};
-
-// What the walk of one tag found, kept for the pass over the records.
+// One tag: what its header says, and the walk of its tree when the header allows one.
 struct TagWork {
   const TagLayout* tag = nullptr;
   std::size_t index = 0;
-  int sign = 1;  // -1 for a descending tag
-  bool walked = false;
   bool comparable = false;  // its keys can be computed from the records
-  std::vector<std::uint32_t> nodePages;  // in walk order
-  int leafDepth = -1;
-  RecordTable<Slot> slots;  // by record number
-  // The entry before the one being walked.
-  bool havePrevious = false;
-  std::uint32_t previousKeyAt = 0, previousRecno = 0;
-  std::uint64_t walkedEntries = 0;
-  std::vector<CheckedEntry>* entries = nullptr;  // the caller's list, when it asks for one
-  FindingList findings;
+  std::optional<TagWalk> walk;
+  std::atomic<std::uint64_t> walked{0};  // entries, for the progress line
+  FindingList findings;                  // of the header, then of the walk and the records
 };
 
 class IndexChecker {
@@ -99,16 +51,19 @@ class IndexChecker {
         options_(options), out_(out) {}
 
   void Run(CheckResult* result) {
-    if (size_ > UINT32_MAX) {
-      Report(out_, {}, std::nullopt, 0, "the index file is larger than 4 GB, more than this check reads");
+    if (size_ > 0x7FFFFFFFu) {
+      Report(out_, {}, std::nullopt, 0, "the index file is larger than 2 GB, more than a dBase index holds");
+      CompareWithRecords({});
       return;
     }
     index_ = ReadIndexLayout(bytes_, size_);
     if (!index_.unusable.empty()) {
       Report(out_, {}, 0, 0, index_.unusable);
+      CompareWithRecords({});
       return;
     }
     ppb_ = index_.pagesPerBlock;
+    file_ = {bytes_, index_.filePages, ppb_, options_.table};
     CheckFileHeader();
     owner_.assign(index_.filePages, kNobody);
     for (std::uint32_t p = 0; p < format::kHeaderPages && p < index_.filePages; ++p) owner_[p] = kFileHeader;
@@ -116,21 +71,30 @@ class IndexChecker {
     CheckTagNames();
 
     std::vector<TagWork> work(index_.tags.size());
-    if (result) result->entries.resize(work.size());
     for (std::size_t t = 0; t < work.size(); ++t) {
       work[t].tag = &index_.tags[t];
       work[t].index = t;
-      work[t].sign = index_.tags[t].descending ? -1 : 1;
-      if (result) {
-        result->tagNames.push_back(index_.tags[t].name);
-        work[t].entries = &result->entries[t];
-      }
+      PrepareTag(work[t], result != nullptr);
     }
-    RunTasks(work.size(), options_.threads, [&](std::size_t t) { WalkTag(work[t]); });
+    // Every tag's subtrees side by side.
+    std::vector<std::pair<TagWork*, std::size_t>> pieces;
+    for (TagWork& w : work)
+      if (w.walk)
+        for (std::size_t p = 0; p < w.walk->Pieces(); ++p) pieces.emplace_back(&w, p);
+    RunTasks(pieces.size(), options_.threads, [&](std::size_t i) { pieces[i].first->walk->RunPiece(pieces[i].second); });
+    for (TagWork& w : work) FinishTag(w);
     for (TagWork& w : work) ClaimPages(w);
     CompareWithRecords(work);
+    for (TagWork& w : work) CompareDuplicates(w);
     for (TagWork& w : work) out_.Merge(std::move(w.findings));
     CheckEveryPageOwned();
+
+    if (result) {
+      for (TagWork& w : work) {
+        result->tagNames.push_back(w.tag->name);
+        result->entries.push_back(w.walk ? std::move(w.walk->Entries()) : std::vector<CheckedEntry>());
+      }
+    }
   }
 
  private:
@@ -142,9 +106,10 @@ class IndexChecker {
   const CheckOptions& options_;
   FindingList& out_;
   IndexLayout index_;
+  IndexBytes file_;
   std::uint32_t ppb_ = 0;
   std::vector<std::uint16_t> owner_;
-  std::mutex progressLock_;
+  SharedProgress progress_{options_.progress};
 
   // ---- findings, progress and page ownership ------------------------------------------
 
@@ -160,12 +125,8 @@ class IndexChecker {
     to.Add(std::move(f));
   }
 
-  // Called from any task; a step that finds another one drawing is left out.
-  void Tick(const std::string& what, std::uint64_t done, std::uint64_t total) {
-    if (!options_.progress) return;
-    std::unique_lock<std::mutex> lock(progressLock_, std::try_to_lock);
-    if (lock.owns_lock()) options_.progress->Step(what, done, total);
-  }
+  // Called from any task.
+  void Tick(const std::string& what, std::uint64_t done, std::uint64_t total) { progress_.Step(what, done, total); }
 
   std::string OwnerName(std::uint16_t owner) const {
     if (owner == kFileHeader) return "the file header";
@@ -264,52 +225,49 @@ class IndexChecker {
     const TagLayout& tag = *w.tag;
     if (!tag.readable || !InsideFile(tag.headerPage, tag.headerPages)) return;
     Claim(w.findings, tag.headerPage, tag.headerPages, TagHeaderOwner(w.index), tag.name, "the tag header");
-    for (std::uint32_t page : w.nodePages) Claim(w.findings, page, ppb_, TagNodeOwner(w.index), tag.name, "the node");
+    if (!w.walk) return;
+    for (std::uint32_t page : w.walk->NodePages())
+      Claim(w.findings, page, ppb_, TagNodeOwner(w.index), tag.name, "the node");
   }
 
-  // ---- one tag's tree ---------------------------------------------------------------
+  // ---- one tag ----------------------------------------------------------------------
 
-  // Three-way comparison in the tag's order.
-  int Order(const TagWork& w, const std::uint8_t* a, const std::uint8_t* b) const {
-    const int c = CompareTagKeys(w.tag->Type(), a, b, w.tag->keyLength);
-    return c < 0 ? -w.sign : c > 0 ? w.sign : 0;
-  }
-
-  void WalkTag(TagWork& w) {
+  void PrepareTag(TagWork& w, bool keepEntries) {
     const TagLayout& tag = *w.tag;
-    const std::string& name = tag.name;
     if (!tag.readable || !InsideFile(tag.headerPage, tag.headerPages)) {
-      Report(w.findings, name, tag.headerPage, 0, "the tag header lies outside the file");
+      Report(w.findings, tag.name, tag.headerPage, 0, "the tag header lies outside the file");
       return;
     }
     if (!CheckTagHeader(w)) return;
-    w.walked = true;
-    w.slots = RecordTable<Slot>(std::size_t(recordCount_) + 1);
-    std::vector<std::uint8_t> visited(index_.filePages, 0);
-    if (!InsideFile(tag.rootPage, ppb_))
-      Report(w.findings, name, tag.headerPage, 0, "the root page " + std::to_string(tag.rootPage) + " lies outside the file");
-    else
-      WalkNode(w, visited, tag.rootPage, 0);
-
-    const std::uint64_t nodes = w.nodePages.size();
-    if (tag.pagesUsed != nodes * ppb_)
-      Report(w.findings, name, tag.headerPage, 0,
-             "the tag header says its nodes take " + Pages(tag.pagesUsed) + ", they take " + std::to_string(nodes * ppb_),
-             options_.strictPagesUsed ? Severity::kProblem : Severity::kNote);
     try {
       RecordKey keys(tag, layout_);
       w.comparable = true;
     } catch (const Error& e) {
-      Report(w.findings, name, tag.headerPage, 0, std::string("its keys were not compared with the records: ") + e.what(),
-             Severity::kNote);
+      Report(w.findings, tag.name, tag.headerPage, 0,
+             std::string("its keys were not compared with the records: ") + e.what(), Severity::kNote);
     }
+    const std::string what = options_.table + " tag " + tag.name;
+    w.walk.emplace(tag, file_, recordCount_, keepEntries, [this, &w, what](std::uint64_t walked) {
+      Tick(what, w.walked += walked, recordCount_);
+    });
+  }
+
+  void FinishTag(TagWork& w) {
+    if (!w.walk) return;
+    w.walk->Finish();
+    const TagLayout& tag = *w.tag;
+    const std::uint64_t pages = w.walk->NodePages().size() * std::uint64_t(ppb_);
+    if (tag.pagesUsed != pages)
+      Report(w.findings, tag.name, tag.headerPage, 0,
+             "the tag header says its nodes take " + Pages(tag.pagesUsed) + ", they take " + std::to_string(pages),
+             options_.strictPagesUsed ? Severity::kProblem : Severity::kNote);
+    w.findings.Merge(std::move(w.walk->Findings()));
   }
 
   // False when the header's key geometry is unusable: the tree cannot be read then.
   bool CheckTagHeader(TagWork& w) {
     const TagLayout& tag = *w.tag;
-    const std::string& name = tag.name;
-    auto report = [&](std::string what) { Report(w.findings, name, tag.headerPage, 0, std::move(what)); };
+    auto report = [&](std::string what) { Report(w.findings, tag.name, tag.headerPage, 0, std::move(what)); };
     const char type = static_cast<char>(tag.keyType);
     if (tag.entryKeyType != tag.keyType) report("the key type differs between the tag table and the tag header");
     if (type != 'C' && type != 'N' && type != 'D') {
@@ -336,114 +294,6 @@ class IndexChecker {
     return usable;
   }
 
-  // Where the lowest and the highest key of a subtree are in the file (none when it
-  // holds no entry).
-  struct Span {
-    std::optional<std::size_t> lowest, highest;
-  };
-
-  // Walks the subtree at `page` (inside the file).
-  Span WalkNode(TagWork& w, std::vector<std::uint8_t>& visited, std::uint32_t page, int depth) {
-    const std::string& name = w.tag->name;
-    if (depth > mdx::kMaxTagDepth) {
-      Report(w.findings, name, page, 0, "the tree is deeper than " + std::to_string(mdx::kMaxTagDepth) + " levels");
-      return {};
-    }
-    // A page the walk has been to already: a loop, or two parents for one node.
-    for (std::uint32_t p = page; p < page + ppb_; ++p)
-      if (visited[p]) {
-        Report(w.findings, name, page, 0, "the node overlaps a node of tag " + name);
-        return {};
-      }
-    std::fill(visited.begin() + page, visited.begin() + page + ppb_, 1);
-    w.nodePages.push_back(page);
-    const std::uint8_t* b = At(page);
-    const std::uint32_t n = Get32(b);
-    const int itemLength = w.tag->itemLength;
-    if (n > static_cast<std::uint32_t>(w.tag->maxKeys)) {
-      Report(w.findings, name, page, 0,
-             "the node holds " + std::to_string(n) + " keys, it has room for " + std::to_string(w.tag->maxKeys));
-      return {};
-    }
-    auto pointer = [&](std::uint32_t i) { return Get32(b + format::kNodeItems + i * itemLength); };
-    auto keyAt = [&](std::uint32_t i) {
-      return std::size_t(page) * format::kPageSize + format::kNodeItems + i * itemLength + 4;
-    };
-
-    if (pointer(n) == 0) {  // a leaf
-      if (w.leafDepth < 0) w.leafDepth = depth;
-      if (depth != w.leafDepth)
-        Report(w.findings, name, page, 0,
-               "leaf at depth " + std::to_string(depth) + ", the first leaf is at depth " + std::to_string(w.leafDepth));
-      if (n == 0) {
-        if (depth > 0) Report(w.findings, name, page, 0, "empty leaf below the root");
-        return {};
-      }
-      // The records' slots are asked for before the entries are filed: they lie anywhere.
-      for (std::uint32_t i = 0; i < n; ++i)
-        if (pointer(i) <= recordCount_) Prefetch(&w.slots[pointer(i)]);
-      for (std::uint32_t i = 0; i < n; ++i) LeafEntry(w, page, i, pointer(i), keyAt(i));
-      return {keyAt(0), keyAt(n - 1)};
-    }
-
-    if (n == 0) Report(w.findings, name, page, 0, "interior node with no key");
-    Span span;
-    for (std::uint32_t i = 0; i <= n; ++i) {
-      const std::uint32_t child = pointer(i);
-      Span below;
-      if (!InsideFile(child, ppb_))
-        Report(w.findings, name, page, 0,
-               "child " + std::to_string(i) + " points at page " + std::to_string(child) + ", outside the file");
-      else
-        below = WalkNode(w, visited, child, depth + 1);
-      const std::uint8_t* separator = bytes_ + keyAt(i);
-      if (i < n && (!below.highest || std::memcmp(bytes_ + *below.highest, separator, w.tag->keyLength) != 0))
-        Report(w.findings, name, page, 0, "separator " + std::to_string(i) + " is not the highest key below it");
-      if (i > 0 && below.lowest && Order(w, bytes_ + *below.lowest, bytes_ + keyAt(i - 1)) < 0)
-        Report(w.findings, name, page, 0,
-               "child " + std::to_string(i) + " holds a key below separator " + std::to_string(i - 1));
-      if (!span.lowest) span.lowest = below.lowest;
-      span.highest = below.highest;
-    }
-    return span;
-  }
-
-  // One entry, in tree order: in order after the one before, naming a record of the
-  // table, the record's only entry; filed in the record's slot.
-  void LeafEntry(TagWork& w, std::uint32_t page, std::uint32_t i, std::uint32_t recno, std::size_t keyAt) {
-    const TagLayout& tag = *w.tag;
-    const std::uint8_t* key = bytes_ + keyAt;
-    if (w.havePrevious) {
-      const int c = Order(w, bytes_ + w.previousKeyAt, key);
-      if (c == 0 && tag.unique)
-        Report(w.findings, tag.name, page, recno,
-               "the unique tag holds this record's key a second time (also for record " +
-                   std::to_string(w.previousRecno) + ")");
-      else if (c > 0 || (c == 0 && w.previousRecno >= recno))
-        Report(w.findings, tag.name, page, recno,
-               "entry " + std::to_string(i) + " is out of order (after record " + std::to_string(w.previousRecno) + ")");
-    }
-    w.havePrevious = true;
-    w.previousKeyAt = static_cast<std::uint32_t>(keyAt);
-    w.previousRecno = recno;
-    if (w.entries) w.entries->push_back({recno, page});
-    if (++w.walkedEntries % kProgressEvery == 0) Tick(options_.table + " tag " + tag.name, w.walkedEntries, recordCount_);
-
-    if (recno < 1 || recno > recordCount_) {
-      Report(w.findings, tag.name, page, 0,
-             "entry " + std::to_string(i) + " names record " + std::to_string(recno) + ", the table has " +
-                 std::to_string(recordCount_));
-      return;
-    }
-    Slot& slot = w.slots[recno];
-    if (slot.page == 0) {
-      slot = {Fingerprint(key, tag.keyLength), static_cast<std::uint32_t>(keyAt), page};
-    } else if ((slot.page & kSeveralEntries) == 0) {
-      slot.page |= kSeveralEntries;
-      Report(w.findings, tag.name, page, recno, "the record has a second entry");
-    }
-  }
-
   // ---- the tags against the records -----------------------------------------------------
 
   std::string Shown(const TagWork& w, const std::uint8_t* key) const {
@@ -454,14 +304,17 @@ class IndexChecker {
   }
 
   // One pass over the records, in pieces side by side: each record's key for every tag
-  // against the entry the walk filed for it.
+  // against the entry the walk filed for it (and the caller's own check of the record).
+  void CompareWithRecords(std::vector<TagWork>&& work) { CompareWithRecords(work); }
   void CompareWithRecords(std::vector<TagWork>& work) {
     std::vector<TagWork*> tags;
     for (TagWork& w : work)
-      if (w.walked && w.comparable) tags.push_back(&w);
-    if (tags.empty() || recordCount_ == 0) return;
+      if (w.walk && w.comparable) tags.push_back(&w);
+    const bool ownCheck = static_cast<bool>(options_.alsoCheckRecord);
+    if ((tags.empty() && !ownCheck) || recordCount_ == 0) return;
     const std::size_t pieces = (recordCount_ + kRecordsPerTask - 1) / kRecordsPerTask;
     std::vector<std::vector<FindingList>> found(pieces);  // by piece, then tag
+    std::vector<FindingList> ownFound(pieces);
     RunTasks(pieces, options_.threads, [&](std::size_t p) {
       const std::uint32_t from = static_cast<std::uint32_t>(p * kRecordsPerTask + 1);
       const std::uint32_t to = std::min<std::uint32_t>(recordCount_, from + kRecordsPerTask - 1);
@@ -471,41 +324,68 @@ class IndexChecker {
       found[p].resize(tags.size());
       for (std::uint32_t r = from; r <= to; ++r) {
         const std::uint8_t* record = read_(r);
+        if (ownCheck) options_.alsoCheckRecord(r, record, ownFound[p]);
         for (std::size_t t = 0; t < tags.size(); ++t) CompareRecord(*tags[t], keys[t], found[p][t], r, record);
       }
-      Tick(options_.table + " records against the tags", to, recordCount_);
+      Tick(options_.table + " records", to, recordCount_);
     });
     // Merged in a fixed order, the findings do not depend on the threads.
+    for (FindingList& list : ownFound) out_.Merge(std::move(list));
     for (std::size_t t = 0; t < tags.size(); ++t)
       for (auto& lists : found) tags[t]->findings.Merge(std::move(lists[t]));
   }
 
-  void CompareRecord(const TagWork& w, RecordKey& keys, FindingList& to, std::uint32_t r, const std::uint8_t* record) {
-    const TagLayout& tag = *w.tag;
-    const std::uint8_t* key;
+  // The record's key, nullptr when the tag leaves the record out; `failed` when it cannot
+  // be computed (reported).
+  const std::uint8_t* KeyOf(const TagWork& w, RecordKey& keys, FindingList& to, std::uint32_t r,
+                            const std::uint8_t* record, bool& failed) {
+    failed = false;
     try {
-      key = keys.Of(record);
+      return keys.Of(record);
     } catch (const Error& e) {
-      Report(to, tag.name, std::nullopt, r, std::string("the record's key cannot be computed: ") + e.what());
-      return;
+      failed = true;
+      Report(to, w.tag->name, std::nullopt, r, std::string("the record's key cannot be computed: ") + e.what());
+      return nullptr;
     }
-    const Slot& slot = w.slots[r];
+  }
+
+  // An entry (its key at `keyAt`, in leaf `page`) against the key the record gives.
+  void CompareEntry(const TagWork& w, FindingList& to, std::uint32_t r, const std::uint8_t* key, std::uint32_t keyAt,
+                    std::uint32_t page) {
+    const std::uint8_t* held = bytes_ + keyAt;
+    if (!key)
+      Report(to, w.tag->name, page, r, "the entry is for a record that the tag's condition leaves out");
+    else if (w.walk->Order(key, held) != 0)
+      Report(to, w.tag->name, page, r, "the entry holds the key " + Shown(w, held) + ", the record gives " + Shown(w, key));
+  }
+
+  void CompareRecord(const TagWork& w, RecordKey& keys, FindingList& to, std::uint32_t r, const std::uint8_t* record) {
+    bool failed;
+    const std::uint8_t* key = KeyOf(w, keys, to, r, record, failed);
+    if (failed) return;
+    const Slot& slot = w.walk->Slots()[r];
     if (slot.page != 0) {
       // Only a record that differs goes back to its entry's key.
-      if (key && Fingerprint(key, tag.keyLength) == slot.fingerprint) return;
-      const std::uint32_t page = slot.page & ~kSeveralEntries;
-      const std::uint8_t* held = bytes_ + slot.keyAt;
-      if (!key)
-        Report(to, tag.name, page, r, "the entry is for a record that the tag's condition leaves out");
-      else if (Order(w, key, held) != 0)
-        Report(to, tag.name, page, r, "the entry holds the key " + Shown(w, held) + ", the record gives " + Shown(w, key));
+      if (key && KeyFingerprint(key, w.tag->keyLength) == slot.fingerprint) return;
+      CompareEntry(w, to, r, key, slot.keyAt, slot.page);
       return;
     }
     if (!key) return;
     const Place place = Find(w, key);
     // A unique tag holds a key once, for whichever record had it first.
-    if (tag.unique && place.holdsKey) return;
-    Report(to, tag.name, place.page, r, "the record has no entry (its key is " + Shown(w, key) + ")");
+    if (w.tag->unique && place.holdsKey) return;
+    Report(to, w.tag->name, place.page, r, "the record has no entry (its key is " + Shown(w, key) + ")");
+  }
+
+  // The records' further entries (found twice or more) against the records too.
+  void CompareDuplicates(TagWork& w) {
+    if (!w.walk || !w.comparable || w.walk->Duplicates().empty()) return;
+    RecordKey keys(*w.tag, layout_);
+    for (const DuplicateEntry& d : w.walk->Duplicates()) {
+      bool failed;
+      const std::uint8_t* key = KeyOf(w, keys, w.findings, d.recno, read_(d.recno), failed);
+      if (!failed) CompareEntry(w, w.findings, d.recno, key, d.keyAt, d.page);
+    }
   }
 
   // Where a key belongs in a tag: the leaf that the search for it reaches, and whether
@@ -525,12 +405,12 @@ class IndexChecker {
       const std::uint32_t n = std::min<std::uint32_t>(Get32(b), static_cast<std::uint32_t>(tag.maxKeys));
       auto item = [&](std::uint32_t i) { return b + format::kNodeItems + i * tag.itemLength; };
       if (Get32(item(n)) == 0) {  // a leaf
-        for (std::uint32_t i = 0; i < n && !place.holdsKey; ++i) place.holdsKey = Order(w, item(i) + 4, key) == 0;
+        for (std::uint32_t i = 0; i < n && !place.holdsKey; ++i) place.holdsKey = w.walk->Order(item(i) + 4, key) == 0;
         return place;
       }
       // The first child whose highest key is not below the key, else the last.
       std::uint32_t i = 0;
-      while (i < n && Order(w, item(i) + 4, key) < 0) ++i;
+      while (i < n && w.walk->Order(item(i) + 4, key) < 0) ++i;
       page = Get32(item(i));
     }
     return place;

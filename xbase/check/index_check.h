@@ -12,6 +12,7 @@
 // Tests of the index code and the xbtool program both check with it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct CheckOptions {
   // Threads to walk the tags and compare the records with. More than one only when
   // `read` may be called from several threads at once and its records stay valid.
   unsigned threads = 1;
+  // Called in the pass over the records for every record, from that pass's threads, with
+  // the list its findings go to: a table's own checks of its records ride along.
+  std::function<void(std::uint32_t recno, const std::uint8_t* record, FindingList& to)> alsoCheckRecord;
 };
 
 // A tag's entry as its tree holds it: the record number and the leaf page.

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kProductionFlagOffset = 28;  // 1: the table has a production index
-constexpr std::uint32_t kProgressEvery = 1 << 16;
+constexpr std::uint32_t kRecordsPerPiece = 1 << 16;
 
 std::string Hex(std::uint8_t b) {
   char text[8];
@@ -54,17 +54,23 @@ class TableChecker {
   const TableCheckOptions& options_;
   std::string table_;
   FindingList out_;
+  SharedProgress progress_{options_.progress};
   FileBytes dbf_;
   DbfHeader header_;
   std::uint32_t records_ = 0;  // the records the file holds, up to the header's count
+  FileBytes memoBytes_;
+  std::optional<MemoChecker> memo_;
 
   void Problem(std::uint32_t record, std::string what, Severity severity = Severity::kProblem) {
+    Problem(out_, record, std::move(what), severity);
+  }
+  void Problem(FindingList& to, std::uint32_t record, std::string what, Severity severity = Severity::kProblem) const {
     Finding f;
     f.severity = severity;
     f.table = table_;
     f.record = record;
     f.what = std::move(what);
-    out_.Add(std::move(f));
+    to.Add(std::move(f));
   }
 
   const std::uint8_t* Record(std::uint32_t recno) const {
@@ -76,8 +82,8 @@ class TableChecker {
     if (!ReadFileBytes(path_, dbf_, error)) return Problem(0, error);
     if (!CheckHeader()) return;
     CheckRecordCountAndEnd();
-    CheckRecords();
-    CheckIndex();
+    OpenMemoFile();
+    if (!CheckIndex()) CheckRecords();
   }
 
   // False when the header cannot be read: nothing else can be checked then.
@@ -134,38 +140,51 @@ class TableChecker {
                        [](const FieldDef& f) { return f.type == FieldType::kMemo; });
   }
 
-  void CheckRecords() {
-    FileBytes memoBytes;
-    std::optional<MemoChecker> memo;
-    if (HasMemoFields()) {
-      const std::string memoPath = MemoPathFor(path_);
-      std::error_code ec;
-      std::string error;
-      if (!fs::exists(memoPath, ec))
-        Problem(0, "the table has memo fields but its memo file " + fs::path(memoPath).filename().string() + " is missing");
-      else if (!ReadFileBytes(memoPath, memoBytes, error))
-        Problem(0, error);
-      else {
-        memo.emplace(memoBytes.data(), memoBytes.size(), header_.memo);
-        if (!memo->HeaderProblem().empty()) {
-          Problem(0, memo->HeaderProblem());
-          memo.reset();
-        }
+  void OpenMemoFile() {
+    if (!HasMemoFields()) return;
+    const std::string memoPath = MemoPathFor(path_);
+    std::error_code ec;
+    std::string error;
+    if (!fs::exists(memoPath, ec))
+      Problem(0, "the table has memo fields but its memo file " + fs::path(memoPath).filename().string() + " is missing");
+    else if (!ReadFileBytes(memoPath, memoBytes_, error))
+      Problem(0, error);
+    else {
+      memo_.emplace(memoBytes_.data(), memoBytes_.size(), header_.memo);
+      if (!memo_->HeaderProblem().empty()) {
+        Problem(0, memo_->HeaderProblem());
+        memo_.reset();
       }
-    }
-    for (std::uint32_t r = 1; r <= records_; ++r) {
-      const std::uint8_t* record = Record(r);
-      if (record[0] != ' ' && record[0] != kDeletedFlag)
-        Problem(r, "the deletion flag is " + Hex(record[0]) + ", neither a blank nor *");
-      if (memo)
-        for (const FieldDef& f : header_.layout.fields)
-          if (f.type == FieldType::kMemo)
-            if (std::string problem = memo->PointerProblem(f, record); !problem.empty()) Problem(r, problem);
-      if (options_.progress && r % kProgressEvery == 0) options_.progress->Step(table_ + " records", r, records_);
     }
   }
 
-  void CheckIndex() {
+  // A record's own bytes: its deletion flag and its memo pointers.
+  void CheckRecord(FindingList& to, std::uint32_t r, const std::uint8_t* record) const {
+    if (record[0] != ' ' && record[0] != kDeletedFlag)
+      Problem(to, r, "the deletion flag is " + Hex(record[0]) + ", neither a blank nor *");
+    if (!memo_) return;
+    for (const FieldDef& f : header_.layout.fields)
+      if (f.type == FieldType::kMemo)
+        if (std::string problem = memo_->PointerProblem(f, record); !problem.empty()) Problem(to, r, problem);
+  }
+
+  // The records checked in pieces side by side, their findings merged in record order
+  // (for a table without an index; the index check's pass checks them otherwise).
+  void CheckRecords() {
+    const std::size_t pieces = (records_ + kRecordsPerPiece - 1) / kRecordsPerPiece;
+    std::vector<FindingList> found(pieces);
+    RunTasks(pieces, CheckThreads(), [&](std::size_t p) {
+      const std::uint32_t from = static_cast<std::uint32_t>(p * kRecordsPerPiece + 1);
+      const std::uint32_t to = std::min<std::uint32_t>(records_, from + kRecordsPerPiece - 1);
+      for (std::uint32_t r = from; r <= to; ++r) CheckRecord(found[p], r, Record(r));
+      progress_.Step(table_ + " records", to, records_);
+    });
+    for (FindingList& list : found) out_.Merge(std::move(list));
+  }
+
+  // The production index against the records; the same pass over the records checks
+  // their own bytes. False when there is no index to check.
+  bool CheckIndex() {
     fs::path mdx(path_);
     mdx.replace_extension(".MDX");
     const std::string mdxPath = FindFileIgnoringCase(mdx.string());
@@ -174,19 +193,26 @@ class TableChecker {
       if (dbf_.data()[kProductionFlagOffset] == 1 && header_.layout.level != DbfLevel::kDBase3)
         Problem(0, "the header says the table has a production index, but there is no " +
                        fs::path(mdxPath).filename().string());
-      return;
+      return false;
     }
     FileBytes bytes;
     std::string error;
-    if (!ReadFileBytes(mdxPath, bytes, error)) return Problem(0, error);
+    if (!ReadFileBytes(mdxPath, bytes, error)) {
+      Problem(0, error);
+      return false;
+    }
     CheckOptions options;
     options.strictPagesUsed = options_.strictPagesUsed;
     options.everyPageOwned = options_.everyPageOwned;
     options.table = table_;
-    options.progress = options_.progress;
+    options.progress = &progress_;
     options.threads = CheckThreads();  // the records are plain bytes in memory: any thread reads them
+    options.alsoCheckRecord = [this](std::uint32_t r, const std::uint8_t* record, FindingList& to) {
+      CheckRecord(to, r, record);
+    };
     CheckIndexBytes(bytes.data(), bytes.size(), header_.layout, records_,
                     [this](std::uint32_t recno) { return Record(recno); }, options, out_);
+    return true;
   }
 };
 
