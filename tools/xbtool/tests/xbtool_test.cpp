@@ -181,7 +181,7 @@ TEST(Check, AnAliasOfTheAliasesFileNamesItsDirectory) {
 
 // The damages of the index alone: a rebuild mends each of them.
 bool DamagesTheIndexOnly(const std::string& damage) {
-  for (const char* name : {"KeysSwapped", "RecordNumberChanged", "KeyDropped", "ChildPageOutsideTheFile",
+  for (const char* name : {"KeysSwapped", "KeysSwappedAcrossLeaves", "RecordNumberChanged", "KeyDropped", "ChildPageOutsideTheFile",
                            "WrongPageCountInTheHeader", "LoopInTheTree", "FreeBlockCountWrong"})
     if (damage == name) return true;
   return false;

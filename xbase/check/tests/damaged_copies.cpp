@@ -121,6 +121,14 @@ std::uint32_t IndexImage::FirstLeaf(const std::string& tag) const {
   return page;
 }
 
+std::uint32_t IndexImage::SecondLeaf(const std::string& tag) const {
+  const int il = ItemLength(tag);
+  std::uint32_t parent = RootPage(tag);
+  if (IsLeaf(parent, il)) throw std::runtime_error(tag + " is one leaf");
+  while (!IsLeaf(Get32(ItemAt(parent, 0, il)), il)) parent = Get32(ItemAt(parent, 0, il));
+  return Get32(ItemAt(parent, 1, il));
+}
+
 std::uint32_t IndexImage::LeafHolding(const std::string& tag, std::uint32_t recno) const {
   const int il = ItemLength(tag);
   std::vector<std::uint32_t> pending{RootPage(tag)};
@@ -189,6 +197,18 @@ std::vector<Damage> Damages() {
          std::swap_ranges(mdx.bytes.begin() + a, mdx.bytes.begin() + a + il, mdx.bytes.begin() + b);
          mdx.Save();
          return Place{tag, leaf, moved, "out of order"};
+       }},
+      {"KeysSwappedAcrossLeaves",
+       [](const TableCopy& c) {
+         IndexImage mdx(c.mdx);
+         const std::string& tag = c.source->tag;
+         const int il = mdx.ItemLength(tag);
+         const std::uint32_t first = mdx.FirstLeaf(tag), second = mdx.SecondLeaf(tag);
+         const std::size_t a = mdx.ItemAt(first, mdx.KeyCount(first) - 1, il), b = mdx.ItemAt(second, 0, il);
+         const std::uint32_t moved = mdx.Get32(a);
+         std::swap_ranges(mdx.bytes.begin() + a, mdx.bytes.begin() + a + il, mdx.bytes.begin() + b);
+         mdx.Save();
+         return Place{tag, second, moved, "out of order"};
        }},
       {"RecordNumberChanged",
        [](const TableCopy& c) {

@@ -37,6 +37,8 @@ class IndexImage : public FileImage {
   int ItemLength(const std::string& tag) const;
   // The leftmost leaf, and the leaf that holds the entry of record `recno` (0: none).
   std::uint32_t FirstLeaf(const std::string& tag) const;
+  // The leaf after the first one, under the same parent.
+  std::uint32_t SecondLeaf(const std::string& tag) const;
   std::uint32_t LeafHolding(const std::string& tag, std::uint32_t recno) const;
   std::uint32_t KeyCount(std::uint32_t page) const { return Get32(std::size_t(page) * 512); }
   std::size_t ItemAt(std::uint32_t page, std::uint32_t i, int itemLength) const {

@@ -116,6 +116,40 @@ TEST(DamagedCopy, ALostSubtreeIsToldInAFewLinesAndCountedWhole) {
   EXPECT_NE(Listing(check).find("D4MAIN tag KEY_U: and "), std::string::npos) << Listing(check);
 }
 
+TEST(CheckMdx, FindsTheSameWithOneThreadAndWithMany) {
+  const auto sources = Sources();
+  for (const auto& damage : Damages()) {
+    SCOPED_TRACE(damage.name);
+    TempDir dir;
+    const auto copy = MakeCopy(sources[0], dir);
+    damage.apply(copy);
+    testing::TableImage dbf(copy.dbf);
+    TableLayout layout;
+    layout.AddField("KEY_U", FieldType::kCharacter, 20);
+    layout.AddField("CODE", FieldType::kCharacter, 10);
+    layout.AddField("NAME", FieldType::kCharacter, 30);
+    layout.AddField("CITY", FieldType::kCharacter, 15);
+    layout.AddField("AGCODI", FieldType::kNumeric, 5);
+    layout.AddField("AMOUNT", FieldType::kNumeric, 10, 2);
+    layout.AddField("BDATE", FieldType::kDate, 8);
+    layout.AddField("ACTIVE", FieldType::kLogical, 1);
+    layout.AddField("NOTES", FieldType::kMemo, 10);
+    const std::uint32_t count = std::min<std::uint32_t>(
+        dbf.RecordCount(), static_cast<std::uint32_t>((dbf.bytes.size() - dbf.HeaderLength()) / dbf.RecordLength()));
+    auto lines = [&](unsigned threads) {
+      CheckOptions options;
+      options.threads = threads;
+      std::vector<std::string> all;
+      for (const Finding& f :
+           CheckMdx(copy.mdx, layout, count, [&](std::uint32_t r) { return dbf.bytes.data() + dbf.RecordAt(r); }, options)
+               .findings)
+        all.push_back(FormatFinding(f));
+      return all;
+    };
+    EXPECT_EQ(lines(1), lines(8));
+  }
+}
+
 TEST(CheckMdx, GivesEachTagsEntriesInTreeOrderWithTheirLeafPages) {
   TempDir dir;
   const auto sources = Sources();
