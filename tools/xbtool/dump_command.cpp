@@ -113,6 +113,8 @@ int RunDump(const std::vector<std::string>& arguments, Console& console) {
     xbase::SetFilter(table, *where);
     table.SetFiltered(true);
   }
+  console.out.flush();
+  if (console.binaryOut) console.binaryOut();
   std::vector<std::string> values;
   for (const xbase::Field* field : fields) values.push_back(field->FieldName());
   WriteCsvRecord(console.out, values);

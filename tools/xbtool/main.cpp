@@ -8,7 +8,6 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  xbtool::UseBinaryStandardOutput();
-  xbtool::Console console{std::cout, std::cerr, xbtool::StandardErrorIsTerminal()};
+  xbtool::Console console{std::cout, std::cerr, xbtool::StandardErrorIsTerminal(), xbtool::UseBinaryStandardOutput};
   return xbtool::RunXbtool(arguments, console);
 }

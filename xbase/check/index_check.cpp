@@ -315,6 +315,7 @@ class IndexChecker {
     const std::size_t pieces = (recordCount_ + kRecordsPerTask - 1) / kRecordsPerTask;
     std::vector<std::vector<FindingList>> found(pieces);  // by piece, then tag
     std::vector<FindingList> ownFound(pieces);
+    std::atomic<std::uint64_t> done{0};
     RunTasks(pieces, options_.threads, [&](std::size_t p) {
       const std::uint32_t from = static_cast<std::uint32_t>(p * kRecordsPerTask + 1);
       const std::uint32_t to = std::min<std::uint32_t>(recordCount_, from + kRecordsPerTask - 1);
@@ -327,7 +328,7 @@ class IndexChecker {
         if (ownCheck) options_.alsoCheckRecord(r, record, ownFound[p]);
         for (std::size_t t = 0; t < tags.size(); ++t) CompareRecord(*tags[t], keys[t], found[p][t], r, record);
       }
-      Tick(options_.table + " records", to, recordCount_);
+      Tick(options_.table + " records", done += to - from + 1, recordCount_);
     });
     // Merged in a fixed order, the findings do not depend on the threads.
     for (FindingList& list : ownFound) out_.Merge(std::move(list));

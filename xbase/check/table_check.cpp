@@ -1,6 +1,7 @@
 #include "xbase/check/table_check.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -173,11 +174,12 @@ class TableChecker {
   void CheckRecords() {
     const std::size_t pieces = (records_ + kRecordsPerPiece - 1) / kRecordsPerPiece;
     std::vector<FindingList> found(pieces);
+    std::atomic<std::uint64_t> done{0};
     RunTasks(pieces, CheckThreads(), [&](std::size_t p) {
       const std::uint32_t from = static_cast<std::uint32_t>(p * kRecordsPerPiece + 1);
       const std::uint32_t to = std::min<std::uint32_t>(records_, from + kRecordsPerPiece - 1);
       for (std::uint32_t r = from; r <= to; ++r) CheckRecord(found[p], r, Record(r));
-      progress_.Step(table_ + " records", to, records_);
+      progress_.Step(table_ + " records", done += to - from + 1, records_);
     });
     for (FindingList& list : found) out_.Merge(std::move(list));
   }

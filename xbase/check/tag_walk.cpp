@@ -156,6 +156,7 @@ void TagWalk::RunPiece(std::size_t i) {
   const Span span = WalkNode(piece, piece.page, piece.depth);
   piece.lowest = span.lowest;
   piece.highest = span.highest;
+  if (tick_ && piece.walked % kTickEvery != 0) tick_(piece.walked % kTickEvery);
 }
 
 TagWalk::Span TagWalk::WalkNode(Piece& piece, std::uint32_t page, int depth) {
