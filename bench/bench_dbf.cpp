@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/plain_copy.h"
 #include "tests/support/temp_dir.h"
 #include "xbase/table.h"
 
@@ -29,23 +30,6 @@ xbase::TableLayout BenchLayout() {
   layout.AddField("APREZZ", T::kNumeric, 15, 4);
   layout.AddField("ATRASF", T::kCharacter, 23);
   return layout;
-}
-
-// A plain copy: read and write the whole file in large blocks.
-double CopySeconds(const std::string& from, const std::string& to) {
-  const auto start = Clock::now();
-  std::FILE* in = std::fopen(from.c_str(), "rb");
-  std::FILE* out = std::fopen(to.c_str(), "wb");
-  if (!in || !out) {
-    std::fprintf(stderr, "cannot copy %s\n", from.c_str());
-    std::exit(1);
-  }
-  std::vector<char> buffer(1 << 20);
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) std::fwrite(buffer.data(), 1, n, out);
-  std::fclose(in);
-  std::fclose(out);
-  return Seconds(start);
 }
 
 }  // namespace
@@ -85,7 +69,7 @@ int main(int argc, char** argv) {
   }
   const double appendSeconds = Seconds(start);
 
-  const double copySeconds = CopySeconds(path, dir.File("COPY.DBF"));
+  const double copySeconds = tessaron::bench::PlainCopySeconds(path, dir.File("COPY.DBF"));
 
   start = Clock::now();
   long seen = 0;

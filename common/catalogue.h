@@ -100,6 +100,29 @@ inline constexpr std::string_view kRegistrationCounters = "id_reg";
 inline constexpr std::string_view kParameters = "TAB_PAR";
 inline constexpr std::string_view kSizeColourHeads = "tc00";
 inline constexpr std::string_view kSizeRows = "t200";
+// Code tables of the company.
+inline constexpr std::string_view kCodeTableIde = "TAB_IDE";
+inline constexpr std::string_view kMovementCodes = "TAB_MAG";
+inline constexpr std::string_view kClasses = "TAB_CLA";
+inline constexpr std::string_view kCompositions = "TAB_COM";
+inline constexpr std::string_view kCategories = "TAB_CAT";
+inline constexpr std::string_view kBrands = "TAB_MAR";
+inline constexpr std::string_view kLines = "TAB_LIN";
+inline constexpr std::string_view kSeasons = "TAB_STA";
+inline constexpr std::string_view kCodeTableDdt = "TAB_DDT";
+inline constexpr std::string_view kCodeTableVen = "TAB_VEN";
+inline constexpr std::string_view kDocumentCodes = "TAB_DOC";
+inline constexpr std::string_view kCarriers = "TAB_VET";
+inline constexpr std::string_view kGroups = "TAB_GRU";
+inline constexpr std::string_view kAgents = "TAB_AGE";
+inline constexpr std::string_view kSizeColourTables = "TAB_TEC";
+inline constexpr std::string_view kDepartments = "TAB_REP";
+// Code tables common to all companies, and shared by the companies.
+inline constexpr std::string_view kBanks = "TAB_BAN";
+inline constexpr std::string_view kCodeTableAse = "TAB_ASE";
+inline constexpr std::string_view kUnitsOfMeasure = "TAB_UMS";
+inline constexpr std::string_view kPaymentTerms = "TAB_PAG";
+inline constexpr std::string_view kCodeTableSst = "TAB_SST";
 }  // namespace tables
 
 // Registration counter names of id_reg (`ID`).

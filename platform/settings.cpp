@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "xbase/error.h"
+#include "xbase/language_driver.h"
 #include "xbase/session.h"
 
 namespace platform {
@@ -17,6 +19,14 @@ Settings LoadSettings() {
         (std::filesystem::path(session.IniPath()).parent_path() / "registry.ini").string();
   } else {
     settings.registryFile = "registry.ini";
+  }
+  settings.languageDriver = xbase::kWesternEuropeanAnsi;
+  if (auto driver = session.Setting("LanguageDriver")) {
+    auto id = xbase::ParseLanguageDriver(*driver);
+    if (!id)
+      throw xbase::Error("setting LanguageDriver=" + *driver + " of \"" + session.IniPath() +
+                         "\" names no dBase language driver (give a name such as DBWINWE0)");
+    settings.languageDriver = *id;
   }
   return settings;
 }

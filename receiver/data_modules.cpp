@@ -2,103 +2,103 @@
 
 namespace receiver {
 
-void TableModule::Bind(xbase::Table& table, const char* tableName) {
-  table.SetDatabaseName(std::string(common::AliasName(alias_)));
-  table.SetTableName(tableName);
-  tables_.push_back(&table);
+namespace t = common::tables;
+
+TDati_studio_ditta::TDati_studio_ditta(xbase::Session& session)
+    : TableModule(session, common::Alias::kDitta) {
+  Bind(mfancf, t::kCustomers);
+  Bind(mfinsp, t::kShippingAddresses);
+  Bind(mfarti, t::kArticles);
+  Bind(mfarbc, t::kBarcodes);
+  Bind(mfarli, t::kPriceLists);
+  Bind(tab_par, t::kParameters);
+  Bind(mfarco, t::kCosts);
+  Bind(mfarsa, t::kStock);
+  Bind(mfarst, t::kSizeColourStock);
+  Bind(tab_ide, t::kCodeTableIde);
+  Bind(tab_mag, t::kMovementCodes);
+  Bind(tab_cla, t::kClasses);
+  Bind(tab_com, t::kCompositions);
+  Bind(tab_cat, t::kCategories);
+  Bind(tab_mar, t::kBrands);
+  Bind(tab_lin, t::kLines);
+  Bind(tab_sta, t::kSeasons);
+  Bind(tab_ddt, t::kCodeTableDdt);
+  Bind(tab_ven, t::kCodeTableVen);
+  Bind(tab_doc, t::kDocumentCodes);
+  Bind(tab_vet, t::kCarriers);
+  Bind(tab_gru, t::kGroups);
+  Bind(tab_age, t::kAgents);
+  Bind(mffbte, t::kDocumentHeaders);
+  Bind(mffbde, t::kDocumentLines);
+  Bind(mffbtc, t::kDocumentSizeColour);
+  Bind(mfrifa, t::kInvoiceSummaries);
+  Bind(mfrial, t::kVatRates);
+  Bind(mfrisc, t::kDueDates);
+  Bind(mfricf, t::kCustomerSummaries);
+  Bind(mfulpr, t::kLastPrices);
+  Bind(tab_tec, t::kSizeColourTables);
+  Bind(mfanno, t::kNotes);
 }
 
-TDati_studio_ditta::TDati_studio_ditta(xbase::Session& session) : TableModule(session, common::Alias::kDitta) {
-  Bind(mfancf, "MFANCF00");
-  Bind(mfinsp, "MFINSP00");
-  Bind(mfarti, "MFARTI00");
-  Bind(mfarbc, "MFARBC00");
-  Bind(mfarli, "MFARLI00");
-  Bind(tab_par, "TAB_PAR");
-  Bind(mfarco, "MFARCO00");
-  Bind(mfarsa, "MFARSA00");
-  Bind(mfarst, "MFARST00");
-  Bind(tab_ide, "TAB_IDE");
-  Bind(tab_mag, "TAB_MAG");
-  Bind(tab_cla, "TAB_CLA");
-  Bind(tab_com, "TAB_COM");
-  Bind(tab_cat, "TAB_CAT");
-  Bind(tab_mar, "TAB_MAR");
-  Bind(tab_lin, "TAB_LIN");
-  Bind(tab_sta, "TAB_STA");
-  Bind(tab_ddt, "TAB_DDT");
-  Bind(tab_ven, "TAB_VEN");
-  Bind(tab_doc, "TAB_DOC");
-  Bind(tab_vet, "TAB_VET");
-  Bind(tab_gru, "TAB_GRU");
-  Bind(tab_age, "TAB_AGE");
-  Bind(mffbte, "MFFBTE00");
-  Bind(mffbde, "MFFBDE00");
-  Bind(mffbtc, "MFFBTC00");
-  Bind(mfrifa, "MFRIFA00");
-  Bind(mfrial, "MFRIAL00");
-  Bind(mfrisc, "MFRISC00");
-  Bind(mfricf, "MFRICF00");
-  Bind(mfulpr, "MFULPR00");
-  Bind(tab_tec, "TAB_TEC");
-  Bind(mfanno, "MFANNO00");
+TDati_FromAs400::TDati_FromAs400(xbase::Session& session)
+    : TableModule(session, common::Alias::kFromAs400) {
+  Bind(mfancfas, t::kCustomers);
+  Bind(mfinspas, t::kShippingAddresses);
+  Bind(mfartias, t::kArticles);
+  Bind(mfarbcas, t::kBarcodes);
+  Bind(mfarlias, t::kPriceLists);
+  Bind(mfarcoas, t::kCosts);
+  Bind(mfarsaas, t::kStock);
+  Bind(mfarstas, t::kSizeColourStock);
+  Bind(mffbteas, t::kDocumentHeaders);
+  Bind(mffbdeas, t::kDocumentLines);
+  Bind(mffbtcas, t::kDocumentSizeColour);
+  Bind(mfrifaas, t::kInvoiceSummaries);
+  Bind(mfrialas, t::kVatRates);
+  Bind(mfriscas, t::kDueDates);
+  Bind(mfricfas, t::kCustomerSummaries);
+  Bind(mfulpras, t::kLastPrices);
+  Bind(mfannoas, t::kNotes);
+  Bind(tab_ideas, t::kCodeTableIde);
+  Bind(tab_magas, t::kMovementCodes);
+  Bind(tab_claas, t::kClasses);
+  Bind(tab_comas, t::kCompositions);
+  Bind(tab_catas, t::kCategories);
+  Bind(tab_maras, t::kBrands);
+  Bind(tab_linas, t::kLines);
+  Bind(tab_staas, t::kSeasons);
+  Bind(tab_ddtas, t::kCodeTableDdt);
+  Bind(tab_venas, t::kCodeTableVen);
+  Bind(tab_docas, t::kDocumentCodes);
+  Bind(tab_vetas, t::kCarriers);
+  Bind(tab_gruas, t::kGroups);
+  Bind(tab_ageas, t::kAgents);
+  Bind(tab_banas, t::kBanks);
+  Bind(tab_aseas, t::kCodeTableAse);
+  Bind(tab_sstas, t::kCodeTableSst);
+  Bind(tab_umsas, t::kUnitsOfMeasure);
+  Bind(Tab_T200as, t::kSizeRows);
+  Bind(Tab_TCas, t::kSizeColourHeads);
+  Bind(Tab_PAGAS, t::kPaymentTerms);
 }
 
-TDati_FromAs400::TDati_FromAs400(xbase::Session& session) : TableModule(session, common::Alias::kFromAs400) {
-  Bind(mfancfas, "MFANCF00");
-  Bind(mfinspas, "MFINSP00");
-  Bind(mfartias, "MFARTI00");
-  Bind(mfarbcas, "MFARBC00");
-  Bind(mfarlias, "MFARLI00");
-  Bind(mfarcoas, "MFARCO00");
-  Bind(mfarsaas, "MFARSA00");
-  Bind(mfarstas, "MFARST00");
-  Bind(mffbteas, "MFFBTE00");
-  Bind(mffbdeas, "MFFBDE00");
-  Bind(mffbtcas, "MFFBTC00");
-  Bind(mfrifaas, "MFRIFA00");
-  Bind(mfrialas, "MFRIAL00");
-  Bind(mfriscas, "MFRISC00");
-  Bind(mfricfas, "MFRICF00");
-  Bind(mfulpras, "MFULPR00");
-  Bind(mfannoas, "MFANNO00");
-  Bind(tab_ideas, "TAB_IDE");
-  Bind(tab_magas, "TAB_MAG");
-  Bind(tab_claas, "TAB_CLA");
-  Bind(tab_comas, "TAB_COM");
-  Bind(tab_catas, "TAB_CAT");
-  Bind(tab_maras, "TAB_MAR");
-  Bind(tab_linas, "TAB_LIN");
-  Bind(tab_staas, "TAB_STA");
-  Bind(tab_ddtas, "TAB_DDT");
-  Bind(tab_venas, "TAB_VEN");
-  Bind(tab_docas, "TAB_DOC");
-  Bind(tab_vetas, "TAB_VET");
-  Bind(tab_gruas, "TAB_GRU");
-  Bind(tab_ageas, "TAB_AGE");
-  Bind(tab_banas, "TAB_BAN");
-  Bind(tab_aseas, "TAB_ASE");
-  Bind(tab_sstas, "TAB_SST");
-  Bind(tab_umsas, "TAB_UMS");
-  Bind(Tab_T200as, "t200");
-  Bind(Tab_TCas, "tc00");
-  Bind(Tab_PAGAS, "TAB_PAG");
+Tdati_studio_comuni::Tdati_studio_comuni(xbase::Session& session)
+    : TableModule(session, common::Alias::kTabComuni) {
+  Bind(tab_ban, t::kBanks);
+  Bind(tab_ase, t::kCodeTableAse);
+  Bind(tab_ums, t::kUnitsOfMeasure);
+  Bind(Tab_PAG, t::kPaymentTerms);
 }
 
-Tdati_studio_comuni::Tdati_studio_comuni(xbase::Session& session) : TableModule(session, common::Alias::kTabComuni) {
-  Bind(tab_ban, "TAB_BAN");
-  Bind(tab_ase, "TAB_ASE");
-  Bind(tab_ums, "TAB_UMS");
-  Bind(Tab_PAG, "TAB_PAG");
-}
-
-Tdati_studio_ditta_comuni::Tdati_studio_ditta_comuni(xbase::Session& session) : TableModule(session, common::Alias::kDitteComuni) {
-  Bind(tab_sst, "TAB_SST");
+Tdati_studio_ditta_comuni::Tdati_studio_ditta_comuni(xbase::Session& session)
+    : TableModule(session, common::Alias::kDitteComuni) {
+  Bind(tab_sst, t::kCodeTableSst);
 }
 
 std::vector<xbase::Table*> DataModules::AllTables() const {
   std::vector<xbase::Table*> all;
-  for (const TableModule* m : std::initializer_list<const TableModule*>{
+  for (const shell::TableModule* m : std::initializer_list<const shell::TableModule*>{
            &Dati_studio_ditta, &Dati_FromAs400, &dati_studio_comuni, &dati_studio_ditta_comuni}) {
     all.insert(all.end(), m->AllTables().begin(), m->AllTables().end());
   }

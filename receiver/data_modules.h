@@ -4,34 +4,14 @@
 // opens what it uses.
 #include <vector>
 
-#include "common/catalogue.h"
+#include "shell/table_module.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
 namespace receiver {
 
-// What the modules share: their alias and the list of their tables (for what applies
-// to all of them, such as dropping unposted changes after a failed run).
-class TableModule {
- public:
-  TableModule(const TableModule&) = delete;
-  TableModule& operator=(const TableModule&) = delete;
-  const std::vector<xbase::Table*>& AllTables() const { return tables_; }
-
- protected:
-  TableModule(xbase::Session& session, common::Alias alias) : session_(session), alias_(alias) {}
-  xbase::Session& session() { return session_; }
-  // Names the table's file in the module's alias.
-  void Bind(xbase::Table& table, const char* tableName);
-
- private:
-  xbase::Session& session_;
-  common::Alias alias_;
-  std::vector<xbase::Table*> tables_;
-};
-
 // KRV6DITTA: the company's local tables.
-class TDati_studio_ditta : public TableModule {
+class TDati_studio_ditta : public shell::TableModule {
  public:
   explicit TDati_studio_ditta(xbase::Session& session);
   xbase::Table mfancf{session()};  // MFANCF00
@@ -70,7 +50,7 @@ class TDati_studio_ditta : public TableModule {
 };
 
 // KRV6DITTAFROMAS400: the inbound staging tables.
-class TDati_FromAs400 : public TableModule {
+class TDati_FromAs400 : public shell::TableModule {
  public:
   explicit TDati_FromAs400(xbase::Session& session);
   xbase::Table mfancfas{session()};  // MFANCF00
@@ -114,7 +94,7 @@ class TDati_FromAs400 : public TableModule {
 };
 
 // KRV6TABCOMUNI: the tables common to all companies.
-class Tdati_studio_comuni : public TableModule {
+class Tdati_studio_comuni : public shell::TableModule {
  public:
   explicit Tdati_studio_comuni(xbase::Session& session);
   xbase::Table tab_ban{session()};  // TAB_BAN
@@ -124,7 +104,7 @@ class Tdati_studio_comuni : public TableModule {
 };
 
 // KRV6DITTECOMUNI: the tables shared by the companies.
-class Tdati_studio_ditta_comuni : public TableModule {
+class Tdati_studio_ditta_comuni : public shell::TableModule {
  public:
   explicit Tdati_studio_ditta_comuni(xbase::Session& session);
   xbase::Table tab_sst{session()};  // TAB_SST
@@ -133,11 +113,14 @@ class Tdati_studio_ditta_comuni : public TableModule {
 // The four modules, created in this order at start-up.
 struct DataModules {
   explicit DataModules(xbase::Session& session)
-      : Dati_studio_ditta(session),
+      : session(session),
+        Dati_studio_ditta(session),
         Dati_FromAs400(session),
         dati_studio_comuni(session),
         dati_studio_ditta_comuni(session) {}
 
+  // The session whose aliases the modules' tables use (and the operations' own queries).
+  xbase::Session& session;
   TDati_studio_ditta Dati_studio_ditta;
   TDati_FromAs400 Dati_FromAs400;
   Tdati_studio_comuni dati_studio_comuni;

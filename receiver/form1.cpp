@@ -1,9 +1,7 @@
 #include "receiver/form1.h"
 
-#include <exception>
-
 #include "receiver/receiver_window.h"
-#include "xbase/error.h"
+#include "shell/unposted_changes.h"
 
 namespace receiver {
 
@@ -23,7 +21,9 @@ TForm1::TForm1(ui::View& view, platform::Env& env, platform::Clock& clock,
       versionText_(std::move(versionText)),
       progress_(view),
       context_{data, progress_, cd, tadi, Query, selrighe},
-      loop_(view, clock) {
+      frame_(view, clock, Timer1,
+             {[this] { SpeedButton10Click(); }, [this] { SpeedButton9Click(); },
+              [this] { Timer1Timer(); }}) {
   Tab_Par.SetDatabaseName("KRV6DITTA");
   Tab_Par.SetTableName("TAB_PAR");
   tadi.SetDatabaseName("KRV6DITTAFROMAS400");
@@ -32,22 +32,11 @@ TForm1::TForm1(ui::View& view, platform::Env& env, platform::Clock& clock,
   Query.SetDatabaseName("KRV6DITTAFROMAS400");
   selrighe.SetDatabaseName("KRV6DITTAFROMAS400");
   selrighe.SetRequestLive(true);
-
-  loop_.onStart = [this] {
-    CancelPendingStart();
-    SpeedButton10Click();
-  };
-  loop_.onClose = [this] {
-    CancelPendingStart();
-    SpeedButton9Click();
-  };
-  loop_.onEndOfInput = [this] { OnEndOfInput(); };
-  loop_.AddTimer(Timer1, [this] { Timer1Timer(); });
 }
 
 int TForm1::Run() {
   FormShow();
-  return loop_.Run();
+  return frame_.Run();
 }
 
 void TForm1::FormShow() {
@@ -55,16 +44,7 @@ void TForm1::FormShow() {
   view_.Show(std::string(kCaption) + " " + versionText_);
 }
 
-void TForm1::SpeedButton9Click() {
-  view_.Close();
-  loop_.Quit(0);
-}
-
-// With no user left to give input, the window closes as F12 would, once no automatic
-// start is pending: "recvdata A </dev/null" runs, then ends.
-void TForm1::OnEndOfInput() {
-  if (!Timer1.Enabled()) SpeedButton9Click();
-}
+void TForm1::SpeedButton9Click() { frame_.CloseWindow(); }
 
 void TForm1::Timer1Timer() {
   Timer1.SetEnabled(false);
@@ -81,15 +61,9 @@ void TForm1::Timer1Timer() {
 
 void TForm1::SpeedButton10Click() {
   view_.EnableButtons(false);
-  try {
-    ExecuteRun();
-  } catch (const std::exception& e) {
-    DropUnpostedChanges();
-    if (!view_.ShowError(e.what())) loop_.Quit(1);
-    return;
+  if (frame_.Attempt([this] { ExecuteRun(); }, [this] { DropUnpostedChanges(); })) {
+    frame_.CloseWindow();
   }
-  view_.Close();
-  loop_.Quit(0);
 }
 
 void TForm1::ExecuteRun() {
@@ -123,16 +97,9 @@ void TForm1::OpenTadi() {
 }
 
 void TForm1::DropUnpostedChanges() {
-  auto drop = [](xbase::Table& t) {
-    if (t.state() == xbase::Table::State::kEdit || t.state() == xbase::Table::State::kInsert) {
-      t.Cancel();
-    }
-  };
-  for (xbase::Table* t : data_.AllTables()) drop(*t);
-  drop(Tab_Par);
-  for (xbase::Query* q : {&tadi, &Query, &selrighe}) {
-    if (q->Active() && q->RequestLive()) q->Cancel();
-  }
+  std::vector<xbase::Table*> tables = data_.AllTables();
+  tables.push_back(&Tab_Par);
+  shell::DropUnpostedChanges(tables, {&tadi, &Query, &selrighe});
 }
 
 }  // namespace receiver

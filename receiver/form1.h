@@ -12,8 +12,8 @@
 #include "receiver/data_modules.h"
 #include "receiver/date_converter.h"
 #include "receiver/operation_table.h"
-#include "receiver/progress.h"
-#include "ui/message_loop.h"
+#include "shell/form_frame.h"
+#include "shell/progress.h"
 #include "ui/view.h"
 
 namespace receiver {
@@ -59,9 +59,6 @@ class TForm1 {
   // After a failed run: changes begun on a record and not posted are dropped, so that no
   // later close writes half a record; the tables stay open.
   void DropUnpostedChanges();
-  // Input given while the automatic start waits acts at once and voids that start.
-  void CancelPendingStart() { Timer1.SetEnabled(false); }
-  void OnEndOfInput();
 
   ui::View& view_;
   platform::Env& env_;
@@ -69,9 +66,9 @@ class TForm1 {
   const OperationTable& operations_;
   Arguments arguments_;
   std::string versionText_;
-  OperationProgress progress_;
+  shell::OperationProgress progress_;
   RunContext context_;
-  ui::MessageLoop loop_;
+  shell::FormFrame frame_;
 };
 
 }  // namespace receiver

@@ -10,6 +10,10 @@ void ImportRecords(RunContext& run, const ImportTables& t,
   t.staging.Open();
   t.local.First();
   t.staging.First();
+  if (t.beforeCount) {
+    t.beforeCount();
+    t.staging.First();
+  }
 
   const std::int64_t n = t.staging.RecordCount();
   run.progress.Begin(n);

@@ -1,35 +1,96 @@
 #pragma once
-// The import rule of the master-data operations: a staging record changes the local
-// record that has its key, or becomes a new local record.
-#include <optional>
+// The import rule of the keyed operations, as data: each staging record changes the
+// local record that has its key, or becomes a new local record. A `KeyedMerge` names the
+// table (its local copy lives in the catalogue's home alias, its staging copy in
+// KRV6DITTAFROMAS400), the index searched, how the key is built from a record, and what
+// is written into the local record after the field lists are copied; an operation that
+// does something no other does adds it through a hook. Field names are resolved once per
+// run, when both tables are open.
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "common/catalogue.h"
 #include "receiver/import_loop.h"
 
 namespace xbase {
+class Field;
 class Table;
-}
+}  // namespace xbase
 
 namespace receiver {
 
-// Searches `local` on its current index for `key`: starts changing the record found, or
-// starts a new record when there is none.
-void EditOrAppend(xbase::Table& local, std::string_view key);
+// The fields of a composed key, resolved on one table: the staging record when the
+// merge searches, the local record when it stores the key.
+class KeyParts {
+ public:
+  explicit KeyParts(std::vector<xbase::Field*> fields) : fields_(std::move(fields)) {}
+  std::string Text(std::size_t i) const;
+  std::int64_t Integer(std::size_t i) const;
 
-// Walks `staging` with the run's import loop over `local` opened on the index the
-// catalogue gives for `table`; the local table is closed afterwards, the staging table
-// stays open. Each record goes through a `Merge` built on both tables once they are open
-// (Merge(local, staging), then MergeCurrent() per record), so that field names are
-// looked up once per run.
-template <typename Merge>
-void MergeByKey(RunContext& run, std::string_view table, xbase::Table& local,
-                xbase::Table& staging) {
-  std::optional<Merge> merge;
-  ImportRecords(run, {local, common::Table(table).index, staging}, [&] {
-    if (!merge) merge.emplace(local, staging);
-    merge->MergeCurrent();
-  });
-}
+ private:
+  std::vector<xbase::Field*> fields_;
+};
+
+// A composed key: the named fields (of the same names on both tables) and the function
+// that composes them (one of common/keys.h).
+struct KeyRule {
+  std::vector<std::string> fields;
+  std::string (*build)(const KeyParts&) = nullptr;
+};
+
+// A field written into the local record after the copy: a constant (a transfer flag),
+// or a key composed from the local record as it then stands.
+struct LocalWrite {
+  std::string field;
+  std::string constant;
+  KeyRule composed;  // used when it has a build function
+
+  static LocalWrite Constant(std::string field, std::string_view value) {
+    return {std::move(field), std::string(value), {}};
+  }
+  static LocalWrite Composed(std::string field, KeyRule rule) {
+    return {std::move(field), {}, std::move(rule)};
+  }
+};
+
+// The two tables of a merge while it runs, for the hooks.
+struct MergeTables {
+  xbase::Table& local;
+  xbase::Table& staging;
+};
+
+// Hooks are made once per run from the open tables (so they resolve their fields once)
+// and then called per record.
+using RecordTest = std::function<bool()>;     // false: the staging record is skipped
+using RecordStep = std::function<void()>;
+using RecordFind = std::function<bool(const std::string& key)>;  // positions `local`
+
+struct KeyedMerge {
+  std::string_view table;      // catalogue name; the local copy lives in its home alias
+  std::string_view index = {}; // empty: the catalogue's index of the table
+  KeyRule searchKey = {};      // built from the staging record, searched on the index
+  std::vector<LocalWrite> writes = {};  // in this order, after the field lists
+  CloseAfter closeAfter = CloseAfter::kLocal;
+
+  // Optional hooks. `accept` decides whether a staging record is merged at all; `find`
+  // replaces the plain search on the index (it positions the local table on the record
+  // to change and says whether there is one); `afterCopy` runs after the field lists are
+  // copied and before `writes`.
+  std::function<RecordTest(MergeTables)> accept = {};
+  std::function<RecordFind(MergeTables)> find = {};
+  std::function<RecordStep(MergeTables)> afterCopy = {};
+  // Runs once, with both tables open, before the staging records are counted (the
+  // import loop's `beforeCount`): a merge that first removes staging records does it here.
+  std::function<void(RunContext&, MergeTables)> beforeCount = {};
+};
+
+// Runs `merge` as an operation of the run: the staging table walked by the import loop
+// over the local table opened on the merge's index.
+void RunKeyedMerge(RunContext& run, const KeyedMerge& merge);
+
+// The operation that runs `merge` (which must outlive it).
+std::function<void(RunContext&)> MergeOperation(const KeyedMerge& merge);
 
 }  // namespace receiver

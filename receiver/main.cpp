@@ -7,6 +7,7 @@
 #include "common/version.h"
 #include "platform/clock.h"
 #include "platform/env.h"
+#include "platform/settings.h"
 #include "receiver/arguments.h"
 #include "receiver/data_modules.h"
 #include "receiver/form1.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     receiver::Arguments arguments =
         receiver::Arguments::Parse(std::vector<std::string>(argv + 1, argv + argc));
     xbase::Session& session = xbase::Session::Default();
+    // Tables the run creates carry the company's language driver.
+    session.SetNewTableLanguageDriver(platform::LoadSettings().languageDriver);
     // The window, then the four data modules.
     std::unique_ptr<ui::View> view = ui::CreateView(receiver::ReceiverWindow());
     receiver::DataModules data(session);

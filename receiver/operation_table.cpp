@@ -16,6 +16,10 @@ void CheckNumber(int k) {
 
 }  // namespace
 
+OperationTable::OperationTable(std::initializer_list<OperationRow> rows) {
+  for (const OperationRow& row : rows) Register(row.number, row.procedure);
+}
+
 void OperationTable::Register(int k, Operation operation) {
   CheckNumber(k);
   operations_[k - 1] = operation;

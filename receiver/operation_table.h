@@ -1,11 +1,12 @@
 #pragma once
 // Which procedure performs each of the seventeen operations of a run, and the import of
-// the table-exchange records that precedes them when TAB_PAR asks for it. Each operation
-// unit registers its procedure (StandardOperations lists them). A run that reaches an
-// entry nobody registered stops there with an error that names it: an operation that is
-// not built never passes for done.
+// the table-exchange records that precedes them when TAB_PAR asks for it. The operation
+// units give their procedures, StandardOperations lists them one row each. A run that
+// reaches an entry nobody registered stops there with an error that names it: an
+// operation that is not built never passes for done.
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 #include "receiver/operation_items.h"
 #include "receiver/run_context.h"
@@ -14,8 +15,17 @@ namespace receiver {
 
 using Operation = std::function<void(RunContext&)>;
 
+// One row of the list: operation `number` (1 to 17, shown as kOperationItems[number - 1])
+// is done by `procedure`.
+struct OperationRow {
+  int number;
+  Operation procedure;
+};
+
 class OperationTable {
  public:
+  OperationTable() = default;
+  explicit OperationTable(std::initializer_list<OperationRow> rows);
   // Registers operation k (1 to 17).
   void Register(int k, Operation operation);
   void RegisterTableExchangeImport(Operation import);

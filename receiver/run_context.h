@@ -3,14 +3,14 @@
 // and the progress display. Operations take nothing else and return nothing.
 #include "receiver/data_modules.h"
 #include "receiver/date_converter.h"
-#include "receiver/progress.h"
+#include "shell/progress.h"
 #include "xbase/sql/query.h"
 
 namespace receiver {
 
 struct RunContext {
   DataModules& data;
-  OperationProgress& progress;
+  shell::OperationProgress& progress;
   const DateConverter& cd;  // the form's date-from-year-month-day converter
   // The form's queries on KRV6DITTAFROMAS400: `tadi` holds the TADIMA00 rows while the
   // table-exchange import runs (its after-open handler); `Query` runs the operations'

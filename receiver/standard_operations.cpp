@@ -1,15 +1,30 @@
-// The registration point of the operations of recvdata: each operation unit adds its
-// procedure here under its number. Entries left out stop a run with "not available".
+// The operations of recvdata: one row per operation, its number and its procedure.
+// An operation left out stops a run with "not available".
 #include "receiver/operation_table.h"
 #include "receiver/ops_articles.h"
+#include "receiver/ops_code_tables.h"
 #include "receiver/ops_customers.h"
+#include "receiver/ops_documents.h"
+#include "receiver/ops_prices.h"
+#include "receiver/ops_stock.h"
+#include "receiver/table_exchange_import.h"
 
 namespace receiver {
 
 OperationTable StandardOperations() {
-  OperationTable table;
-  RegisterCustomerOperations(table);
-  RegisterArticleOperations(table);
+  OperationTable table({
+      {1, MergeOperation(CustomerMerge())},
+      {2, MergeOperation(ShippingAddressMerge())},
+      {3, MergeOperation(ArticleMerge())},
+      {4, MergeOperation(BarcodeMerge())},
+      {5, MergeOperation(PriceListMerge())},
+      {6, MergeOperation(CostMerge())},
+      {7, MergeOperation(StockMerge())},
+      {8, MergeOperation(SizeColourStockMerge())},
+      {9, ImportDocuments},
+      {13, ImportCodeTables},
+  });
+  table.RegisterTableExchangeImport(tadiAfterOpen);
   return table;
 }
 

@@ -1,12 +1,11 @@
 #include "schema/code_tables.h"
 
 #include <string>
-#include <memory>
 #include <vector>
 
 #include "common/dates.h"
 #include "common/keys.h"
-#include "common/padding.h"
+#include "schema/delivery_code_tables.h"
 
 namespace schema::gen {
 namespace {
@@ -18,39 +17,36 @@ struct Pair {
   const char* description;
 };
 
-// Code tables of one key and one description, with their table-exchange code and the
-// widths of the key and description slots.
+// Code tables of one key and one description.
 struct SimpleTable {
   const char* table;
   const char* keyField;
   const char* descriptionField;
-  const char* exchangeCode;
-  int keyWidth, descriptionWidth;
   std::vector<Pair> local;    // the local rows
   std::vector<Pair> inbound;  // what the AS/400 sends: a changed row and a new one
 };
 
 const std::vector<SimpleTable>& SimpleTables() {
   static const std::vector<SimpleTable> tables = {
-      {"TAB_CLA", "codcla", "descla", "CL", 2, 20,
+      {"TAB_CLA", "codcla", "descla",
        {{"01", "Uomo"}, {"02", "Donna"}, {"03", "Bambino"}},
        {{"02", "Donna e ragazza"}, {"7", "Neonato"}}},
-      {"TAB_CAT", "codcat", "descat", "CT", 2, 20,
+      {"TAB_CAT", "codcat", "descat",
        {{"01", "Capispalla"}, {"02", "Maglieria"}, {"03", "Accessori"}},
        {{"03", "Accessori moda"}, {"04", "Intimo"}}},
-      {"TAB_COM", "codcom", "descom", "CO", 2, 40,
+      {"TAB_COM", "codcom", "descom",
        {{"01", "100% cotone"}, {"02", "Lana e cashmere"}, {"03", "Misto lino"}},
        {{"01", "100% cotone biologico"}, {"04", "Seta"}}},
-      {"TAB_MAR", "codmar", "desmar", "MK", 6, 20,
+      {"TAB_MAR", "codmar", "desmar",
        {{"TESS01", "Tessaron Uomo"}, {"TESS02", "Tessaron Donna"}},
        {{"TESS02", "Tessaron Donna Chic"}, {"TESS03", "Tessaron Junior"}}},
-      {"TAB_LIN", "codlin", "deslin", "PR", 4, 30,
+      {"TAB_LIN", "codlin", "deslin",
        {{"L001", "Classica"}, {"L002", "Sportiva"}},
        {{"L002", "Sportiva outdoor"}, {"L003", "Cerimonia"}}},
-      {"TAB_STA", "codsta", "desta", "ST", 4, 30,
+      {"TAB_STA", "codsta", "desta",
        {{"PE24", "Primavera/Estate 2024"}, {"AI24", "Autunno/Inverno 2024"}},
        {{"AI24", "Autunno/Inverno 2024-25"}, {"PE25", "Primavera/Estate 2025"}}},
-      {"TAB_IDE", "codid", "desid", "DE", 2, 30,
+      {"TAB_IDE", "codid", "desid",
        {{"01", "Sede"}, {"02", "Magazzino"}},
        {{"02", "Magazzino centrale"}, {"03", "Negozio"}}},
   };
@@ -70,45 +66,18 @@ bool Exported(std::string_view table) {
   return false;
 }
 
-// One table-exchange record being packed: the two-letter code and key in TABKEY, the
-// values at their 1-based positions in TABREC.
-class ExchangeRecord {
- public:
-  ExchangeRecord(std::string_view code, std::string_view key, int keyWidth)
-      : key_(std::string(code) + common::PadRight(key, ' ', static_cast<std::size_t>(keyWidth))),
-        rec_(239, ' ') {}
-  ExchangeRecord& Key(std::string_view more) {
-    key_ += more;
-    return *this;
-  }
-  ExchangeRecord& Put(int position, std::string_view value, int width) {
-    const std::string slot = common::PadRight(value, ' ', static_cast<std::size_t>(width));
-    rec_.replace(static_cast<std::size_t>(position - 1), slot.size(), slot);
-    return *this;
-  }
-  void Write(Writer& tadima) const {
-    tadima.Begin().Text("TABAN", "").Text("TABKEY", key_).Text("TABREC", rec_).Post();
-  }
-
- private:
-  std::string key_, rec_;
-};
-
-void WriteSimpleTables(xbase::Session& s, Counts& counts, bool inbound, Writer* tadima) {
+void WriteSimpleTables(xbase::Session& s, Counts& counts, bool inbound) {
   for (const SimpleTable& t : SimpleTables()) {
     Writer w(s, inbound ? Alias::kFromAs400 : Alias::kDitta, t.table, counts);
     const auto& rows = inbound ? t.inbound : t.local;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       w.Begin().Text(t.keyField, rows[i].code).Text(t.descriptionField, rows[i].description)
           .Text("trasf", inbound ? "" : LocalFlag(Exported(t.table), i)).Post();
-      if (tadima)
-        ExchangeRecord(t.exchangeCode, rows[i].code, t.keyWidth)
-            .Put(1, rows[i].description, t.descriptionWidth).Write(*tadima);
     }
   }
 }
 
-void WriteGroups(xbase::Session& s, Counts& counts, bool inbound, Writer* tadima) {
+void WriteGroups(xbase::Session& s, Counts& counts, bool inbound) {
   const struct { const char* code; const char* description; int lastCode; } rows[] = {
       {"A", "Abbigliamento uomo", 900}, {"B", "Abbigliamento donna", 900},
       {"TS", "Tessuti a metraggio", 900}};
@@ -119,11 +88,6 @@ void WriteGroups(xbase::Session& s, Counts& counts, bool inbound, Writer* tadima
         .Text("umac", unit).Int("codiva", 22).Int("ultcod", rows[i].lastCode).Text("artnf", "N")
         .Money("coeff", xbase::kCurrencyScale).Text("trasf", inbound ? "" : LocalFlag(true, i))
         .Post();
-    if (tadima)
-      ExchangeRecord("CM", rows[i].code, 2).Put(1, rows[i].description, 30).Put(31, unit, 2)
-          .Put(33, unit, 2).Put(35, "22", 2)
-          .Put(37, common::PadLeft(std::to_string(rows[i].lastCode), '0', 6), 6).Put(85, "N", 1)
-          .Put(90, "0001", 4).Put(94, "00000", 5).Write(*tadima);
   }
 }
 
@@ -133,7 +97,7 @@ constexpr const char* kSizeColourCode = "TG01";
 constexpr const char* kColours[] = {"NERO", "BLU"};
 constexpr const char* kSizes[] = {"S", "M", "L"};
 
-void WriteSizeColourTables(xbase::Session& s, Counts& counts, bool inbound, Writer* tadima) {
+void WriteSizeColourTables(xbase::Session& s, Counts& counts, bool inbound) {
   const std::string description = inbound ? "Taglie S-L, 2 colori" : "Taglie S-L";
   if (!inbound) {
     Writer tec(s, Alias::kDitta, "TAB_TEC", counts);
@@ -150,18 +114,10 @@ void WriteSizeColourTables(xbase::Session& s, Counts& counts, bool inbound, Writ
   rows.Begin().Text("tccodi", kSizeColourCode).Int("tcpro", 1);
   for (int i = 0; i < 3; ++i) rows.Text("TCRI0" + std::to_string(i + 1), kSizes[i]);
   rows.Post();
-  if (tadima) {
-    ExchangeRecord head("TC", kSizeColourCode, 4);
-    head.Put(1, description, 20).Put(21, kColours[0], 6).Put(27, kColours[1], 6).Write(*tadima);
-    ExchangeRecord sizes("T2", kSizeColourCode, 4);
-    sizes.Key("1");
-    for (int i = 0; i < 3; ++i) sizes.Put(1 + 7 * i, kSizes[i], 7);
-    sizes.Write(*tadima);
-  }
 }
 
 // Warehouse movement codes and the document codes that lead to them.
-void WriteMovementCodes(xbase::Session& s, Counts& counts, bool inbound, Writer* tadima) {
+void WriteMovementCodes(xbase::Session& s, Counts& counts, bool inbound) {
   const Alias alias = inbound ? Alias::kFromAs400 : Alias::kDitta;
   const std::string_view flag = inbound ? "" : common::kFlagTransferred;
   {
@@ -173,10 +129,6 @@ void WriteMovementCodes(xbase::Session& s, Counts& counts, bool inbound, Writer*
           .Text("camacc", "").Text("segacc", "").Text("utdaag", "S").Text("cavaca", "N")
           .Text("cavasc", "N").Text("cacome", "N").Text("timoqv", r.type).Text("timoav", r.type)
           .Text("caribu", "N").Text("trasf", flag).Post();
-      if (tadima)
-        ExchangeRecord("MG", r.code, 2).Put(1, r.description, 20).Put(21, r.sign, 1)
-            .Put(25, "S", 1).Put(26, "N", 1).Put(27, "N", 1).Put(28, "N", 1).Put(30, r.type, 1)
-            .Put(31, r.type, 1).Put(32, "N", 1).Write(*tadima);
     }
   }
   {
@@ -189,41 +141,27 @@ void WriteMovementCodes(xbase::Session& s, Counts& counts, bool inbound, Writer*
           .Text("giacneg", " ").Text("caumagtra", "").Int("coddeptra", 1).Int("caucolcg", 1)
           .Text("tramer", "N").Text("coddocevi", "").Int("codfiltra", 1).Text("docaccmer", "N")
           .Int("codiva", 22).Text("trasf", flag).Post();
-      if (tadima)
-        ExchangeRecord("TR", r.code, 3).Put(1, r.description, 30).Put(31, std::string(r.description).substr(0, 20), 20)
-            .Put(51, r.kind, 2).Put(55, "X", 1).Put(56, r.movement, 2).Put(58, "01", 2)
-            .Put(65, "01", 2).Put(68, "001", 3).Put(71, "N", 1).Put(75, "01", 2).Put(77, "N", 1)
-            .Put(79, "22", 2).Write(*tadima);
     }
   }
   Writer ddt(s, alias, "TAB_DDT", counts);
   ddt.Begin().Text("codddt", "01").Text("desddt", "DDT di vendita").Text("tipoddt", "C")
       .Text("trasf", flag).Post();
-  if (tadima) ExchangeRecord("RB", "01", 2).Put(1, "DDT di vendita", 30).Put(32, "X", 1).Write(*tadima);
 }
 
-void WriteSalesAndCarriers(xbase::Session& s, Counts& counts, bool inbound, Writer* tadima) {
+void WriteSalesAndCarriers(xbase::Session& s, Counts& counts, bool inbound) {
   const Alias alias = inbound ? Alias::kFromAs400 : Alias::kDitta;
   const std::string_view flag = inbound ? "" : common::kFlagTransferred;
   Writer ven(s, alias, "TAB_VEN", counts);
   ven.Begin().Text("codven", "01").Text("desven", "Vendita al dettaglio").Text("lisrif", "01")
       .Text("pmiva", "S").Text("pmper", "N").Money("perce", 5 * xbase::kCurrencyScale)
       .Text("tiarpr", "N").Int("arrpre", 1).Text("nocapr", "N").Text("trasf", flag).Post();
-  if (tadima)
-    ExchangeRecord("TF", "01", 2).Put(1, "Vendita al dettaglio", 20).Put(21, "01", 2)
-        .Put(24, "S", 1).Put(25, "N", 1).Put(26, "0500", 4).Put(30, "N", 1).Put(31, "0001", 4)
-        .Put(66, "N", 1).Write(*tadima);
   Writer vet(s, alias, "TAB_VET", counts);
   vet.Begin().Text("codvet", "01").Text("desvet", "Corriere Espresso Nord").Text("indvet", "Via Emilia, 12")
       .Text("locvet", "Bologna").Text("capvet", "40121").Text("tel", "051234567").Text("codtar", "T01")
       .Money("perctra", 15000).Text("trasf", flag).Post();
-  if (tadima)
-    ExchangeRecord("VE", "01", 2).Put(1, "Corriere Espresso Nord", 30).Put(31, "Via Emilia, 12", 30)
-        .Put(61, "Bologna", 30).Put(91, "40121", 5).Put(96, "0150", 4).Put(100, "051234567", 20)
-        .Put(120, "T01", 3).Write(*tadima);
 }
 
-void WriteAgents(xbase::Session& s, Counts& counts, bool inbound, Writer* tadima) {
+void WriteAgents(xbase::Session& s, Counts& counts, bool inbound) {
   const struct { int code; const char* name; const char* town; } rows[] = {
       {1, "Verdi Mario", "Milano"}, {2, "Neri Giulia", "Firenze"}};
   Writer age(s, inbound ? Alias::kFromAs400 : Alias::kDitta, "TAB_AGE", counts);
@@ -234,21 +172,11 @@ void WriteAgents(xbase::Session& s, Counts& counts, bool inbound, Writer* tadima
         .Date("agdtup", common::DateFromYmd(1998, 3, 15)).Int("agispe", 1).Money("agproi", 0)
         .Text("agdepr", "N").Text("agtel", "02123456")
         .Text("trasf", inbound ? "" : common::kFlagTransferred).Post();
-    if (tadima)
-      ExchangeRecord("AG", std::to_string(r.code), 3).Put(1, r.name, 30).Put(31, "Via Verdi, 3", 20)
-          .Put(51, r.town, 20).Put(71, "20121", 5).Put(76, "MI", 2).Put(84, "S", 1)
-          .Put(85, "0550", 4).Put(89, "1", 1).Put(90, "N", 1).Put(91, "F", 1).Put(92, "150398", 6)
-          .Put(98, "001", 3).Put(101, "0000", 4).Put(105, "N", 1).Put(106, "02123456", 20)
-          .Write(*tadima);
   }
 }
 
 // Departments: exported only, never received.
-void WriteDepartments(xbase::Session& s, Counts& counts, Writer* tadima) {
-  if (tadima) {
-    ExchangeRecord("RE", "01", 2).Put(1, "Uomo", 30).Put(31, "0000000000000", 13).Write(*tadima);
-    return;
-  }
+void WriteDepartments(xbase::Session& s, Counts& counts) {
   Writer rep(s, Alias::kDitta, "TAB_REP", counts);
   const Pair rows[] = {{"01", "Uomo"}, {"02", "Donna"}};
   for (std::size_t i = 0; i < std::size(rows); ++i)
@@ -287,15 +215,13 @@ void WriteCommonTables(xbase::Session& s, Counts& counts, bool inbound) {
 }
 
 void WriteAll(xbase::Session& s, Counts& counts, bool inbound) {
-  std::unique_ptr<Writer> tadima;
-  if (inbound) tadima = std::make_unique<Writer>(s, Alias::kFromAs400, "TADIMA00", counts);
-  WriteSimpleTables(s, counts, inbound, tadima.get());
-  WriteGroups(s, counts, inbound, tadima.get());
-  WriteSizeColourTables(s, counts, inbound, tadima.get());
-  WriteMovementCodes(s, counts, inbound, tadima.get());
-  WriteSalesAndCarriers(s, counts, inbound, tadima.get());
-  WriteAgents(s, counts, inbound, tadima.get());
-  WriteDepartments(s, counts, tadima.get());
+  WriteSimpleTables(s, counts, inbound);
+  WriteGroups(s, counts, inbound);
+  WriteSizeColourTables(s, counts, inbound);
+  WriteMovementCodes(s, counts, inbound);
+  WriteSalesAndCarriers(s, counts, inbound);
+  WriteAgents(s, counts, inbound);
+  if (!inbound) WriteDepartments(s, counts);
   WriteCommonTables(s, counts, inbound);
 }
 
@@ -307,6 +233,7 @@ void WriteLocalCodeTables(xbase::Session& session, Counts& counts) {
 
 void WriteInboundCodeTables(xbase::Session& session, Counts& counts) {
   WriteAll(session, counts, true);
+  WriteTableExchange(session, counts);
 }
 
 }  // namespace schema::gen

@@ -9,6 +9,22 @@
 #include "xbase/table.h"
 
 namespace schema {
+namespace {
+
+// TAB_PAR `TrasfPCPC`: "X" has a receiver run unpack TADIMA00 before its operations.
+void SetTableExchange(xbase::Session& session, std::string_view trasfPCPC) {
+  xbase::Table par(session);
+  par.SetDatabaseName(std::string(common::AliasName(common::Alias::kDitta)));
+  par.SetTableName(std::string(common::tables::kParameters));
+  par.Open();
+  par.First();
+  par.Edit();
+  par.FieldByName("TrasfPCPC").SetAsString(trasfPCPC);
+  par.Post();
+  par.Close();
+}
+
+}  // namespace
 
 RecordCounts FillCompany(xbase::Session& session, const GeneratorOptions& options) {
   RecordCounts counts = FillLocal(session, options);
@@ -26,9 +42,8 @@ std::string MakeDemoCompany(const std::string& root, const GeneratorOptions& opt
   RecordCounts written = FillCompany(session, options);
   if (counts) *counts = std::move(written);
 
-  // The delivery carries its code tables in TADIMA00 as well, but TrasfPCPC stays empty:
-  // this build of recvdata has no table-exchange import yet, and "X" would stop every demo
-  // run before its first operation. Set TrasfPCPC to "X" to have a run read TADIMA00 first.
+  // The delivery carries its code tables in TADIMA00 as well: the run unpacks them first.
+  SetTableExchange(session, common::kFlagTransferred);
 
   // A complete year-99 archive, so that the sender also sends the archived documents.
   CreateYear99Archive(root, company);

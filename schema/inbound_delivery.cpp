@@ -2,9 +2,11 @@
 // KRV6DITTAFROMAS400 for the receiver. It changes some of the company's own customers,
 // articles and documents and brings new ones, with the cases the import must handle:
 // codes of seven digits, a barcode that moves to another article, price lists the
-// company may leave out, a cost record of another deposit, a sales document the company
-// already has, a document type that is not imported, empty registration dates, two-digit
-// years, an impossible last-price date and notes of other kinds.
+// company may leave out (list 0 and a list above 9 among them), a cost record of another
+// deposit, stock in two deposits, size/colour stock, a sales document the company already
+// has, a document type that is not imported, empty registration dates, lines of every
+// kind of stock movement, two-digit years, an impossible last-price date and notes of
+// other kinds.
 #include <string>
 
 #include "common/catalogue.h"
@@ -22,6 +24,12 @@ using gen::Writer;
 
 constexpr Alias kInbound = Alias::kFromAs400;
 constexpr std::uint64_t kDeliveryStream = 0x5EED0F15;
+
+// The movement signs of the delivered lines, taken in turn: a load, a sale, a purchase
+// returned, a sale returned, a slot and last load without available stock, and a line
+// that moves nothing.
+constexpr std::string_view kDeliveredSigns[] = {"+01+C+.+..A+", "-05-S.+...V+", "-02-S..-..A-",
+                                                "+05+C.-...V-", " 03+C", ""};
 
 struct Delivery {
   std::vector<gen::Party> parties;
@@ -62,6 +70,8 @@ Delivery DrawDelivery(const gen::Company& c, const GeneratorOptions& o) {
     doc.type = i % 5 < 3 ? "3" : "4";
     doc.number = 9000 + i;
     doc.documentNumber = 7000 + i;
+    for (std::size_t k = 0; k < doc.lines.size(); ++k)
+      doc.lines[k].signs = kDeliveredSigns[(static_cast<std::size_t>(i) + k) % std::size(kDeliveredSigns)];
     d.documents.documents.push_back(doc);
   }
   // A sales document the company already has, and a type the receiver does not import.
@@ -102,7 +112,7 @@ void WriteArticles(xbase::Session& s, const Delivery& d, RecordCounts& counts) {
     const gen::Article& a = d.articles[i];
     gen::ArticleRecord(articles, a, d.documents.year, Copy::kInbound);
     gen::BarcodeRecord(barcodes, a, "B", a.ean, Copy::kInbound);
-    for (int list : {0, 1, 2, 3, 5}) gen::PriceListRecord(prices, a, list, Copy::kInbound);
+    for (int list : {0, 1, 2, 3, 5, 12}) gen::PriceListRecord(prices, a, list, Copy::kInbound);
     gen::CostRecord(costs, a, i % 4 == 3 ? "1" : "0", Copy::kInbound);
     for (int dep = 1; dep <= a.deposits; ++dep)
       gen::StockRecord(stock, a, dep, d.documents.year, Copy::kInbound);
@@ -110,6 +120,13 @@ void WriteArticles(xbase::Session& s, const Delivery& d, RecordCounts& counts) {
       for (int row = 1; row <= gen::kSizeRows; ++row)
         gen::SizeColourStockRecord(sizeColour, a, 1, row, 1, Copy::kInbound);
   }
+  // The size/colour stock of row 2 of the company's first article kept by size and colour.
+  for (const gen::Article& a : d.documents.articles)
+    if (!a.sizeColourTable.empty()) {
+      for (int column = 1; column <= gen::kColourColumns; ++column)
+        gen::SizeColourStockRecord(sizeColour, a, 1, 2, column, Copy::kInbound);
+      break;
+    }
   // The barcode of the first delivered article now belongs to the second one.
   if (d.articles.size() > 1) {
     gen::BarcodeRecord(barcodes, d.articles[1], "B", d.articles[0].ean, Copy::kInbound);

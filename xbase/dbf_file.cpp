@@ -61,8 +61,8 @@ std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path) {
   return dbf;
 }
 
-void DbfFile::Create(const std::string& path, const TableLayout& layout) {
-  DbfHeader header = BuildDbfHeader(layout, path);
+void DbfFile::Create(const std::string& path, const TableLayout& layout, std::uint8_t languageDriver) {
+  DbfHeader header = BuildDbfHeader(layout, path, languageDriver);
   auto file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kCreate);
   header.bytes.push_back(kEndOfFile);
   file->WriteAt(0, header.bytes.data(), header.bytes.size());

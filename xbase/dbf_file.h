@@ -26,8 +26,9 @@ class DbfFile {
   // Opens an existing table file; throws xbase::Error when it is missing, truncated or
   // malformed. A file that cannot be opened for writing is opened read-only.
   static std::unique_ptr<DbfFile> Open(const std::string& path);
-  // Writes a new, empty table file with `layout` (replacing any file of that name).
-  static void Create(const std::string& path, const TableLayout& layout);
+  // Writes a new, empty table file with `layout` and language driver `languageDriver`
+  // (replacing any file of that name).
+  static void Create(const std::string& path, const TableLayout& layout, std::uint8_t languageDriver);
   ~DbfFile();
 
   const std::string& Path() const { return file_->Path(); }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "xbase/error.h"
+#include "xbase/language_driver.h"
 
 namespace xbase {
 
@@ -13,6 +14,14 @@ constexpr std::size_t kLevel7FixedLength = 68;  // 32 + language driver name (32
 constexpr std::size_t kDescriptorLength = 32;
 constexpr std::size_t kLevel7DescriptorLength = 48;
 constexpr std::uint8_t kDescriptorEnd = 0x0D;
+// Level 7: the field-properties structure after the descriptors. Its 16-byte head holds
+// the counts and offsets (from the structure's start) of the standard, custom and
+// referential-integrity property arrays, the offset of their data and the structure's
+// size; with no properties every array and the data start right after the head.
+constexpr std::size_t kPropertiesHeadLength = 16;
+constexpr std::size_t kPropertiesStandardStart = 2, kPropertiesCustomStart = 6,
+                      kPropertiesIntegrityStart = 10, kPropertiesDataStart = 12,
+                      kPropertiesSize = 14;
 
 std::uint16_t LoadLE16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 void StoreLE16(std::uint8_t* p, std::uint16_t v) {
@@ -26,6 +35,7 @@ bool IsLevel7(std::uint8_t version) { return (version & 0x07) == 4; }
   throw Error("table file \"" + path + "\" is damaged or not a dBase table: " + what);
 }
 
+// Types a table this layer creates may have.
 bool KnownType(char t, bool level7) {
   switch (t) {
     case 'C': case 'N': case 'F': case 'D': case 'L': case 'M':
@@ -37,12 +47,16 @@ bool KnownType(char t, bool level7) {
   }
 }
 
+// Types of a table this layer reads: B and G fields, which other programs write, open
+// with the table and are refused only when their value is used.
+bool ReadableType(char t, bool level7) { return KnownType(t, level7) || t == 'B' || t == 'G'; }
+
 // The width a field of a fixed-size type must have, or 0 when the width is free.
 unsigned FixedWidth(FieldType t) {
   switch (t) {
     case FieldType::kDate: return 8;
     case FieldType::kLogical: return 1;
-    case FieldType::kMemo: return 10;
+    case FieldType::kMemo: case FieldType::kBinary: case FieldType::kOle: return 10;
     case FieldType::kLong: case FieldType::kAutoInc: return 4;
     case FieldType::kDouble: case FieldType::kTimestamp: return 8;
     default: return 0;
@@ -110,7 +124,6 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
   std::size_t pos = level7 ? kLevel7FixedLength : kHeaderFixedLength;
   std::uint32_t offset = 1;
   bool ended = false;
-  std::set<std::string> names;
   while (pos < h.headerLength) {
     if (bytes[pos] == kDescriptorEnd) {
       ended = true;
@@ -127,7 +140,7 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
     f.length = level7 ? d[33] : d[16];
     f.decimals = level7 ? d[34] : d[17];
     if (f.name.empty()) Malformed(path, "field " + std::to_string(h.layout.fields.size() + 1) + " has no name");
-    if (!KnownType(type, level7))
+    if (!ReadableType(type, level7))
       Malformed(path, "field \"" + f.name + "\" has unsupported type '" + std::string(1, type) + "'");
     f.type = static_cast<FieldType>(type);
     if (f.type == FieldType::kCharacter && !level7 && f.decimals != 0) {
@@ -136,9 +149,10 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
       f.decimals = 0;
     }
     const unsigned fixed = FixedWidth(f.type);
-    if (f.length == 0 || (fixed != 0 && f.length != fixed && !(f.type == FieldType::kMemo && f.length == 4)))
+    if (f.length == 0 || (fixed != 0 && f.length != fixed && !(InMemoFile(f.type) && f.length == 4)))
       Malformed(path, "field \"" + f.name + "\" has width " + std::to_string(f.length));
-    if (!names.insert(UpperName(f.name)).second) Malformed(path, "field \"" + f.name + "\" appears twice");
+    // Two fields of one name (other programs write such tables) are both read; a lookup
+    // by name finds the first.
     f.offset = offset;
     offset += f.length;
     h.descriptorOffsets.push_back(static_cast<std::uint32_t>(pos));
@@ -146,20 +160,20 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
     pos += descriptorLength;
   }
   if (!ended) Malformed(path, "the field list has no end marker");
-  if (h.layout.fields.empty()) Malformed(path, "the table has no fields");
+  // A header without fields is a table without columns: its records read as empty.
   if (offset > recordLength)
     Malformed(path, "the fields need " + std::to_string(offset) + " bytes but records have " +
                         std::to_string(recordLength));
   h.layout.recordLength = recordLength;
   for (const FieldDef& f : h.layout.fields)
-    if (f.type == FieldType::kMemo && h.memo == MemoFormat::kNone)
+    if (InMemoFile(f.type) && h.memo == MemoFormat::kNone)
       h.memo = level7 || h.layout.level == DbfLevel::kDBase4 ? MemoFormat::kDBase4 : MemoFormat::kDBase3;
   h.bytes = std::move(bytes);
   h.bytes.resize(h.headerLength);
   return h;
 }
 
-DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path) {
+DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path, std::uint8_t languageDriver) {
   const bool level7 = layout.level == DbfLevel::kDBase7;
   auto bad = [&](const FieldDef& f, const std::string& what) {
     throw Error("cannot create table \"" + path + "\": field \"" + f.name + "\" " + what);
@@ -196,7 +210,9 @@ DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path) {
   DbfHeader h;
   const std::size_t fixedLength = level7 ? kLevel7FixedLength : kHeaderFixedLength;
   const std::size_t descriptorLength = level7 ? kLevel7DescriptorLength : kDescriptorLength;
-  h.headerLength = static_cast<std::uint16_t>(fixedLength + descriptorLength * layout.fields.size() + 1);
+  const std::size_t properties = level7 ? kPropertiesHeadLength : 0;
+  h.headerLength =
+      static_cast<std::uint16_t>(fixedLength + descriptorLength * layout.fields.size() + 1 + properties);
   h.bytes.assign(h.headerLength, 0);
   switch (layout.level) {
     case DbfLevel::kDBase3: h.version = hasMemo ? 0x83 : 0x03; break;
@@ -208,6 +224,7 @@ DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path) {
   StampDate(h.bytes.data());
   StoreLE16(&h.bytes[8], h.headerLength);
   StoreLE16(&h.bytes[10], static_cast<std::uint16_t>(layout.recordLength));
+  PutLanguageDriver(h.bytes.data(), layout.level, languageDriver);
   std::size_t pos = fixedLength;
   for (const FieldDef& f : layout.fields) {
     std::uint8_t* d = &h.bytes[pos];
@@ -226,6 +243,12 @@ DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path) {
     pos += descriptorLength;
   }
   h.bytes[pos] = kDescriptorEnd;
+  if (level7) {
+    std::uint8_t* props = &h.bytes[pos + 1];
+    for (std::size_t at : {kPropertiesStandardStart, kPropertiesCustomStart, kPropertiesIntegrityStart,
+                           kPropertiesDataStart, kPropertiesSize})
+      StoreLE16(props + at, static_cast<std::uint16_t>(kPropertiesHeadLength));
+  }
   h.layout = std::move(layout);
   return h;
 }

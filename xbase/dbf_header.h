@@ -36,9 +36,12 @@ constexpr std::size_t kAutoIncrementOffset = 40;
 std::uint16_t DbfHeaderLength(const std::uint8_t* first32, const std::string& path);
 // Parses a whole header; throws xbase::Error naming `path` for a malformed one.
 DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& path);
-// The header of a new, empty table; checks the layout (names, types, widths) and throws
-// xbase::Error naming the field at fault. Fills in the layout's offsets.
-DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path);
+// The header of a new, empty table with language driver `languageDriver` (see
+// language_driver.h); checks the layout (names, types, widths) and throws xbase::Error
+// naming the field at fault. Fills in the layout's offsets. A level 7 header ends with
+// the empty field-properties structure that dBase 7 writes for a table without
+// properties.
+DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path, std::uint8_t languageDriver);
 
 // Writes today's date into the three date bytes.
 void StampDate(std::uint8_t* header);

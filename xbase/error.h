@@ -11,7 +11,7 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A post refused because a unique index already holds the record's key. The table is
+// A post refused because a distinct index already holds the record's key. The table is
 // left exactly as it was before the post.
 class KeyViolation : public Error {
  public:

@@ -28,9 +28,10 @@ void Field::Set(Write write) {
 }
 
 std::string Field::AsString() const {
-  if (DataType() != FieldType::kMemo) return Get(ReadText);
+  if (!InMemoFile(DataType())) return Get(ReadText);
   auto pending = table_.pendingMemos_.find(index_);
   if (pending != table_.pendingMemos_.end()) return pending->second;
+  // B and G fields read as the bytes their memo block holds.
   return Get([this](const FieldDef& f, const std::uint8_t* r) { return table_.file_->ReadMemo(f, r); });
 }
 
@@ -70,8 +71,8 @@ void Field::SetAsDateTime(double serial) {
 }
 
 void Field::Clear() {
-  if (DataType() == FieldType::kMemo) {
-    SetAsString("");
+  if (InMemoFile(DataType())) {
+    SetAsString("");  // B and G fields refuse it
     return;
   }
   Set([](const FieldDef& f, std::uint8_t* r) { WriteBlank(f, r); });

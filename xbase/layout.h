@@ -10,7 +10,8 @@ namespace xbase {
 // The header levels the layer reads and writes.
 enum class DbfLevel { kDBase3, kDBase4, kDBase7 };
 
-// dBase field types. I, O, @ and + exist only in level 7 tables.
+// dBase field types. I, O, @ and + exist only in level 7 tables. B (binary) and G (OLE)
+// hold a memo block number like M; this layer reads their bytes and never writes them.
 enum class FieldType : char {
   kCharacter = 'C',
   kNumeric = 'N',
@@ -22,7 +23,14 @@ enum class FieldType : char {
   kDouble = 'O',     // level 7: 8-byte double
   kTimestamp = '@',  // level 7: 8-byte date and time
   kAutoInc = '+',    // level 7: 4-byte auto-increment
+  kBinary = 'B',     // binary data in the memo file
+  kOle = 'G',        // OLE object in the memo file
 };
+
+// Types whose record bytes hold a block number of the memo file.
+inline bool InMemoFile(FieldType t) {
+  return t == FieldType::kMemo || t == FieldType::kBinary || t == FieldType::kOle;
+}
 
 struct FieldDef {
   std::string name;        // as stored in the header (match names with NameEquals)

@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::uint32_t kDBase3BlockSize = 512;
 constexpr std::size_t kBlockSizeOffset = 20;  // dBase IV header: 16-bit block size
+constexpr std::size_t kVersionOffset = 16;     // dBase III header: version
+constexpr std::uint8_t kDBase3Version = 0x03;
 constexpr std::uint8_t kBlockMark[4] = {0xFF, 0xFF, 0x08, 0x00};
 constexpr std::size_t kBlockHeaderLength = 8;
 
@@ -52,6 +54,7 @@ void MemoFile::Create(const std::string& path, MemoFormat format, std::uint32_t 
   auto file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kCreate);
   std::vector<std::uint8_t> header(blockSize, 0);
   StoreLE32(header.data(), 1);
+  if (format == MemoFormat::kDBase3) header[kVersionOffset] = kDBase3Version;
   if (format == MemoFormat::kDBase4) {
     // Bytes 8-15 carry the table's name, as dBase IV writes it.
     std::string stem = path.substr(path.find_last_of("/\\") + 1);

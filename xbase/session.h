@@ -4,11 +4,14 @@
 // Relative paths in it are relative to the file itself. Its path comes from the
 // environment variable TESSARON_ALIASES, else aliases.ini beside the executable, else
 // aliases.ini in the current directory.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "xbase/language_driver.h"
 
 namespace xbase {
 
@@ -38,12 +41,19 @@ class Session {
   // Path of the INI file loaded, empty when none was found.
   const std::string& IniPath() const { return iniPath_; }
 
+  // The language driver (see language_driver.h) of a table created in a directory whose
+  // tables carry none: the one the program hands on from its settings, else the Western
+  // European ANSI driver.
+  void SetNewTableLanguageDriver(std::uint8_t id) { newTableLanguageDriver_ = id; }
+  std::uint8_t NewTableLanguageDriver() const { return newTableLanguageDriver_; }
+
  private:
   std::string iniPath_;
   std::string baseDir_;
   std::map<std::string, std::string> aliases_;   // upper-case name -> directory
   std::map<std::string, std::string> settings_;  // upper-case name -> value
   bool loaded_ = false;
+  std::uint8_t newTableLanguageDriver_ = kWesternEuropeanAnsi;
 };
 
 }  // namespace xbase

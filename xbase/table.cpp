@@ -28,7 +28,9 @@ Table::~Table() {
   state_ = State::kInactive;
 }
 
-void Table::Create(const std::string& path, const TableLayout& layout) { TableFile::Create(path, layout); }
+void Table::Create(const std::string& path, const TableLayout& layout) {
+  TableFile::Create(path, layout, Session::Default().NewTableLanguageDriver());
+}
 
 void Table::SetDatabaseName(std::string alias) {
   if (Active()) throw Error(Describe() + ": the alias cannot change while the table is open");

@@ -33,7 +33,9 @@ class Table {
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
-  // Creates an empty table file at `path` with `layout` (and its memo file).
+  // Creates an empty table file at `path` with `layout` (and its memo file), carrying the
+  // language driver of the tables beside it, else the default session's driver for new
+  // tables.
   static void Create(const std::string& path, const TableLayout& layout);
 
   // Alias of the table's directory. Empty: TableName is a file path.

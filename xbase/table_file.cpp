@@ -7,6 +7,7 @@
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 #include "xbase/file_io.h"
+#include "xbase/language_driver.h"
 #include "xbase/mdx/table_index.h"
 
 namespace xbase {
@@ -87,29 +88,34 @@ std::shared_ptr<TableFile> TableFile::Open(const std::string& path) {
 
   auto dbf = DbfFile::Open(path);
   std::unique_ptr<MemoFile> memo;
+  std::string missingMemo;
   if (dbf->Header().memo != MemoFormat::kNone) {
     const std::string memoPath = MemoPathFor(path);
     std::error_code ec;
-    if (!fs::exists(memoPath, ec))
-      throw Error("table file \"" + path + "\" has memo fields but its memo file \"" + memoPath + "\" is missing");
-    memo = MemoFile::Open(memoPath, dbf->Header().memo);
+    // A table whose memo file is gone still opens: only its memo values are out of reach.
+    if (fs::exists(memoPath, ec)) memo = MemoFile::Open(memoPath, dbf->Header().memo);
+    else missingMemo = memoPath;
   }
   std::shared_ptr<TableFile> file(new TableFile(key, std::move(dbf), std::move(memo)));
+  file->missingMemo_ = std::move(missingMemo);
   // The production index follows every write from here on, whoever makes it.
   mdx::AttachProductionIndex(*file);
   registry[key] = file;
   return file;
 }
 
-void TableFile::Create(const std::string& path, const TableLayout& layout) {
+void TableFile::Create(const std::string& path, const TableLayout& layout, std::uint8_t languageDriver) {
   {
     const std::string key = CanonicalFileKey(path);
     auto it = Registry().find(key);
     if (it != Registry().end() && !it->second.expired())
       throw Error("cannot create table \"" + path + "\": it is open");
   }
-  DbfFile::Create(path, layout);
-  const DbfHeader header = BuildDbfHeader(layout, path);
+  const fs::path parent = fs::path(path).parent_path();
+  if (const std::uint8_t inDirectory = LanguageDriverOfDirectory(parent.empty() ? "." : parent.string()))
+    languageDriver = inDirectory;
+  DbfFile::Create(path, layout, languageDriver);
+  const DbfHeader header = BuildDbfHeader(layout, path, languageDriver);
   if (header.memo != MemoFormat::kNone) {
     fs::path memoPath(path);
     memoPath.replace_extension(fs::path(path).extension() == ".dbf" ? ".dbt" : ".DBT");
@@ -118,6 +124,9 @@ void TableFile::Create(const std::string& path, const TableLayout& layout) {
 }
 
 MemoFile& TableFile::Memo() {
+  if (!memo_ && !missingMemo_.empty())
+    throw Error("table file \"" + Path() + "\" has memo fields but its memo file \"" + missingMemo_ +
+                "\" is missing");
   if (!memo_) throw Error("table file \"" + Path() + "\" has no memo file");
   return *memo_;
 }

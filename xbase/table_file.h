@@ -34,8 +34,9 @@ class TableFile {
   // The open file at `path`, shared with every other user in the process; opened on
   // first use and closed when its last user lets go. Throws xbase::Error.
   static std::shared_ptr<TableFile> Open(const std::string& path);
-  // Writes a new, empty table (and its memo file when it has memo fields).
-  static void Create(const std::string& path, const TableLayout& layout);
+  // Writes a new, empty table (and its memo file when it has memo fields). It carries the
+  // language driver of the tables already in its directory, else `languageDriver`.
+  static void Create(const std::string& path, const TableLayout& layout, std::uint8_t languageDriver);
   ~TableFile();
   TableFile(const TableFile&) = delete;
   TableFile& operator=(const TableFile&) = delete;
@@ -53,7 +54,9 @@ class TableFile {
   // valid until the next call on this file.
   RecordRun Records(std::uint32_t recno) { return dbf_->Records(recno); }
   bool IsDeleted(std::uint32_t recno) { return Record(recno)[0] == kDeletedFlag; }
-  // The text of memo field `f` of a raw record (empty when it has none).
+  // The text (or, for B and G fields, the bytes) that memo field `f` of a raw record
+  // holds, empty when it has none. Throws xbase::Error naming the memo file when the
+  // table's memo file is missing or damaged.
   std::string ReadMemo(const FieldDef& f, const std::uint8_t* record);
   // Counts every change to the records; a reader that keeps a copy compares it.
   std::uint64_t ChangeCount() const { return changes_; }
@@ -85,6 +88,7 @@ class TableFile {
   std::string key_;
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<MemoFile> memo_;
+  std::string missingMemo_;  // the memo file the table needs but does not have
   std::vector<RecordObserver*> observers_;
   std::map<std::string, std::unique_ptr<FileExtension>, std::less<>> extensions_;
   std::vector<std::uint8_t> scratch_;        // the record being appended (or given memos)

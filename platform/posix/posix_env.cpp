@@ -31,6 +31,14 @@ class PosixEnv : public Env {
     return Launch(commandLine, workingDirectory, false);
   }
 
+  ProcessOutcome StartProgram(const std::string& program,
+                              const std::vector<std::string>& arguments,
+                              const std::string& workingDirectory) override {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Launch(argv, workingDirectory, false);
+  }
+
   bool FileExists(const std::string& path) override {
     struct stat st;
     return stat(paths_.ToNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -49,8 +57,13 @@ class PosixEnv : public Env {
  private:
   ProcessOutcome Launch(const std::string& commandLine, const std::string& workingDirectory,
                         bool wait) {
+    return Launch(SplitCommandLine(commandLine), workingDirectory, wait);
+  }
+
+  // argv[0] names the program the Windows way.
+  ProcessOutcome Launch(const std::vector<std::string>& argv,
+                        const std::string& workingDirectory, bool wait) {
     ProcessOutcome outcome;
-    std::vector<std::string> argv = SplitCommandLine(commandLine);
     if (argv.empty() || argv[0].empty()) {
       outcome.error = "empty command line";
       return outcome;

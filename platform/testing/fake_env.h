@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/ini_registry.h"
 #include "platform/product_paths.h"
@@ -21,6 +22,8 @@ class FakeEnv : public Env {
     std::string commandLine;
     std::string workingDirectory;
     bool waited;
+    // Program and arguments, for a program started by StartProgram; empty otherwise.
+    std::vector<std::string> arguments = {};
   };
 
   explicit FakeEnv(ProductPaths paths = ProductPaths(),
@@ -42,6 +45,14 @@ class FakeEnv : public Env {
   ProcessOutcome Start(const std::string& commandLine,
                        const std::string& workingDirectory) override {
     launches.push_back({commandLine, workingDirectory, false});
+    return nextOutcome;
+  }
+  ProcessOutcome StartProgram(const std::string& program,
+                              const std::vector<std::string>& arguments,
+                              const std::string& workingDirectory) override {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    launches.push_back({JoinCommandLine(program, arguments), workingDirectory, false, argv});
     return nextOutcome;
   }
   bool FileExists(const std::string& path) override {

@@ -2,11 +2,14 @@
 // to start reported, files tested and deleted through product paths.
 #include "platform/env.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/command_line.h"
 #include "platform/tests/test_files.h"
 #include "xbase/error.h"
 
@@ -109,6 +112,40 @@ TEST(Env, AProductPathWithoutProductRootDoesNotStart) {
   EXPECT_NE(outcome.error.find("ProductRoot"), std::string::npos) << outcome.error;
 }
 #endif
+
+// StartProgram does not wait: the report is whole once the child wrote its last line.
+std::string WaitForReport(const std::filesystem::path& file) {
+  for (int i = 0; i < 1000; ++i) {
+    std::string report = ReadAll(file);
+    if (report.size() >= 4 && report.compare(report.size() - 4, 4, "end\n") == 0) return report;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ReadAll(file);
+}
+
+TEST(Env, StartProgramPassesEachArgumentWholeAndDoesNotWait) {
+  ToolSetup s;
+  SetUpTool(s);
+  const std::string program = SplitCommandLine(s.commandLine).front();
+  const std::vector<std::string> args = {"01 ;touch pwned", "", "a \"b\" c:\\x\\", "I"};
+  ProcessOutcome outcome = s.env->StartProgram(program, args, s.directory);
+  ASSERT_TRUE(outcome.started) << outcome.error;
+  std::string report = WaitForReport(s.toolDir / "started.txt");
+  EXPECT_NE(report.find("\narg=01 ;touch pwned\narg=\narg=a \"b\" c:\\x\\\narg=I\nend\n"),
+            std::string::npos)
+      << report;
+  EXPECT_FALSE(std::filesystem::exists(s.toolDir / "pwned"));
+}
+
+TEST(Env, StartProgramReportsAProgramThatCannotBeStarted) {
+  ToolSetup s;
+  SetUpTool(s);
+  std::string program = SplitCommandLine(s.commandLine).front();
+  program.replace(program.find("rsttool"), 7, "missing");
+  ProcessOutcome outcome = s.env->StartProgram(program, {"I"}, "");
+  EXPECT_FALSE(outcome.started);
+  EXPECT_FALSE(outcome.error.empty());
+}
 
 TEST(Env, TestsAndDeletesFiles) {
   ToolSetup s;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/win32/win32_registry.h"
 #include "xbase/error.h"
@@ -30,11 +31,18 @@ class Win32Env : public Env {
  public:
   ProcessOutcome RunAndWait(const std::string& commandLine,
                             const std::string& workingDirectory) override {
-    return Launch(commandLine, workingDirectory, true);
+    return Named(Launch(commandLine, workingDirectory, true), commandLine);
   }
   ProcessOutcome Start(const std::string& commandLine,
                        const std::string& workingDirectory) override {
-    return Launch(commandLine, workingDirectory, false);
+    return Named(Launch(commandLine, workingDirectory, false), commandLine);
+  }
+
+  // The caller of StartProgram names the program it started; the error is the reason.
+  ProcessOutcome StartProgram(const std::string& program,
+                              const std::vector<std::string>& arguments,
+                              const std::string& workingDirectory) override {
+    return Launch(JoinCommandLine(program, arguments), workingDirectory, false);
   }
 
   bool FileExists(const std::string& path) override {
@@ -51,6 +59,11 @@ class Win32Env : public Env {
   Registry& CurrentUserRegistry() override { return registry_; }
 
  private:
+  static ProcessOutcome Named(ProcessOutcome outcome, const std::string& commandLine) {
+    if (!outcome.started) outcome.error = "cannot start \"" + commandLine + "\": " + outcome.error;
+    return outcome;
+  }
+
   // No separate program name, normal priority, no inherited handles, our environment and
   // a start-up block with only its size set.
   ProcessOutcome Launch(const std::string& commandLine, const std::string& workingDirectory,
@@ -64,7 +77,7 @@ class Win32Env : public Env {
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, workingDirectory.empty() ? nullptr : workingDirectory.c_str(),
                         &startup, &process)) {
-      outcome.error = "cannot start \"" + commandLine + "\": " + LastErrorText();
+      outcome.error = LastErrorText();
       return outcome;
     }
     outcome.started = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "common/catalogue.h"
@@ -20,6 +21,12 @@ namespace {
 
 std::string Local() { return std::string(common::AliasName(common::Alias::kDitta)); }
 std::string Staging() { return std::string(common::AliasName(common::Alias::kFromAs400)); }
+// The alias of a table's local copy: KRV6DITTA, or the common aliases of the shared code
+// tables.
+std::string LocalAlias(std::string_view table) {
+  const common::TableEntry* entry = common::FindTable(table);
+  return entry ? std::string(common::AliasName(entry->home)) : Local();
+}
 
 Values ReadRecord(xbase::Table& table) {
   Values record;
@@ -36,6 +43,11 @@ ImportTestTables::ImportTestTables()
   std::filesystem::create_directories(stagingDir_);
   xbase::Session::Default().SetAlias(Local(), localDir_);
   xbase::Session::Default().SetAlias(Staging(), stagingDir_);
+  for (common::Alias shared : {common::Alias::kTabComuni, common::Alias::kDitteComuni}) {
+    const std::string dir = dir_.File(std::string(schema::AliasDirectoryName(shared)));
+    std::filesystem::create_directories(dir);
+    xbase::Session::Default().SetAlias(std::string(common::AliasName(shared)), dir);
+  }
 }
 
 void ImportTestTables::CreateGeneratedCompany() {
@@ -54,7 +66,8 @@ void ImportTestTables::Create(std::string_view table, std::string_view extraLoca
       local.layout.fields.push_back(f);
     local.layout.ComputeOffsets();
   }
-  schema::CreateTable(localDir_, local);  // with its .MDX
+  schema::CreateTable(xbase::Session::Default().AliasDirectory(LocalAlias(table)),
+                      local);  // with its .MDX
   schema::TableSchema staging = schema::SchemaOf(table);
   staging.tags.clear();  // the staging tables are only read in their natural order
   if (!stagingOverrides.empty()) {
@@ -63,6 +76,11 @@ void ImportTestTables::Create(std::string_view table, std::string_view extraLoca
     staging.layout.ComputeOffsets();
   }
   schema::CreateTable(stagingDir_, staging);
+}
+
+void ImportTestTables::CreateParameters(const Values& values) {
+  schema::CreateTable(localDir_, schema::SchemaOf(common::tables::kParameters));
+  AddLocal(common::tables::kParameters, values);
 }
 
 void ImportTestTables::Add(const std::string& alias, std::string_view table,
@@ -80,13 +98,13 @@ void ImportTestTables::Add(const std::string& alias, std::string_view table,
 }
 
 void ImportTestTables::AddLocal(std::string_view table, const Values& values) {
-  Add(Local(), table, std::vector<Values>{values});
+  Add(LocalAlias(table), table, std::vector<Values>{values});
 }
 void ImportTestTables::AddStaging(std::string_view table, const Values& values) {
   Add(Staging(), table, std::vector<Values>{values});
 }
 void ImportTestTables::AddLocalRecords(std::string_view table, const std::vector<Values>& records) {
-  Add(Local(), table, records);
+  Add(LocalAlias(table), table, records);
 }
 void ImportTestTables::AddStagingRecords(std::string_view table, const std::vector<Values>& records) {
   Add(Staging(), table, records);
@@ -104,7 +122,7 @@ std::vector<Values> ImportTestTables::Records(const std::string& alias,
 }
 
 std::vector<Values> ImportTestTables::LocalRecords(std::string_view table) const {
-  return Records(Local(), table);
+  return Records(LocalAlias(table), table);
 }
 std::vector<Values> ImportTestTables::StagingRecords(std::string_view table) const {
   return Records(Staging(), table);
@@ -118,7 +136,7 @@ std::optional<Values> ImportTestTables::FindLocal(std::string_view table,
 std::vector<std::optional<Values>> ImportTestTables::FindLocalKeys(
     std::string_view table, const std::vector<std::string>& keys) const {
   xbase::Table t;
-  t.SetDatabaseName(Local());
+  t.SetDatabaseName(LocalAlias(table));
   t.SetTableName(std::string(table));
   t.SetIndexName(std::string(common::Table(table).index));
   t.Open();
@@ -130,11 +148,14 @@ std::vector<std::optional<Values>> ImportTestTables::FindLocalKeys(
 
 std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view table) const {
   xbase::Table t;
-  t.SetDatabaseName(Local());
+  t.SetDatabaseName(LocalAlias(table));
   t.SetTableName(std::string(table));
   t.Open();
   xbase::TableFile& file = t.File();
-  const std::string mdx = (std::filesystem::path(localDir_) / schema::IndexFileName(table)).string();
+  const std::string mdx =
+      (std::filesystem::path(xbase::Session::Default().AliasDirectory(LocalAlias(table))) /
+       schema::IndexFileName(table))
+          .string();
   auto result = xbase::check::CheckMdx(
       mdx, file.Layout(), file.RecordCount(),
       [&file](std::uint32_t recno) { return file.Record(recno); });
@@ -166,14 +187,23 @@ Values DistinctValues(std::string_view table, const std::vector<common::FieldUse
   for (const common::FieldUse& f : list) {
     ++i;
     std::string value;
-    if (f.kind == common::Kind::kText) {
-      value += static_cast<char>('A' + (i + seed) % 26);
-      value += std::to_string(seed * 1000 + i);
-      value.resize(std::min<std::size_t>(value.size(),
-                                         layout.fields.at(layout.FindField(f.name)).length));
-    } else {
-      value = std::to_string(seed * 100 + i);
-      value += ".25";
+    switch (f.kind) {
+      case common::Kind::kText:
+        value += static_cast<char>('A' + (i + seed) % 26);
+        value += std::to_string(seed * 1000 + i);
+        value.resize(std::min<std::size_t>(value.size(),
+                                           layout.fields.at(layout.FindField(f.name)).length));
+        break;
+      case common::Kind::kCurrency: value = std::to_string(seed * 100 + i) + ".25"; break;
+      case common::Kind::kInteger: value = std::to_string(seed * 100 + i); break;
+      case common::Kind::kFloat: value = std::to_string(seed * 100 + i) + ".123456"; break;
+      case common::Kind::kDate: {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d", 1 + (seed * 7 + i) % 28,
+                      1 + (seed + i) % 12, 2000 + seed % 50);
+        value = text;
+        break;
+      }
     }
     values.emplace_back(f.name, std::move(value));
   }

@@ -1,7 +1,9 @@
 #pragma once
 // Test support for the import operations: a temporary company with the local alias
-// (KRV6DITTA) and the inbound staging alias (KRV6DITTAFROMAS400), tables created from
-// the product layouts, records written and read by field name as text.
+// (KRV6DITTA), the common aliases of the shared code tables (KRV6TABCOMUNI,
+// KRV6DITTECOMUNI) and the inbound staging alias (KRV6DITTAFROMAS400), tables created
+// from the product layouts, records written and read by field name as text. "Local"
+// means the table's copy in the alias the catalogue gives as its home.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +35,9 @@ class ImportTestTables {
   // the same name in the staging layout only ("aragso:C60").
   void Create(std::string_view table, std::string_view extraLocal = {},
               std::string_view stagingOverrides = {});
+
+  // Creates the local parameter table TAB_PAR holding one record of `values`.
+  void CreateParameters(const Values& values);
 
   void AddLocal(std::string_view table, const Values& values);
   void AddStaging(std::string_view table, const Values& values);
@@ -70,7 +75,9 @@ std::string ValueOf(const Values& record, std::string_view field);
 Values With(Values values, std::string_view field, std::string value);
 // A value for every field of `list`, distinct between fields and between seeds, that
 // fits the field of `table`'s layout and reads back as written: a letter and digits for
-// a text field, a number with two decimals for a fixed-point one.
+// a text field, a number with two decimals for a fixed-point one, a whole number for an
+// integer, a number with six decimals for a floating-point one (more than fixed-point
+// keeps), a date in its text form for a date.
 Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list,
                       int seed);
 

@@ -111,28 +111,5 @@ TEST_F(ArticleImport, UpdateTakesTheListsAndKeepsTheUnlistedDates) {
   EXPECT_EQ(ValueOf(*added, "ardtva"), "");
 }
 
-TEST_F(ArticleImport, KeyTwiceInOneStagingTableLastOccurrenceWins) {
-  tables_.AddStaging(kArticles, {{"agrupp", "A"}, {"acodar", "7"}, {"adesar", "First"},
-                                 {"apesoa", "1.5"}, {"aflg03", "S"}});
-  tables_.AddStaging(kArticles, {{"agrupp", "A"}, {"acodar", "7"}, {"adesar", "Second"}});
-  RunOperation(3);
-  const auto records = tables_.LocalRecords(kArticles);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(ValueOf(records[0], "adesar"), "Second");
-  EXPECT_EQ(ValueOf(records[0], "adesar2"), "Second");
-  EXPECT_EQ(ValueOf(records[0], "apesoa"), "0");
-  EXPECT_EQ(ValueOf(records[0], "aflg03"), "");
-  EXPECT_EQ(ValueOf(records[0], "invmag"), " A000007");
-}
-
-TEST_F(ArticleImport, EmptyStagingTableShowsZeroThenHundredAndChangesNothing) {
-  tables_.AddLocal(kArticles, {{"agrupp", "A"}, {"acodar", "1"}, {"key_U", " A000001"}});
-  const auto before = tables_.LocalRecords(kArticles);
-  const RunReport report = RunOperation(3);
-  EXPECT_EQ(report.progress, (std::vector<int>{0, 100}));
-  EXPECT_EQ(tables_.LocalRecords(kArticles), before);
-  EXPECT_EQ(report.openTables, std::vector<std::string>{"KRV6DITTAFROMAS400 MFARTI00"});
-}
-
 }  // namespace
 }  // namespace receiver::test

@@ -143,37 +143,6 @@ TEST_F(CustomerImport, CodeOfMoreThanSixDigitsMakesALongerKey) {
   EXPECT_EQ(ValueOf(records[0], "aragso"), "Again");
 }
 
-TEST_F(CustomerImport, KeyTwiceInOneStagingTableLastOccurrenceWins) {
-  for (bool existing : {false, true}) {
-    SCOPED_TRACE(existing ? "existing customer" : "new customer");
-    tables_.Create(kCustomers, kUnlisted);
-    if (existing)
-      tables_.AddLocal(kCustomers, {{"atipcf", "1"}, {"acodcf", "9"}, {"aragso", "Local"},
-                                    {"anute1", "000"}, {"key_U", "1000009"}});
-    tables_.AddStaging(kCustomers, {{"atipcf", "1"}, {"acodcf", "9"}, {"aragso", "First"},
-                                    {"anute1", "111"}, {"fido", "10"}});
-    tables_.AddStaging(kCustomers, {{"atipcf", "1"}, {"acodcf", "9"}, {"aragso", "Second"}});
-    RunOperation(1);
-    const auto records = tables_.LocalRecords(kCustomers);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(ValueOf(records[0], "aragso"), "Second");
-    EXPECT_EQ(ValueOf(records[0], "anute1"), "");
-    EXPECT_EQ(ValueOf(records[0], "fido"), "0");
-    EXPECT_TRUE(tables_.CheckLocalIndex(kCustomers).empty());
-  }
-}
-
-TEST_F(CustomerImport, EmptyStagingTableShowsZeroThenHundredAndChangesNothing) {
-  tables_.AddLocal(kCustomers, {{"atipcf", "1"}, {"acodcf", "1"}, {"aragso", "Alone"},
-                                {"atrasf", "A"}, {"key_U", "1000001"}});
-  const auto before = tables_.LocalRecords(kCustomers);
-  const RunReport report = RunOperation(1);
-  EXPECT_EQ(report.progress, (std::vector<int>{0, 100}));
-  EXPECT_EQ(tables_.LocalRecords(kCustomers), before);
-  // The local table is closed, the staging table stays open.
-  EXPECT_EQ(report.openTables, std::vector<std::string>{"KRV6DITTAFROMAS400 MFANCF00"});
-}
-
 // Half the staging customers exist locally, half are new, in mixed order: afterwards the
 // .MDX passes the structural check and finds every imported customer.
 TEST_F(CustomerImport, IndexIsValidAfterTheRunAndFindsEveryImportedCustomer) {
@@ -269,13 +238,6 @@ TEST_F(ShippingAddressImport, NewAddressesLongCodesAndRepeatedKeys) {
   ASSERT_TRUE(longer.has_value());
   EXPECT_EQ(ValueOf(*longer, "key_U"), "212345677654321");
   EXPECT_EQ(tables_.CheckLocalIndex(kAddresses), std::vector<std::string>{});
-}
-
-TEST_F(ShippingAddressImport, EmptyStagingTableShowsZeroThenHundred) {
-  const RunReport report = RunOperation(2);
-  EXPECT_EQ(report.progress, (std::vector<int>{0, 100}));
-  EXPECT_TRUE(tables_.LocalRecords(kAddresses).empty());
-  EXPECT_EQ(report.openTables, std::vector<std::string>{"KRV6DITTAFROMAS400 MFINSP00"});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Operations 1 to 3 on a generated company and its inbound delivery: customers and
-// articles that change, new ones, codes of seven digits, records the delivery does not
-// mention.
+// Operations 1 to 8 on a generated company and its inbound delivery: customers,
+// articles, their codes, price lists, costs and stock that change, new ones, codes of seven
+// digits, a barcode that moves to another article, records the delivery does not mention.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,7 +19,13 @@ struct Master {
   std::string_view table;
   std::function<std::string(const Values&)> key;  // from a record's own fields
   std::vector<std::string> checked;               // listed fields compared after the run
+  std::string_view keyField = "key_U";            // the field the searched index is on
 };
+
+std::string Text(const Values& r, std::string_view field) { return ValueOf(r, field); }
+std::int64_t Integer(const Values& r, std::string_view field) {
+  return std::stoll(ValueOf(r, field));
+}
 
 const Master kMasters[] = {
     {1, "MFANCF00",
@@ -34,6 +40,31 @@ const Master kMasters[] = {
     {3, "MFARTI00",
      [](const Values& r) { return common::ArticleKey(ValueOf(r, "agrupp"), ValueOf(r, "acodar")); },
      {"adesar", "aunmve", "acoeff", "aprov1"}},
+    {4, "MFARBC00",
+     [](const Values& r) { return common::BarcodeKey(Text(r, "btipre"), Text(r, "bbarco")); },
+     {"bgrupp", "bcodar", "bnot40", "blisti"}, "keyb"},
+    // The generated company names no price list: every staging row is imported.
+    {5, "MFARLI00",
+     [](const Values& r) {
+       return common::PriceListKey(Text(r, "lgrupp"), Text(r, "lcodar"), Integer(r, "lcodli"),
+                                   Text(r, "ltipcf"), Text(r, "lcftab"));
+     },
+     {"ldesar", "lprovv", "llisti", "lcosto"}, "key_u"},
+    // Cost records are stored under type "0" whatever the staging record holds.
+    {6, "MFARCO00",
+     [](const Values& r) { return common::CostKey(Text(r, "sgrupp"), Text(r, "scodar")); },
+     {"scufia", "svalcd", "spruld"}},
+    {7, "MFARSA00",
+     [](const Values& r) {
+       return common::StockKey(Text(r, "sgrupp"), Text(r, "scodar"), Text(r, "scodde"));
+     },
+     {"scodub", "sesini", "sdaent", "stvacd"}, "Key_U"},
+    {8, "MFARST00",
+     [](const Values& r) {
+       return common::SizeColourStockKey(Text(r, "tgrupp"), Text(r, "tcodar"), Text(r, "tcodde"),
+                                         Text(r, "trifri"), Text(r, "trifco"));
+     },
+     {"tesini", "tesidi", "ttipde"}, "key_u"},
 };
 
 TEST(GeneratedDelivery, EveryStagingRecordArrivesAndTheOthersStayAsTheyWere) {
@@ -61,7 +92,7 @@ TEST(GeneratedDelivery, EveryStagingRecordArrivesAndTheOthersStayAsTheyWere) {
     const auto found = tables.FindLocalKeys(m.table, keys);
     for (std::size_t i = 0; i < keys.size(); ++i) {
       ASSERT_TRUE(found[i].has_value()) << keys[i];
-      EXPECT_EQ(ValueOf(*found[i], "key_U"), keys[i]);
+      EXPECT_EQ(ValueOf(*found[i], m.keyField), keys[i]);
       for (const std::string& field : m.checked)
         EXPECT_EQ(ValueOf(*found[i], field), ValueOf(staged[keys[i]], field)) << keys[i] << " " << field;
     }

@@ -46,5 +46,14 @@ check "in the product's bin folder" [ "$(head -n1 "$work/co/product/bin/rsttool-
 check "with NCR R" [ "$(sed -n 2p "$work/co/product/bin/rsttool-ran.txt")" = "NCR R" ]
 check "the run followed" bash -c '! grep -q "could not be started" out.txt'
 
+echo "== a LanguageDriver setting that names no dBase driver stops the program at start"
+sed 's/^\[Settings\]$/[Settings]\nLanguageDriver=NOSUCH99/' "$work/co/aliases.ini" >"$work/co/bad-driver.ini"
+TESSARON_ALIASES="$work/co/bad-driver.ini" "$recvdata" </dev/null >out.txt 2>err.txt; status=$?
+check "exit status 1" [ "$status" -eq 1 ]
+check "the message names the setting and its value" grep -q "LanguageDriver=NOSUCH99" err.txt
+sed 's/^\[Settings\]$/[Settings]\nLanguageDriver=DB850IT1/' "$work/co/aliases.ini" >"$work/co/it-driver.ini"
+TESSARON_ALIASES="$work/co/it-driver.ini" "$recvdata" </dev/null >out.txt 2>err.txt; status=$?
+check "a driver name is accepted" [ "$status" -eq 0 ]
+
 [ "$failures" -eq 0 ] && echo PASS
 exit "$failures"

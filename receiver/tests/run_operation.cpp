@@ -1,11 +1,13 @@
 #include "receiver/tests/run_operation.h"
 
+#include <functional>
 #include <sstream>
 
+#include "common/catalogue.h"
 #include "platform/testing/fake_clock.h"
 #include "receiver/data_modules.h"
 #include "receiver/operation_table.h"
-#include "receiver/progress.h"
+#include "shell/progress.h"
 #include "receiver/run_context.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/session.h"
@@ -14,18 +16,24 @@
 
 namespace receiver::test {
 
-RunReport RunOperation(int number) {
+namespace {
+
+// Runs `step` with a run context over fresh data modules and the default session, and
+// reports the progress display and the tables left open.
+RunReport Run(const std::function<void(RunContext&)>& step) {
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  OperationProgress progress(view);
+  shell::OperationProgress progress(view);
   DataModules data(xbase::Session::Default());
   DateConverter cd;
   xbase::Query tadi, query, selrighe;
+  // The form's query for the operations' statements works on the staging alias.
+  query.SetDatabaseName(std::string(common::AliasName(common::Alias::kFromAs400)));
   RunContext run{data, progress, cd, tadi, query, selrighe};
 
-  // The operation as this build registers it. The data modules go with this call, so
-  // a failed operation's unposted record is dropped, as a failed run drops it.
-  StandardOperations().Get(number)(run);
+  // The data modules go with this call, so a failed step's unposted record is dropped, as
+  // a failed run drops it.
+  step(run);
 
   RunReport report;
   for (const std::string& event : view.Events("progress ")) {
@@ -37,6 +45,23 @@ RunReport RunOperation(int number) {
   for (const xbase::Table* table : data.AllTables())
     if (table->Active()) report.openTables.push_back(table->DatabaseName() + " " + table->TableName());
   return report;
+}
+
+}  // namespace
+
+RunReport RunOperation(int number) {
+  // The operation as this build registers it.
+  return Run([number](RunContext& run) { StandardOperations().Get(number)(run); });
+}
+
+RunReport RunTableExchangeImport() {
+  return Run([](RunContext& run) {
+    const Operation import = StandardOperations().TableExchangeImport();
+    run.tadi.SetDatabaseName("KRV6DITTAFROMAS400");
+    run.tadi.SetSQL("SELECT * FROM tadima00 ");
+    run.tadi.SetAfterOpen([&](xbase::Query&) { import(run); });
+    run.tadi.Open();
+  });
 }
 
 }  // namespace receiver::test

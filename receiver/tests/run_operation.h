@@ -14,4 +14,8 @@ struct RunReport {
 
 RunReport RunOperation(int number);
 
+// Opens the form's query `tadi` on the inbound TADIMA00 with the table-exchange import of
+// this build as its after-open handler, as a run does when TAB_PAR asks for it.
+RunReport RunTableExchangeImport();
+
 }  // namespace receiver::test

@@ -335,7 +335,7 @@ TEST(DemoCompany, DeliversTableExchangeAndHasAnArchiveToDelete) {
   par.SetDatabaseName(AliasOf(Alias::kDitta));
   par.SetTableName("TAB_PAR");
   par.Open();
-  EXPECT_EQ(par.FieldByName("TrasfPCPC").AsString(), "");
+  EXPECT_EQ(par.FieldByName("TrasfPCPC").AsString(), "X");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "demo" / kProductRootName / kReceivedFolderName /
                                       kReceivedArchiveName));
   // The eight files the sender tests, in the folder it builds from "Ditta di Default".

@@ -2,6 +2,7 @@
 // records, into a new file beside the old one that replaces it only once it is complete.
 // The tags are taken from the old file's tag headers, read without its trees, so an
 // index whose trees are damaged is rebuilt as well.
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
@@ -52,6 +53,26 @@ xbase::check::IndexLayout ReadTags(const std::string& path) {
   return index;
 }
 
+// What the rebuilt file keeps of the old one, as the layer's own rebuild does: the
+// creation date and each tag's language driver, update count and header page. Header
+// pages that a damage made overlap are not kept: the new file lays its headers out anew.
+xbase::mdx::PreviousIndex Kept(const xbase::check::IndexLayout& index) {
+  xbase::mdx::PreviousIndex previous;
+  std::copy(index.created, index.created + 3, previous.created);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;  // [first, last] pages
+  bool headersApart = true;
+  for (const xbase::check::TagLayout& tag : index.tags) {
+    previous.tagLanguageDrivers.push_back(tag.headerLanguage);
+    previous.tagUpdateCounts.push_back(tag.updateCount);
+    previous.tagHeaderPages.push_back(tag.headerPage);
+    const std::uint32_t last = tag.headerPage + std::max<std::uint32_t>(tag.headerPages, index.pagesPerBlock) - 1;
+    for (const auto& [from, to] : taken) headersApart = headersApart && (last < from || tag.headerPage > to);
+    taken.emplace_back(tag.headerPage, last);
+  }
+  if (!headersApart) previous.tagHeaderPages.clear();
+  return previous;
+}
+
 }  // namespace
 
 int RunReindex(const std::vector<std::string>& arguments, Console& console) {
@@ -74,6 +95,8 @@ int RunReindex(const std::vector<std::string>& arguments, Console& console) {
   options.blockSize = index.blockSize;
   options.version = index.version == 2 || index.version == 3 ? index.version : 0;
   options.languageDriver = index.languageDriver;
+  const xbase::mdx::PreviousIndex previous = Kept(index);
+  options.previous = &previous;
 
   auto dbf = xbase::DbfFile::Open(table);
   const std::uint32_t records = dbf->RecordCount();

@@ -34,19 +34,20 @@ void PlainView::Line(const std::string& text) { out_ << text << std::endl; }
 
 void PlainView::Show(const std::string& caption) { Line(caption); }
 
-void PlainView::SelectOperation(int) {}
+void PlainView::SelectOperation(int) { inOperation_ = true; }
 
 void PlainView::SetProgress(int, int) {}
 
 void PlainView::SetStatusText(const std::string& text) {
   if (text == status_) return;
   status_ = text;
-  if (!text.empty()) Line(text);
+  if (!text.empty() && !inOperation_) Line(text);
 }
 
 void PlainView::EnableButtons(bool) {}
 
 void PlainView::OperationDone(int k, std::int64_t records) {
+  inOperation_ = false;
   std::string item = k >= 1 && k <= static_cast<int>(spec_.operations.size())
                          ? spec_.operations[k - 1]
                          : "operation " + std::to_string(k);
@@ -56,6 +57,7 @@ void PlainView::OperationDone(int k, std::int64_t records) {
 void PlainView::Note(const std::string& line) { Line(line); }
 
 bool PlainView::ShowError(const std::string& message) {
+  inOperation_ = false;  // the error ended the operation in progress
   err_ << OneLine(message) << std::endl;
   std::string answer;
   return reader_.Next(std::nullopt, answer) == plain::LineReader::Result::kLine;

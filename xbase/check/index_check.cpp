@@ -157,6 +157,10 @@ class IndexChecker {
   }
 
   const std::uint8_t* At(std::uint32_t page) const { return bytes_ + std::size_t(page) * format::kPageSize; }
+  bool PageIsZeros(std::uint32_t page) const {
+    const std::uint8_t* p = At(page);
+    return std::all_of(p, p + format::kPageSize, [](std::uint8_t b) { return b == 0; });
+  }
 
   // ---- file header and free list ---------------------------------------------------
 
@@ -208,8 +212,13 @@ class IndexChecker {
         ++p;
         continue;
       }
+      // dBase leaves a block that a tree gave up in the file, unused: such a block is zeros.
+      if (PageIsZeros(p)) {
+        ++p;
+        continue;
+      }
       std::uint32_t end = p;
-      while (end < index_.filePages && owner_[end] == kNobody) ++end;
+      while (end < index_.filePages && owner_[end] == kNobody && !PageIsZeros(end)) ++end;
       Report(out_, {}, p, 0,
              end - p == 1 ? "the page belongs to no header, node or free block"
                           : "pages " + std::to_string(p) + " to " + std::to_string(end - 1) +
@@ -262,6 +271,26 @@ class IndexChecker {
              "the tag header says its nodes take " + Pages(tag.pagesUsed) + ", they take " + std::to_string(pages),
              options_.strictPagesUsed ? Severity::kProblem : Severity::kNote);
     w.findings.Merge(std::move(w.walk->Findings()));
+    CheckHeaderFacts(w);
+  }
+
+  // What the tag header says about its tree, as dBase keeps it: the leftmost and
+  // rightmost leaves, whether the tag holds keys, and the mark of a date key.
+  void CheckHeaderFacts(TagWork& w) {
+    const TagLayout& tag = *w.tag;
+    auto report = [&](std::string what) { Report(w.findings, tag.name, tag.headerPage, 0, std::move(what)); };
+    if (auto first = w.walk->FirstLeaf(); first && *first != tag.firstLeaf)
+      report("the header's first leaf is page " + std::to_string(tag.firstLeaf) + ", the tree's is page " +
+             std::to_string(*first));
+    if (auto last = w.walk->LastLeaf(); last && *last != tag.lastLeaf)
+      report("the header's last leaf is page " + std::to_string(tag.lastLeaf) + ", the tree's is page " +
+             std::to_string(*last));
+    const bool empty = w.walk->EntryCount() == 0;
+    if (tag.hasKeys != (empty ? 0 : 1))
+      report("the has-keys byte is " + std::to_string(tag.hasKeys) + " for " + (empty ? "an empty tag" : "a tag with keys"));
+    if (tag.dateKeyMark != (tag.Type() == KeyType::kDate ? 1 : 0))
+      report("the date-key mark is " + std::to_string(tag.dateKeyMark) + " for a key of type " +
+             std::string(1, static_cast<char>(tag.keyType)));
   }
 
   // False when the header's key geometry is unusable: the tree cannot be read then.
@@ -373,9 +402,15 @@ class IndexChecker {
     }
     if (!key) return;
     const Place place = Find(w, key);
-    // A unique tag holds a key once, for whichever record had it first.
+    // A unique tag holds a key once, for whichever record had it first; a key that the
+    // tag lost when its first record moved on is a note, where asked.
     if (w.tag->unique && place.holdsKey) return;
-    Report(to, w.tag->name, place.page, r, "the record has no entry (its key is " + Shown(w, key) + ")");
+    const bool lostByDBase = w.tag->unique && !options_.everyUniqueKeyHeld;
+    Report(to, w.tag->name, place.page, r,
+           lostByDBase ? "no record holds this unique key in the tag (its key is " + Shown(w, key) +
+                             "); dBase IV loses such keys until the tag is rebuilt"
+                       : "the record has no entry (its key is " + Shown(w, key) + ")",
+           lostByDBase ? Severity::kNote : Severity::kProblem);
   }
 
   // The records' further entries (found twice or more) against the records too.

@@ -3,12 +3,14 @@
 // straight from the bytes:
 // - the file header: version, block size, the page count against the file's size, the
 //   tag table;
-// - the free-block list and its count;
-// - every tag: its header (key type, lengths, keys a node, "pages used"), its B-tree
-//   (keys a node, leaf depth, order of keys and record numbers, separators, child pages
-//   inside the file) and, given the records, that it holds exactly the keys they give
-//   (FOR conditions and unique tags respected; deleted records stay in every tag);
-// - that every page belongs to exactly one header, node or free block.
+// - a free-block list, when the header has one, and its count;
+// - every tag: its header (key type, lengths, keys a node, "pages used", the first and
+//   last leaf, the has-keys byte, the date-key mark), its B-tree (keys a node, leaf
+//   depth, order of keys and record numbers, separators, child pages inside the file)
+//   and, given the records, that it holds exactly the keys they give (FOR conditions and
+//   unique tags respected; deleted records stay in every tag);
+// - that every page belongs to exactly one header, node or free block, or is an emptied
+//   (all-zero) page.
 // Tests of the index code and the xbtool program both check with it.
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +27,17 @@ namespace xbase::check {
 
 struct CheckOptions {
   // A tag header whose "pages used" differs from the pages its nodes take, and pages that
-  // belong to nothing, are problems; otherwise they are notes. Files written by other
+  // belong to nothing (other than pages of zeros, which is how dBase leaves an emptied
+  // block), are problems; otherwise they are notes. Files written by other
   // programs leave both (the count is a statistic, the pages merely unused), so the tool
   // notes them; tests of our own writer insist on them.
   bool strictPagesUsed = true;
   bool everyPageOwned = true;
+  // A unique tag kept up record by record keeps the first record of a key; when that
+  // record later takes another key, the key leaves the tag although a later record has
+  // it (dBase IV does the same until the next rebuild). False makes such a missing key a
+  // note.
+  bool everyUniqueKeyHeld = true;
   // Names the table in findings; empty: the index file's name without extension.
   std::string table;
   Progress* progress = nullptr;

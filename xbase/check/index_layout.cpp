@@ -46,6 +46,7 @@ IndexLayout ReadIndexLayout(const std::uint8_t* bytes, std::size_t size) {
   index.firstFreePage = Get32(h + format::kFirstFreePage);
   index.freeBlocks = Get32(h + format::kFreeBlocks);
   index.languageDriver = h[format::kLanguageDriver];
+  std::copy(h + format::kCreated, h + format::kCreated + 3, index.created);
   index.tagCount = Get16(h + format::kTagCount);
 
   const int tags = std::min<int>(index.tagCount, format::kMaxTags);
@@ -73,6 +74,12 @@ IndexLayout ReadIndexLayout(const std::uint8_t* bytes, std::size_t size) {
     tag.readable = true;
     tag.rootPage = Get32(th + format::kRootPage);
     tag.pagesUsed = Get32(th + format::kPagesUsed);
+    tag.firstLeaf = Get32(th + format::kFirstLeaf);
+    tag.lastLeaf = Get32(th + format::kLastLeaf);
+    tag.hasKeys = th[format::kHasKeys];
+    tag.dateKeyMark = Get16(th + format::kDateKeyMark);
+    tag.headerLanguage = th[format::kHeaderLanguage];
+    tag.updateCount = th[format::kUpdateCount];
     tag.keyFormat = th[format::kKeyFormat];
     tag.keyType = th[format::kKeyType];
     tag.keyLength = Get16(th + format::kKeyLength);

@@ -25,6 +25,10 @@ struct TagLayout {
   bool unique = false, descending = false, hasFilter = false;
   std::string expression, filter;
   std::uint32_t rootPage = 0, pagesUsed = 0;
+  std::uint32_t firstLeaf = 0, lastLeaf = 0;  // as the header says
+  std::uint8_t hasKeys = 0;                   // the header's byte: 0 until the tag holds a key
+  std::uint16_t dateKeyMark = 0;              // 1 for a date key
+  std::uint8_t headerLanguage = 0, updateCount = 0;
   // False when the header lies outside the file: only the name is known.
   bool readable = false;
 
@@ -39,6 +43,7 @@ struct IndexLayout {
   std::uint32_t filePages = 0;        // whole pages the file holds
   std::uint32_t firstFreePage = 0, freeBlocks = 0;
   std::uint8_t languageDriver = 0;
+  std::uint8_t created[3] = {0, 1, 1};  // YY MM DD
   std::uint16_t tagCount = 0;  // as the header says
   std::vector<TagLayout> tags;
   // Why the file cannot be read as an index at all (too short, block size unusable);

@@ -206,6 +206,7 @@ class TableChecker {
     CheckOptions options;
     options.strictPagesUsed = options_.strictPagesUsed;
     options.everyPageOwned = options_.everyPageOwned;
+    options.everyUniqueKeyHeld = options_.everyUniqueKeyHeld;
     options.table = table_;
     options.progress = &progress_;
     options.threads = CheckThreads();  // the records are plain bytes in memory: any thread reads them

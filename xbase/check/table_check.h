@@ -13,9 +13,11 @@
 namespace xbase::check {
 
 struct TableCheckOptions {
-  // See CheckOptions: by default a stale "pages used" and unused index pages are notes.
+  // See CheckOptions: by default a stale "pages used", unused index pages and unique keys
+  // that dBase IV lost are notes.
   bool strictPagesUsed = false;
   bool everyPageOwned = false;
+  bool everyUniqueKeyHeld = false;
   Progress* progress = nullptr;
 };
 

@@ -185,6 +185,7 @@ TagWalk::Span TagWalk::WalkNode(Piece& piece, std::uint32_t page, int depth) {
       piece.leafDepth = depth;
       piece.firstLeaf = page;
     }
+    piece.lastLeaf = page;
     if (depth != piece.leafDepth)
       Report(piece.findings, page, 0,
              "leaf at depth " + std::to_string(depth) + ", the first leaf is at depth " + std::to_string(piece.leafDepth));
@@ -274,7 +275,10 @@ void TagWalk::Finish() {
     // begins, and the depth of the leaves.
     if (last && piece.first) CheckAfter(findings_, *last, *piece.first);
     if (piece.last) last = piece.last;
+    entryCount_ += piece.walked;
     if (piece.leafDepth >= 0) {
+      if (!firstLeaf_) firstLeaf_ = piece.firstLeaf;
+      lastLeaf_ = piece.lastLeaf;
       if (leafDepth < 0)
         leafDepth = piece.leafDepth;
       else if (piece.leafDepth != leafDepth)

@@ -67,6 +67,11 @@ class TagWalk {
   // first in the file), by record number.
   const std::vector<DuplicateEntry>& Duplicates() const { return duplicates_; }
   std::vector<CheckedEntry>& Entries() { return entries_; }
+  // The tree's leftmost and rightmost leaves (none when no leaf was reached), and its
+  // entries.
+  std::optional<std::uint32_t> FirstLeaf() const { return firstLeaf_; }
+  std::optional<std::uint32_t> LastLeaf() const { return lastLeaf_; }
+  std::uint64_t EntryCount() const { return entryCount_; }
   FindingList& Findings() { return findings_; }
 
  private:
@@ -80,7 +85,7 @@ class TagWalk {
     std::unordered_set<std::uint32_t> visited;  // pages of this piece's nodes
     std::vector<std::uint32_t> nodePages;
     int leafDepth = -1;
-    std::uint32_t firstLeaf = 0;
+    std::uint32_t firstLeaf = 0, lastLeaf = 0;
     std::optional<Entry> first, last;
     std::optional<std::size_t> lowest, highest;  // where the subtree's lowest and highest keys are
     std::uint64_t walked = 0;
@@ -127,6 +132,8 @@ class TagWalk {
   RecordTable<Slot> slots_;
   std::vector<DuplicateEntry> duplicates_;
   std::vector<CheckedEntry> entries_;
+  std::optional<std::uint32_t> firstLeaf_, lastLeaf_;
+  std::uint64_t entryCount_ = 0;
   FindingList findings_;
 };
 

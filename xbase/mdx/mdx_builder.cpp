@@ -145,8 +145,12 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
   std::vector<std::uint8_t> header(format::kHeaderSize, 0);
   std::uint8_t* h = header.data();
   h[format::kVersion] = static_cast<std::uint8_t>(version);
-  PutDate(h + format::kCreated);
-  // The table's name, not the file's: a rebuild writes to a file named beside the index.
+  if (options.previous) {
+    std::memcpy(h + format::kCreated, options.previous->created, 3);
+  } else {
+    PutDate(h + format::kCreated);
+  }
+  // The table's own name, whatever file the index is written to first.
   std::string stem = UpperName(tableName).substr(0, 16);
   std::memcpy(h + format::kTableName, stem.data(), stem.size());
   Put16(h + format::kPagesPerBlock, static_cast<std::uint16_t>(pagesPerBlock));
@@ -160,7 +164,7 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
   PutDate(h + format::kUpdated);
   h[format::kTagTableMarker] = 1;
 
-  Output out(path + "");
+  Output out(path);
   std::uint32_t nextPage = format::kHeaderPages;
   // Tag names form a binary search tree in the tag table, threaded by tag number.
   std::vector<int> left(planned.size(), 0), right(planned.size(), 0), parent(planned.size(), 0);
@@ -179,18 +183,32 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
     }
   }
 
+  // The tag headers come first, as dBase lays out a new index; a rebuilt index keeps each
+  // header where it was, so that its tag table stays as it was. The trees follow.
+  auto headerBytesOf = [&](const TagSpec& spec) {
+    const bool hasFilter = spec.filter.find_first_not_of(' ') != std::string::npos;
+    const std::uint32_t bytes = std::max(blockSize, hasFilter ? format::kTagHeaderMinWithFilter : format::kPageSize);
+    return (bytes + blockSize - 1) / blockSize * blockSize;
+  };
+  std::vector<std::uint32_t> headerPages(planned.size());
+  const std::vector<std::uint32_t>* keptPages =
+      options.previous && options.previous->tagHeaderPages.size() == planned.size()
+          ? &options.previous->tagHeaderPages : nullptr;
+  for (std::size_t t = 0; t < planned.size(); ++t) {
+    const std::uint32_t pages = headerBytesOf(*planned[t].spec) / format::kPageSize;
+    headerPages[t] = keptPages ? (*keptPages)[t] : nextPage;
+    nextPage = std::max(nextPage, headerPages[t] + pages);
+  }
+
   for (std::size_t t = 0; t < planned.size(); ++t) {
     PlannedTag& p = planned[t];
     const TagSpec& spec = *p.spec;
     const int keyLength = p.builder.KeyLength();
     const int itemLength = format::ItemLength(keyLength);
     const int maxKeys = format::MaxKeys(blockSize, itemLength);
-    bool hasFilter = spec.filter.find_first_not_of(' ') != std::string::npos;
-    std::uint32_t headerBytes = std::max(blockSize, hasFilter ? format::kTagHeaderMinWithFilter
-                                                              : format::kPageSize);
-    headerBytes = (headerBytes + blockSize - 1) / blockSize * blockSize;
-    const std::uint32_t headerPage = nextPage;
-    nextPage += headerBytes / format::kPageSize;
+    const bool hasFilter = spec.filter.find_first_not_of(' ') != std::string::npos;
+    const std::uint32_t headerBytes = headerBytesOf(spec);
+    const std::uint32_t headerPage = headerPages[t];
 
     // Leaves, then each level above, until one node is left: the root.
     std::vector<std::uint32_t> levelPages;
@@ -252,16 +270,23 @@ void BuildIndexFile(const std::string& path, const std::string& tableName,
         format::kFormatAlways | (spec.descending ? format::kFormatDescending : 0) |
         (spec.unique ? format::kFormatUnique : 0));
     th[format::kKeyType] = static_cast<std::uint8_t>(p.builder.Type());
-    th[format::kHeaderLanguage] = options.languageDriver;
+    const PreviousIndex* previous = options.previous;
+    const bool hasPrevious = previous && t < previous->tagLanguageDrivers.size() &&
+                             t < previous->tagUpdateCounts.size();
+    th[format::kHeaderLanguage] = hasPrevious ? previous->tagLanguageDrivers[t] : options.languageDriver;
     Put16(th.data() + format::kKeyLength, static_cast<std::uint16_t>(keyLength));
     Put16(th.data() + format::kMaxKeys, static_cast<std::uint16_t>(maxKeys));
+    th[format::kDateKeyMark] = p.builder.Type() == KeyType::kDate ? 1 : 0;
     Put16(th.data() + format::kItemLength, static_cast<std::uint16_t>(itemLength));
+    // A new tag starts at 1; a rebuilt one counts the rebuild as one more change.
+    th[format::kUpdateCount] =
+        hasPrevious ? static_cast<std::uint8_t>(previous->tagUpdateCounts[t] + 1) : 1;
     th[format::kUniqueFlag] = spec.unique ? 1 : 0;
     std::memcpy(th.data() + format::kExpression, spec.expression.data(), spec.expression.size());
     th[format::kHasFilter] = hasFilter ? 1 : 0;
-    th[format::kHasKeys] = 1;
-    Put32(th.data() + format::kFirstNode, firstLeaf);
-    Put32(th.data() + format::kLastNode, lastLeaf);
+    th[format::kHasKeys] = p.entries.empty() ? 0 : 1;
+    Put32(th.data() + format::kFirstLeaf, firstLeaf);
+    Put32(th.data() + format::kLastLeaf, lastLeaf);
     PutDate(th.data() + format::kTagUpdated);
     th[format::kFieldKeyFlag] = p.builder.IsSingleField() ? 1 : 0;
     if (hasFilter) std::memcpy(th.data() + format::kFilter, spec.filter.data(), spec.filter.size());

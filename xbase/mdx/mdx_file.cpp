@@ -61,6 +61,7 @@ std::string MdxFile::Describe(const MdxTag& tag) const {
 // Reads the file header and every tag header. Tag objects that already exist (a reload
 // after a rebuild) are kept and refreshed, so that references to them stay valid.
 void MdxFile::Load() {
+  unusedBlocks_.clear();
   std::string where = "index file " + path_ + " of table " + tableName_;
   file_->ReadAt(0, header_, sizeof header_);
   version_ = header_[format::kVersion];
@@ -151,11 +152,13 @@ void MdxFile::CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
     key = tag.KeyOf(after);
     if (!tag.Unique() || !key) continue;
     if (old && tag.Compare(*old, *key) == 0) continue;
-    if (std::uint32_t other = tag.OtherRecordWithKey(*key, recno))
-      throw KeyViolation("Key violation: table " + tableName_ + ", unique index " +
+    const std::uint32_t other = tag.OtherRecordWithKey(*key, recno);
+    // A distinct index refuses a second record of a key; a unique one leaves it out.
+    if (other != 0 && tag.Distinct())
+      throw KeyViolation("Key violation: table " + tableName_ + ", distinct index " +
                          tag.Name() + " already holds the key \"" + tag.DisplayKey(*key) +
                          "\" (record " + std::to_string(other) + ")");
-    checked_.keyIsFree[i] = 1;
+    checked_.keyIsFree[i] = other == 0;
   }
   checked_.valid = true;
 }
@@ -186,10 +189,14 @@ void MdxFile::ApplyWrite(const std::uint8_t* before, const std::uint8_t* after,
     }
     if (old && key && *old == *key) continue;
     if (!old && !key) continue;
-    if (old) tag.Erase(*old, recno);
+    bool tagChanged = old && tag.Erase(*old, recno);
+    // A unique tag keeps the first record of a key: a later record with it stays out.
     const bool free = checked && checked_.keyIsFree[i];
-    if (key && !(tag.Unique() && !free && tag.OtherRecordWithKey(*key, recno)))
+    if (key && !(tag.Unique() && !free && tag.OtherRecordWithKey(*key, recno))) {
       tag.Insert(*key, recno);
+      tagChanged = true;
+    }
+    if (tagChanged) tag.CountChange();
     changed = true;
   }
   if (changed) Commit();
@@ -207,6 +214,14 @@ void MdxFile::Reindex(std::uint32_t recordCount, const RecordReader& read) {
   options.blockSize = blockSize_;
   options.version = version_;
   options.languageDriver = header_[format::kLanguageDriver];
+  PreviousIndex previous;
+  std::memcpy(previous.created, header_ + format::kCreated, 3);
+  for (const auto& tag : tags_) {
+    previous.tagLanguageDrivers.push_back(tag->header_[format::kHeaderLanguage]);
+    previous.tagUpdateCounts.push_back(tag->header_[format::kUpdateCount]);
+    previous.tagHeaderPages.push_back(tag->headerPage_);
+  }
+  options.previous = &previous;
   BuildIndexFile(fresh, tableName_, layout_, Specs(), recordCount, read, options);
   file_.reset();
   std::error_code ec;
@@ -221,30 +236,27 @@ void MdxFile::Reindex(std::uint32_t recordCount, const RecordReader& read) {
   Load();
 }
 
+// A block a tree gave up earlier in this session, else a new one at the end of the file.
 std::uint32_t MdxFile::AllocateBlock() {
-  std::uint32_t first = Get32(header_ + format::kFirstFreePage);
-  std::uint32_t freeCount = Get32(header_ + format::kFreeBlocks);
-  std::uint32_t pages = Get32(header_ + format::kPagesInFile);
-  headerDirty_ = true;
-  if (first != 0 && freeCount > 0 && first + pagesPerBlock_ <= pages) {
-    std::uint32_t next = Get32(file_->Block(first) + format::kNodeReserved);
-    Put32(header_ + format::kFirstFreePage, next);
-    Put32(header_ + format::kFreeBlocks, freeCount - 1);
-    file_->NewBlock(first);
-    return first;
+  if (!unusedBlocks_.empty()) {
+    const std::uint32_t page = unusedBlocks_.back();
+    unusedBlocks_.pop_back();
+    file_->NewBlock(page);
+    return page;
   }
+  const std::uint32_t pages = Get32(header_ + format::kPagesInFile);
   Put32(header_ + format::kPagesInFile, pages + pagesPerBlock_);
+  headerDirty_ = true;
   file_->NewBlock(pages);
   return pages;
 }
 
+// The block goes back to zeros, which every reader takes for an unused block, and is
+// remembered for the splits of this session only: nothing on disk records it.
 void MdxFile::FreeBlock(std::uint32_t page) {
-  std::uint8_t* b = file_->NewBlock(page);
-  Put32(b + format::kNodeReserved, Get32(header_ + format::kFirstFreePage));
+  file_->NewBlock(page);
   file_->MarkDirty(page);
-  Put32(header_ + format::kFirstFreePage, page);
-  Put32(header_ + format::kFreeBlocks, Get32(header_ + format::kFreeBlocks) + 1);
-  headerDirty_ = true;
+  unusedBlocks_.push_back(page);
 }
 
 // Writes what an update changed: nodes first (in the order they changed), then the tag

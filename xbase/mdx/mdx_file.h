@@ -1,7 +1,8 @@
 #pragma once
 // A table's production index (.MDX): its tags and their upkeep as records change.
 // Every update leaves the file valid for other dBase programs: nodes, key counts, order,
-// record numbers, free-block list and block counts are written before the call returns.
+// record numbers, the tag headers' leaf pointers and counters, and the block counts are
+// written before the call returns.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,10 +33,22 @@ struct TagSpec {
 // The record `recno` (1-based) of the table as raw bytes, deletion flag first.
 using RecordReader = std::function<const std::uint8_t*(std::uint32_t recno)>;
 
+// What a rebuild keeps of the index it replaces, so that the new file differs from the
+// old one only where the rebuild changed it: the creation date, and each tag's language
+// driver, update count (which goes on counting, so that other sessions notice) and
+// header page.
+struct PreviousIndex {
+  std::uint8_t created[3] = {0, 1, 1};
+  std::vector<std::uint8_t> tagLanguageDrivers;  // by tag, in tag order
+  std::vector<std::uint8_t> tagUpdateCounts;     // by tag, in tag order
+  std::vector<std::uint32_t> tagHeaderPages;     // by tag, in tag order
+};
+
 struct CreateOptions {
   std::uint32_t blockSize = 1024;  // a multiple of 512
   int version = 0;                 // 2 or 3; 0: 3 for a level 7 table, else 2
   std::uint8_t languageDriver = 0;
+  const PreviousIndex* previous = nullptr;  // set when rebuilding an existing index
 };
 
 class MdxFile {
@@ -63,10 +76,11 @@ class MdxFile {
   MdxTag* FindTag(std::string_view name);
   std::vector<TagSpec> Specs() const;
 
-  // The three steps of a record write. CheckWrite throws (KeyViolation for a unique tag
-  // that holds the new key for another record, Error for a tag that cannot compute keys)
-  // and changes nothing. ApplyWrite moves the keys that changed. `before` is nullptr for
-  // an appended record.
+  // The three steps of a record write. CheckWrite throws (KeyViolation for a distinct
+  // tag that holds the new key for another record, Error for a tag that cannot compute
+  // keys) and changes nothing. ApplyWrite moves the keys that changed; a unique tag that
+  // is not distinct keeps the first record of a key and leaves later ones out, as dBase
+  // IV does. `before` is nullptr for an appended record.
   void CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
                   std::uint32_t recno) const;
   void ApplyWrite(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno);
@@ -94,6 +108,8 @@ class MdxFile {
   std::uint32_t blockSize_ = 1024;
   std::uint32_t pagesPerBlock_ = 2;
   std::vector<std::unique_ptr<MdxTag>> tags_;
+  // Blocks the trees gave up since the file was opened, zeroed on disk, for reuse.
+  std::vector<std::uint32_t> unusedBlocks_;
 
   // The keys CheckWrite computed, by tag, kept for the ApplyWrite of the same write so
   // that a post computes each key and searches each unique tag once.

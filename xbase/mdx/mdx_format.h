@@ -10,7 +10,9 @@
 // bytes: a 4-byte pointer followed by the key. In a leaf the pointer is a record number
 // and the pointer after the last item is 0; an interior node has one pointer more than
 // keys, each key being the highest key below its pointer, and the last pointer nonzero.
-// A free block holds no keys and the page of the next free block in bytes 4-7.
+// A block that a tree no longer uses is left in the file as zeros: dBase leaves emptied
+// pages unused, and how it would chain them in bytes 36-43 of the file header is not
+// published, so this layer never writes or follows that chain.
 #include <cstdint>
 #include <cstring>
 
@@ -34,8 +36,8 @@ inline constexpr int kTagCount = 28;        // 2 bytes
 inline constexpr int kNextTagNumber = 30;   // tag count plus one, as dBase writes it
 inline constexpr int kLanguageDriver = 31;
 inline constexpr int kPagesInFile = 32;     // 4 bytes
-inline constexpr int kFirstFreePage = 36;   // 4 bytes, 0: none
-inline constexpr int kFreeBlocks = 40;      // 4 bytes
+inline constexpr int kFirstFreePage = 36;   // 4 bytes, left as the file has them (0 in a
+inline constexpr int kFreeBlocks = 40;      // 4 bytes  file this layer writes)
 inline constexpr int kUpdated = 44;         // YY MM DD
 inline constexpr int kTagTableMarker = 529; // 1 in files that dBase programs write
 inline constexpr int kTagTable = 544;
@@ -60,15 +62,16 @@ inline constexpr int kKeyType = 9;
 inline constexpr int kHeaderLanguage = 11;
 inline constexpr int kKeyLength = 12;       // 2 bytes
 inline constexpr int kMaxKeys = 14;         // 2 bytes
-inline constexpr int kSecondaryType = 16;   // 2 bytes
+inline constexpr int kDateKeyMark = 16;     // 2 bytes: 1 for a date key, else 0
 inline constexpr int kItemLength = 18;      // 2 bytes
+inline constexpr int kUpdateCount = 20;     // counts changes of the tag, wrapping at 256
 inline constexpr int kUniqueFlag = 23;
 inline constexpr int kExpression = 24;      // up to 220 bytes, zero-terminated
 inline constexpr int kExpressionMax = 220;
 inline constexpr int kHasFilter = 245;
-inline constexpr int kHasKeys = 246;
-inline constexpr int kFirstNode = 248;      // 4 bytes
-inline constexpr int kLastNode = 252;       // 4 bytes
+inline constexpr int kHasKeys = 246;       // 0 until the tag holds its first key
+inline constexpr int kFirstLeaf = 248;      // 4 bytes, the leftmost leaf of the tree
+inline constexpr int kLastLeaf = 252;       // 4 bytes, the rightmost leaf
 inline constexpr int kTagUpdated = 257;     // YY MM DD
 inline constexpr int kFieldKeyFlag = 480;   // 1 when the key is one field
 inline constexpr int kFilter = 762;         // up to 220 bytes, zero-terminated
@@ -80,7 +83,7 @@ inline constexpr std::uint8_t kFormatUnique = 0x40;
 
 // Node.
 inline constexpr int kNodeKeyCount = 0;
-inline constexpr int kNodeReserved = 4;     // next free block, in a free block
+inline constexpr int kNodeReserved = 4;
 inline constexpr int kNodeItems = 8;
 
 inline std::uint32_t Get32(const std::uint8_t* p) {

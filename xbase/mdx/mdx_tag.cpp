@@ -111,10 +111,23 @@ void MdxTag::ReadHeader(const TableLayout& layout) {
   }
 }
 
+bool MdxTag::Distinct() const { return unique_ && file_.Version() == 3; }
+
 std::uint32_t MdxTag::RootPage() const { return Get32(header_.get() + format::kRootPage); }
 
 void MdxTag::SetRoot(std::uint32_t page) {
   Put32(header_.get() + format::kRootPage, page);
+  headerDirty_ = true;
+}
+
+void MdxTag::SetHeaderByte(int offset, std::uint8_t value) {
+  if (header_[offset] == value) return;
+  header_[offset] = value;
+  headerDirty_ = true;
+}
+
+void MdxTag::CountChange() {
+  ++header_[format::kUpdateCount];  // wraps at 256, as dBase counts
   headerDirty_ = true;
 }
 
@@ -174,6 +187,24 @@ RawNode MdxTag::Raw(std::uint32_t page) const {
                 std::to_string(page) + " holds " + std::to_string(raw.Count()) +
                 " keys, more than " + std::to_string(maxKeys_) + "; rebuild the index");
   return raw;
+}
+
+void MdxTag::RefreshLeafEnds() {
+  auto end = [&](bool rightmost) {
+    std::uint32_t page = RootPage();
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+      RawNode raw = Raw(page);
+      if (raw.Leaf()) return page;
+      page = raw.Ptr(rightmost ? raw.Count() : 0);
+    }
+    throw Error(describe_ + ": the tree is deeper than any valid index; rebuild the index");
+  };
+  for (auto [offset, page] : {std::pair{format::kFirstLeaf, end(false)},
+                              std::pair{format::kLastLeaf, end(true)}}) {
+    if (Get32(header_.get() + offset) == page) continue;
+    Put32(header_.get() + offset, page);
+    headerDirty_ = true;
+  }
 }
 
 MdxTag::Node MdxTag::Load(std::uint32_t page) const {
@@ -371,6 +402,7 @@ std::string MdxTag::DisplayKey(std::string_view key) const {
 void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
   const TagPath places = PathTo(key, recno);
   ++version_;
+  SetHeaderByte(format::kHasKeys, 1);
   auto [leafPage, slot] = places.back();
   {
     // A leaf with room takes the item in place: the items after it move up by one.
@@ -438,6 +470,7 @@ void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
       root.ptr = {left.page, full.page};
       Store(root);
       SetRoot(root.page);
+      RefreshLeafEnds();
       return;
     }
     Node& parent = path[level - 1];
@@ -448,6 +481,7 @@ void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
   }
   // The changed node (the leaf, or the parent that took a new child) is written last.
   Store(path[level]);
+  RefreshLeafEnds();
 }
 
 // The highest key under path[level] changed to `path[level].key.back()` (or its last
@@ -469,7 +503,7 @@ void MdxTag::FixSeparators(std::vector<Node>& path, std::vector<int>& slots,
   }
 }
 
-void MdxTag::Erase(const std::string& key, std::uint32_t recno) {
+bool MdxTag::Erase(const std::string& key, std::uint32_t recno) {
   const TagPath places = PathTo(key, recno);
   ++version_;
   auto [leafPage, slot] = places.back();
@@ -478,7 +512,7 @@ void MdxTag::Erase(const std::string& key, std::uint32_t recno) {
     std::uint32_t n = raw.Count();
     if (static_cast<std::uint32_t>(slot) >= n || raw.Ptr(slot) != recno ||
         Compare(raw.Key(slot), key) != 0)
-      return;  // not in the tag: nothing to remove
+      return false;  // not in the tag: nothing to remove
     if (static_cast<std::uint32_t>(slot) + 1 < n) {
       // Not the leaf's last item: the items after it move down, no separator changes.
       std::uint8_t* b = file_.file_->Block(leafPage);
@@ -488,7 +522,7 @@ void MdxTag::Erase(const std::string& key, std::uint32_t recno) {
       std::memset(last, 0, itemLength_);
       Put32(b + format::kNodeKeyCount, n - 1);
       file_.file_->MarkDirty(leafPage);
-      return;
+      return true;
     }
   }
   std::vector<Node> path;
@@ -506,9 +540,12 @@ void MdxTag::Erase(const std::string& key, std::uint32_t recno) {
   if (!leaf.key.empty() || level == 0) {
     Store(leaf);
     if (wasLast && !leaf.key.empty()) FixSeparators(path, slots, level);
-    return;
+    if (leaf.key.empty()) SetHeaderByte(format::kHasKeys, 0);  // the root leaf emptied
+    return true;
   }
   RebalanceAfterRemoval(path, slots, level);
+  RefreshLeafEnds();
+  return true;
 }
 
 // path[level] is an empty leaf below the root: take it out of its parent, and mend any

@@ -66,6 +66,10 @@ class MdxTag {
   KeyType Type() const { return type_; }
   int KeyLength() const { return keyLength_; }
   bool Unique() const { return unique_; }
+  // A unique tag of a level 7 index: dBase 7 refuses a second record of its key (a
+  // DISTINCT index). The published layouts give no other mark of one, so every unique
+  // tag of a version 3 index is taken as distinct; a dBase IV unique tag never refuses.
+  bool Distinct() const;
   bool Descending() const { return descending_; }
   std::uint32_t RootPage() const;
   std::uint32_t HeaderPage() const { return headerPage_; }
@@ -102,10 +106,14 @@ class MdxTag {
   // The key as a user reads it: text without trailing blanks, a number, a YYYYMMDD date.
   std::string DisplayKey(std::string_view key) const;
 
-  // Changes of the B-tree. Each leaves every node consistent; MdxFile writes the changed
-  // blocks when the whole update is done.
+  // Changes of the B-tree. Each leaves every node consistent, and the tag header's root,
+  // leaf pointers and has-keys mark with it; MdxFile writes the changed blocks when the
+  // whole update is done. Erase returns false when the tag holds no such entry.
   void Insert(const std::string& key, std::uint32_t recno);
-  void Erase(const std::string& key, std::uint32_t recno);
+  bool Erase(const std::string& key, std::uint32_t recno);
+  // One more change of the tag in the header's update count, by which other sessions
+  // see that the index changed.
+  void CountChange();
 
  private:
   friend class MdxFile;
@@ -161,6 +169,9 @@ class MdxTag {
   void Store(const Node& node);
   std::string SubtreeMaxKey(std::uint32_t page) const;
   void SetRoot(std::uint32_t page);
+  void SetHeaderByte(int offset, std::uint8_t value);
+  // After a change of the tree's shape: the leftmost and rightmost leaves in the header.
+  void RefreshLeafEnds();
   void AddPagesUsed(int blocks);
   void FixSeparators(std::vector<Node>& path, std::vector<int>& slots, std::size_t level);
   void RebalanceAfterRemoval(std::vector<Node>& path, std::vector<int>& slots,

@@ -5,6 +5,7 @@
 
 #include "xbase/dbf_file.h"
 #include "xbase/error.h"
+#include "xbase/language_driver.h"
 #include "xbase/mdx/field_index.h"
 #include "xbase/mdx/production_index.h"
 #include "xbase/table_file.h"
@@ -15,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kProductionFlagOffset = 28;  // DBF header: 1 = has a production index
-constexpr std::size_t kLanguageDriverOffset = 29;
 
 std::string TableNameOf(const std::string& path) { return UpperName(fs::path(path).stem().string()); }
 
@@ -132,8 +132,8 @@ void CreateProductionIndex(const std::string& tablePath, const std::vector<TagSp
     layout = dbf->Layout();
     header = dbf->Header().bytes;
     CreateOptions chosen = options;
-    if (chosen.languageDriver == 0 && header.size() > kLanguageDriverOffset)
-      chosen.languageDriver = header[kLanguageDriverOffset];
+    // The index carries the table's driver, as dBase writes it.
+    if (chosen.languageDriver == 0) chosen.languageDriver = LanguageDriverOfHeader(header.data(), header.size());
     MdxFile::Create(IndexPathFor(path), layout, tags, dbf->RecordCount(),
                     [&](std::uint32_t recno) { return dbf->Record(recno); }, chosen);
   }

@@ -36,6 +36,8 @@ CompareDomain CompareDomainOf(const FieldDef& field, std::string_view table) {
     case FieldType::kLogical:
       return CompareDomain::kText;
     case FieldType::kMemo:
+    case FieldType::kBinary:
+    case FieldType::kOle:
       throw Error("memo field " + field.name + " of table " + std::string(table) +
                   " cannot be compared in a condition");
     default:

@@ -607,10 +607,19 @@ TEST_F(TableTest, MissingOrDamagedMemoFilesAreReported) {
     OpenPath(t, path);
     EXPECT_MENTIONS(ErrorOf([&] { t.FieldByName("TEXT").AsString(); }), "TEXT");
   }
+  // Without its memo file the table still opens; a memo value is refused when used.
   std::filesystem::remove(memoPath);
   Table t;
-  t.SetTableName(path);
-  EXPECT_MENTIONS(ErrorOf([&] { t.Open(); }), "memo file");
+  OpenPath(t, path);
+  EXPECT_EQ(t.FieldByName("ID").AsString(), "");
+  const std::string missing = ErrorOf([&] { t.FieldByName("TEXT").AsString(); });
+  EXPECT_MENTIONS(missing, "memo file");
+  EXPECT_MENTIONS(missing, "missing");
+  t.Edit();
+  t.FieldByName("TEXT").SetAsString("again");
+  EXPECT_MENTIONS(ErrorOf([&] { t.Post(); }), "missing");
+  t.Cancel();
+  EXPECT_FALSE(std::filesystem::exists(memoPath));
 }
 
 TEST_F(TableTest, EditOnAnEmptyTableStartsANewRecordAndCancelDropsIt) {

@@ -224,8 +224,10 @@ TEST(Reindex, ADamagedCopyComesBackSoundAndInTheFixturesOrder) {
         for (const Json& e : json["tags"][t]["entries"].Items()) expected.push_back(static_cast<std::uint32_t>(e[0].AsNumber()));
         EXPECT_EQ(Walk(mdx->Tag(t)), expected) << mdx->Tag(t).Name();
       }
-      const std::string header = Bytes(copy.mdx).substr(4, 16);
-      EXPECT_EQ(header, std::string("D4MAIN") + std::string(10, '\0'));
+      // The header names the table and keeps the index's creation date, as before.
+      const std::string rebuilt = Bytes(copy.mdx), original = Bytes(FixturePath("mdx/D4MAIN.MDX"));
+      EXPECT_EQ(rebuilt.substr(4, 16), std::string("D4MAIN") + std::string(10, '\0'));
+      EXPECT_EQ(rebuilt.substr(1, 3), original.substr(1, 3));
     }
   }
 }

@@ -93,22 +93,23 @@ TEST_F(FixtureWrite, SmallBlocksSplitUpToANewRoot) {
   EXPECT_EQ(Problems(false), std::vector<std::string>{});
 }
 
-TEST_F(FixtureWrite, DuplicateOfAUniqueKeyIsRefusedAndNothingChanges) {
+TEST_F(FixtureWrite, DuplicateOfADBaseIVUniqueKeyIsWrittenAndLeftOutOfTheTag) {
   Open("D4MAIN");
-  auto before = FileBytes(path);
+  MdxTag* code = mdx->FindTag("CODE");
+  const std::string key = *code->KeyFromText("C00007");
+  const std::uint32_t holder = code->Find(key).Recno();
   auto rec = dbf.records[99];
   dbf.SetField(rec, "CODE", "C00007");
-  try {
-    Write(dbf.recordCount + 1, rec);
-    ADD_FAILURE() << "the duplicate was accepted";
-  } catch (const KeyViolation& e) {
-    std::string message = e.what();
-    EXPECT_NE(message.find("CODE"), std::string::npos) << message;
-    EXPECT_NE(message.find("C00007"), std::string::npos) << message;
-    EXPECT_NE(message.find("D4MAIN"), std::string::npos) << message;
-  }
-  EXPECT_EQ(dbf.recordCount, 3000u);
-  EXPECT_EQ(FileBytes(path), before);
+  Write(dbf.recordCount + 1, rec);  // no key violation: dBase IV takes the record
+  EXPECT_EQ(dbf.recordCount, 3001u);
+  std::vector<std::uint32_t> withKey;
+  for (TagCursor c = code->Find(key); c.Valid() && code->Compare(c.Key(), key) == 0; code->Next(c))
+    withKey.push_back(c.Recno());
+  EXPECT_EQ(withKey, std::vector<std::uint32_t>{holder});
+  MdxTag* keyU = mdx->FindTag("KEY_U");
+  TagCursor added = keyU->SeekEntry(*keyU->KeyOf(rec.data()), 3001);
+  EXPECT_TRUE(added.Valid() && added.Recno() == 3001u);  // the other tags hold the record
+  EXPECT_EQ(Problems(), std::vector<std::string>{});
   // Rewriting a record with its own unique key is no duplicate.
   auto same = dbf.records[6];
   dbf.SetField(same, "NAME", "Same code");

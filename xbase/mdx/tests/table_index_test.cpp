@@ -2,6 +2,7 @@
 // search, navigation in index order, posts that keep the .MDX valid, key violations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "xbase/check/index_check.h"
@@ -126,25 +127,27 @@ TEST_F(MainTable, PostsKeepEveryTagValidAndNavigationGoesOnFromThePostedRecord) 
   EXPECT_EQ(Problems(dbfPath, mdxPath), std::vector<std::string>{});
 }
 
-TEST_F(MainTable, UniqueTagRefusesADuplicateAndLeavesTheTableAsItWas) {
-  auto dbfBefore = xbase::test::ReadAllBytes(dbfPath);
-  auto mdxBefore = xbase::test::ReadAllBytes(mdxPath);
+TEST_F(MainTable, DBaseIVUniqueTagTakesADuplicateAndIndexesOnlyItsFirstRecord) {
+  table.SetIndexName("CODE");
   table.Open();
-  std::uint32_t count = table.RecordCount();
+  ASSERT_TRUE(table.FindKey("C00042"));
+  const std::uint32_t first = table.RecNo();
+  const std::uint32_t count = table.RecordCount();
   table.Append();
   table.FieldByName("KEY_U").SetAsString("NEW");
   table.FieldByName("CODE").SetAsString("C00042");
-  try {
-    table.Post();
-    ADD_FAILURE() << "the duplicate was posted";
-  } catch (const KeyViolation& e) {
-    EXPECT_NE(std::string(e.what()).find("CODE"), std::string::npos) << e.what();
-  }
-  table.Cancel();
-  EXPECT_EQ(table.RecordCount(), count);
+  table.Post();  // dBase IV writes the record and leaves it out of the unique tag
+  const std::uint32_t added = table.RecNo();
+  EXPECT_EQ(table.RecordCount(), count + 1);
+  ASSERT_TRUE(table.FindKey("C00042"));
+  EXPECT_EQ(table.RecNo(), first);
+  std::vector<std::uint32_t> inCode = Walk();
+  EXPECT_EQ(std::count(inCode.begin(), inCode.end(), added), 0);
+  table.SetIndexName("KEY_U");
+  ASSERT_TRUE(table.FindKey("NEW"));
+  EXPECT_EQ(table.RecNo(), added);
   table.Close();
-  EXPECT_EQ(xbase::test::ReadAllBytes(dbfPath), dbfBefore);
-  EXPECT_EQ(xbase::test::ReadAllBytes(mdxPath), mdxBefore);
+  EXPECT_EQ(Problems(dbfPath, mdxPath), std::vector<std::string>{});
 }
 
 // A post right after a FindKey of the same key reuses that search while the tree is
@@ -165,12 +168,13 @@ TEST_F(MainTable, PostsAfterFindKeyOfTheSameKeyKeepEveryTagRight) {
     ASSERT_TRUE(table.FindKey(code)) << code;
     EXPECT_EQ(table.RecNo(), posted) << code;
     if (found) continue;
-    // The key was searched and found missing, then added: a second record with it is a
-    // duplicate of the unique tag, searched or not.
+    // The key was searched and found missing, then added: a second record with it stays
+    // out of the unique tag, which still finds the first, searched or not.
     table.Append();
     table.FieldByName("CODE").SetAsString(code);
-    EXPECT_THROW(table.Post(), KeyViolation) << code;
-    table.Cancel();
+    table.Post();
+    ASSERT_TRUE(table.FindKey(code)) << code;
+    EXPECT_EQ(table.RecNo(), posted) << code;
   }
   table.Close();
   EXPECT_EQ(Problems(dbfPath, mdxPath), std::vector<std::string>{});
@@ -295,9 +299,47 @@ TEST_F(PlainTable, CreatedProductionIndexOpensWithTheTableAndFollowsPosts) {
   table.First();
   EXPECT_EQ(table.RecNo(), 3u);
   table.SetIndexName("KEY_U");
-  EXPECT_THROW(Add("A", "9", "20090909"), KeyViolation);
-  table.Cancel();
+  Add("A", "9", "20090909");  // a dBase IV unique tag keeps the first record of "A"
+  ASSERT_TRUE(table.FindKey("A"));
+  EXPECT_EQ(table.RecNo(), 2u);
   table.Close();
+  EXPECT_EQ(Problems(path, mdxPath), std::vector<std::string>{});
+}
+
+TEST(DistinctTag, RefusesADuplicateNamingTableTagAndKeyAndLeavesTheFilesAsTheyWere) {
+  ScratchDir dir;
+  const std::string path = (dir.Path() / "LEVEL7.DBF").string();
+  Table::Create(path, xbase::test::MakeLayout(DbfLevel::kDBase7, {{"KEY_U", T::kCharacter, 8},
+                                                                  {"TrasfPercRic", T::kCharacter, 20}}));
+  CreateProductionIndex(path, {{"KEY_U", "KEY_U", "", true}});
+  const std::string mdxPath = (dir.Path() / "LEVEL7.MDX").string();
+  Table table;
+  table.SetTableName(path);
+  table.Open();
+  table.Append();
+  table.FieldByName("KEY_U").SetAsString("A1");
+  table.Post();
+  table.Close();
+  const auto dbfBefore = xbase::test::ReadAllBytes(path);
+  const auto mdxBefore = xbase::test::ReadAllBytes(mdxPath);
+
+  table.Open();
+  table.Append();
+  table.FieldByName("KEY_U").SetAsString("A1");
+  table.FieldByName("TrasfPercRic").SetAsString("second");
+  try {
+    table.Post();
+    ADD_FAILURE() << "the duplicate was posted";
+  } catch (const KeyViolation& e) {
+    const std::string message = e.what();
+    for (const char* part : {"Key violation", "LEVEL7", "KEY_U", "\"A1\""})
+      EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+  }
+  table.Cancel();
+  EXPECT_EQ(table.RecordCount(), 1u);
+  table.Close();
+  EXPECT_EQ(xbase::test::ReadAllBytes(path), dbfBefore);
+  EXPECT_EQ(xbase::test::ReadAllBytes(mdxPath), mdxBefore);
   EXPECT_EQ(Problems(path, mdxPath), std::vector<std::string>{});
 }
 

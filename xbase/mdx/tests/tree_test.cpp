@@ -15,6 +15,7 @@ namespace xbase::mdx::testing {
 namespace {
 
 using check::CheckMdx;
+using check::CheckOptions;
 using check::CheckResult;
 
 // An in-memory table: the layout and its records, written through an index as the
@@ -80,9 +81,10 @@ const std::vector<TagSpec> kTags = {
     {"POSNAME", "LEFT(NAME,4)", "AMOUNT>0", false, false},
 };
 
-void ExpectValid(const std::string& path, const MemoryTable& table, const std::string& when) {
+void ExpectValid(const std::string& path, const MemoryTable& table, const std::string& when,
+                 const CheckOptions& options = {}) {
   CheckResult result = CheckMdx(path, table.layout, static_cast<std::uint32_t>(table.records.size()),
-                                table.Reader());
+                                table.Reader(), options);
   ASSERT_EQ(result.Problems(), std::vector<std::string>{}) << when;
 }
 
@@ -116,6 +118,9 @@ TEST_P(RandomUpdates, EveryTagStaysEqualToTheRecordsAndTheFileValid) {
     return table.Make(code, name, pick(10) == 0 ? "" : amount, pick(20) == 0 ? "" : date);
   };
 
+  // A dBase IV unique tag may lose a key whose first record moved on (see CheckOptions).
+  CheckOptions check;
+  check.everyUniqueKeyHeld = GetParam().version == 3;
   int refused = 0;
   const int total = GetParam().operations;
   for (int op = 0; op < total; ++op) {
@@ -127,16 +132,24 @@ TEST_P(RandomUpdates, EveryTagStaysEqualToTheRecordsAndTheFileValid) {
       after[0] = after[0] == '*' ? ' ' : '*';
     }
     if (!table.Write(*mdx, recno, after)) ++refused;
-    if (op % 500 == 499) ExpectValid(path, table, "after operation " + std::to_string(op));
+    if (op % 500 == 499) ExpectValid(path, table, "after operation " + std::to_string(op), check);
   }
-  // The second half drew codes from a narrow range, so the unique tag refused some.
-  EXPECT_GT(refused, 0);
-  ExpectValid(path, table, "at the end");
+  // The second half drew codes from a narrow range: the level 7 (distinct) tag refused
+  // some writes, the dBase IV unique tag took every write and left the duplicates out.
+  if (GetParam().version == 3) {
+    EXPECT_GT(refused, 0);
+  } else {
+    EXPECT_EQ(refused, 0);
+    std::size_t held = 0;
+    for (TagCursor c = mdx->Tag(0).First(); c.Valid(); mdx->Tag(0).Next(c)) ++held;
+    EXPECT_LT(held, table.records.size());
+  }
+  ExpectValid(path, table, "at the end", check);
 
   // What a reopened file reads equals what the checker found.
   auto again = MdxFile::Open(path, table.layout, "RANDOM");
   CheckResult result = CheckMdx(path, table.layout, static_cast<std::uint32_t>(table.records.size()),
-                                table.Reader());
+                                table.Reader(), check);
   for (std::size_t t = 0; t < again->TagCount(); ++t) {
     std::vector<std::uint32_t> walked, checked;
     for (TagCursor c = again->Tag(t).First(); c.Valid(); again->Tag(t).Next(c)) walked.push_back(c.Recno());
@@ -179,9 +192,11 @@ TEST(TreeShrink, RemovingMostKeysFreesBlocksAndReusesThem) {
   }
   ExpectValid(path, table, "after the moves");
   EXPECT_LT(size(), grown * 2);  // freed blocks were used again
+  // Nothing on disk lists the freed blocks: header bytes 36-43 stay as dBase leaves them.
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_GT(bytes[40] | bytes[41] << 8, 0) << "some blocks are on the free list";
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 36, bytes.begin() + 44),
+            std::vector<unsigned char>(8, 0));
 }
 
 TEST(Create, NewIndexHoldsTheRecordsAndRefusesBadSpecs) {

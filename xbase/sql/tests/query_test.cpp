@@ -403,9 +403,10 @@ TEST_F(QueryTest, LiveRowsUpdateAndDeleteKeepTheIndexesRight) {
   EXPECT_EQ(keysInIndexOrder(), (std::vector<std::string>{"A2024-9", "B2024-5", "O2024-1"}));
 }
 
-TEST_F(QueryTest, UpdateRefusedByAUniqueIndexLeavesThatRecordAsItWas) {
+TEST_F(QueryTest, UpdateRefusedByADistinctIndexLeavesThatRecordAsItWas) {
+  // A unique tag of a level 7 table is a distinct index, which refuses a duplicate.
   db_.CreateTable("KRV6DITTA", "UNIQKEYS", {{"KEY_U", T::kCharacter, 8}, {"NOTE", T::kCharacter, 8}},
-                  {{"K1", "a"}, {"K2", "b"}});
+                  {{"K1", "a"}, {"K2", "b"}}, DbfLevel::kDBase7);
   mdx::CreateProductionIndex(db_.Folder("KRV6DITTA") + "/UNIQKEYS.DBF",
                              {mdx::TagSpec("KEY_U", "KEY_U", "", /*unique=*/true)});
   Query& update = NewQuery("KRV6DITTA", "update uniqkeys set key_u='K1', note='changed' where key_u='K2'");

@@ -17,9 +17,9 @@ std::string SqlFixture::Folder(const std::string& alias) const {
 
 void SqlFixture::CreateTable(const std::string& alias, const std::string& name,
                              const std::vector<test::Column>& columns,
-                             const std::vector<Row>& rows) {
+                             const std::vector<Row>& rows, DbfLevel level) {
   TableLayout layout;
-  layout.level = DbfLevel::kDBase4;
+  layout.level = level;
   for (const test::Column& c : columns) layout.AddField(c.name, c.type, c.length, c.decimals);
   Table::Create(Folder(alias) + "/" + name + ".DBF", layout);
   AppendRows(alias, name, rows);

@@ -30,7 +30,8 @@ class SqlFixture {
   std::string Folder(const std::string& alias) const;
   // Creates table `name` in the folder of `alias` and appends `rows`.
   void CreateTable(const std::string& alias, const std::string& name,
-                   const std::vector<Column>& columns, const std::vector<Row>& rows);
+                   const std::vector<Column>& columns, const std::vector<Row>& rows,
+                   DbfLevel level = DbfLevel::kDBase4);
   // Appends `rows` to an existing table.
   void AppendRows(const std::string& alias, const std::string& name, const std::vector<Row>& rows);
   // The values of `field` in every live record, in natural order.

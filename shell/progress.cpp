@@ -1,6 +1,6 @@
-#include "receiver/progress.h"
+#include "shell/progress.h"
 
-namespace receiver {
+namespace shell {
 
 void OperationProgress::Begin(std::int64_t n) {
   count_ = n;
@@ -15,4 +15,4 @@ void OperationProgress::BeforeRecord(std::int64_t j) {
 
 void OperationProgress::Finish() { view_.SetProgress(bar_, 100); }
 
-}  // namespace receiver
+}  // namespace shell

@@ -1,13 +1,14 @@
 #pragma once
-// The progress display of an operation on the bar p2: 0 when the operation knows its
-// record count N, the whole part of j x 100 / N before the record at zero-based position
-// j (so it stays below 100 while records are processed), 100 when it is done. The value
-// is repainted whenever it changes.
+// The progress display of an operation on one of the window's bars: 0 when the operation
+// knows its record count N, the whole part of j x 100 / N before the record at zero-based
+// position j (so it stays below 100 while records are processed), 100 when it is done.
+// The value is repainted whenever it changes. The receiver shows its operations on `p2`,
+// the sender its exports on `pbar2`.
 #include <cstdint>
 
 #include "ui/view.h"
 
-namespace receiver {
+namespace shell {
 
 class OperationProgress {
  public:
@@ -31,4 +32,4 @@ class OperationProgress {
   std::int64_t records_ = 0;
 };
 
-}  // namespace receiver
+}  // namespace shell

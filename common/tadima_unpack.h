@@ -1,0 +1,65 @@
+#pragma once
+// Unpacking table-exchange records: the characters of each slot of a record converted as
+// its layout says and written into a new row of the code's staging table.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/tadima_layout.h"
+#include "xbase/currency.h"
+
+namespace xbase {
+class Field;
+class Table;
+}  // namespace xbase
+
+namespace common::tadima {
+
+// What one slot gives the staging field.
+struct SlotValue {
+  enum class Kind : std::uint8_t { kEmpty, kText, kInteger, kCurrency, kDate };
+  Kind kind = Kind::kEmpty;
+  std::string_view text;  // kText: a view into the slot's characters or a constant
+  std::int32_t integer = 0;
+  xbase::Currency currency = 0;
+  double date = 0;  // a date serial; 0 is the empty date
+};
+
+// Converts the characters of `slot` (exactly its width; blanks where the record ends
+// early). Text keeps its leading blanks and loses its trailing ones, which the table
+// layer drops anyway. Throws ConversionError saying which conversion the characters do
+// not pass ('"A1" is not a valid integer').
+SlotValue ConvertSlot(const Slot& slot, std::string_view chars);
+
+// Unpacks records of one table code into its staging table.
+class Unpacker {
+ public:
+  // `staging` is open; the fields of the slots the receiver reads are found once. Throws
+  // xbase::Error naming the table and the field when one is missing.
+  Unpacker(const TableCode& code, xbase::Table& staging);
+
+  // Appends a row from the record's TABKEY and TABREC as read (trailing blanks may be
+  // missing; positions past the end are blank), fills every read slot's field and posts
+  // it. A slot that does not convert throws ConversionError naming record
+  // `recordNumber` of TADIMA00, the table code, the slot, its field and its characters;
+  // an error of the table layer is passed on with the same record named. Either way the
+  // row is dropped and the staging table holds what it held before.
+  void Unpack(std::uint32_t recordNumber, std::string_view tabkey, std::string_view tabrec);
+
+ private:
+  struct Target {
+    const Slot* slot;
+    xbase::Field* field;
+  };
+  // The characters of a slot of the record last given to Unpack.
+  std::string_view Chars(const Slot& slot) const;
+
+  const TableCode& code_;
+  xbase::Table& staging_;
+  std::vector<Target> targets_;
+  std::array<char, kKeyWidth> key_{};
+  std::array<char, kRecordWidth> record_{};
+};
+
+}  // namespace common::tadima
