@@ -31,13 +31,9 @@ constexpr std::string_view kHelp =
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& arguments, Console& console) {
-  const Arguments parsed = ParseArguments(arguments, {});
-  if (parsed.help) {
-    console.out << kHelp;
-    return kSound;
-  }
-  RequireWords(parsed, 0, 1);
-  const std::vector<std::string> tables = ResolveTables(parsed.words.empty() ? "" : parsed.words[0]);
+  const std::optional<Arguments> parsed = CommandArguments(arguments, {}, 0, 1, kHelp, console.out);
+  if (!parsed) return kSound;
+  const std::vector<std::string> tables = ResolveTables(parsed->words.empty() ? "" : parsed->words[0]);
 
   std::optional<ProgressLine> progress;
   if (console.progressOnTerminal) progress.emplace(console.err);

@@ -43,4 +43,16 @@ void RequireWords(const Arguments& arguments, std::size_t least, std::size_t mos
   if (n > most) throw UsageError("unexpected argument \"" + arguments.words[most] + "\"");
 }
 
+std::optional<Arguments> CommandArguments(const std::vector<std::string>& arguments,
+                                          std::initializer_list<std::string_view> valued, std::size_t least,
+                                          std::size_t most, std::string_view help, std::ostream& out) {
+  Arguments parsed = ParseArguments(arguments, valued);
+  if (parsed.help) {
+    out << help;
+    return std::nullopt;
+  }
+  RequireWords(parsed, least, most);
+  return parsed;
+}
+
 }  // namespace xbtool

@@ -3,6 +3,8 @@
 // --name=VALUE. A wrong argument is a UsageError, which ends the run with status 2.
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,5 +31,11 @@ Arguments ParseArguments(const std::vector<std::string>& arguments,
 
 // Throws UsageError unless there are between `least` and `most` words.
 void RequireWords(const Arguments& arguments, std::size_t least, std::size_t most);
+
+// A command's arguments, read with ParseArguments and RequireWords; nullopt when they ask
+// for --help, which is then printed to `out`.
+std::optional<Arguments> CommandArguments(const std::vector<std::string>& arguments,
+                                          std::initializer_list<std::string_view> valued, std::size_t least,
+                                          std::size_t most, std::string_view help, std::ostream& out);
 
 }  // namespace xbtool

@@ -88,15 +88,11 @@ void RequireFields(const xbase::Condition& condition, const xbase::Table& table)
 }  // namespace
 
 int RunDump(const std::vector<std::string>& arguments, Console& console) {
-  const Arguments parsed = ParseArguments(arguments, {"fields", "where"});
-  if (parsed.help) {
-    console.out << kHelp;
-    return kSound;
-  }
-  RequireWords(parsed, 1, 1);
-  const std::string path = ResolveTable(parsed.words[0]);
+  const std::optional<Arguments> parsed = CommandArguments(arguments, {"fields", "where"}, 1, 1, kHelp, console.out);
+  if (!parsed) return kSound;
+  const std::string path = ResolveTable(parsed->words[0]);
   std::optional<xbase::Condition> where;
-  if (auto option = parsed.options.find("where"); option != parsed.options.end()) {
+  if (auto option = parsed->options.find("where"); option != parsed->options.end()) {
     try {
       where = xbase::ParseFilter(option->second);
     } catch (const xbase::Error& e) {
@@ -107,7 +103,7 @@ int RunDump(const std::vector<std::string>& arguments, Console& console) {
   xbase::Table table;
   table.SetTableName(path);
   table.Open();
-  const std::vector<xbase::Field*> fields = SelectedFields(table, parsed);
+  const std::vector<xbase::Field*> fields = SelectedFields(table, *parsed);
   if (where) {
     RequireFields(*where, table);
     xbase::SetFilter(table, *where);

@@ -87,13 +87,9 @@ void PrintTags(xbase::mdx::MdxFile& mdx, std::ostream& out) {
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& arguments, Console& console) {
-  const Arguments parsed = ParseArguments(arguments, {});
-  if (parsed.help) {
-    console.out << kHelp;
-    return kSound;
-  }
-  RequireWords(parsed, 1, 1);
-  const std::string path = ResolveTable(parsed.words[0]);
+  const std::optional<Arguments> parsed = CommandArguments(arguments, {}, 1, 1, kHelp, console.out);
+  if (!parsed) return kSound;
+  const std::string path = ResolveTable(parsed->words[0]);
   xbase::Table table;
   table.SetTableName(path);
   table.Open();

@@ -76,13 +76,9 @@ xbase::mdx::PreviousIndex Kept(const xbase::check::IndexLayout& index) {
 }  // namespace
 
 int RunReindex(const std::vector<std::string>& arguments, Console& console) {
-  const Arguments parsed = ParseArguments(arguments, {});
-  if (parsed.help) {
-    console.out << kHelp;
-    return kSound;
-  }
-  RequireWords(parsed, 1, 1);
-  const std::string table = ResolveTable(parsed.words[0]);
+  const std::optional<Arguments> parsed = CommandArguments(arguments, {}, 1, 1, kHelp, console.out);
+  if (!parsed) return kSound;
+  const std::string table = ResolveTable(parsed->words[0]);
   const std::string name = fs::path(table).stem().string();
   const std::string path = IndexPathOf(table);
   std::error_code ec;

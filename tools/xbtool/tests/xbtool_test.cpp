@@ -151,13 +151,8 @@ TEST_P(DamagedCopy, IsPrintedWithItsTableTagPageAndRecordAndEndsWithStatusOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Set, DamagedCopy,
-    ::testing::Combine(::testing::Range<std::size_t>(0, Sources().size()),
-                       ::testing::Range<std::size_t>(0, Damages().size())),
-    [](const auto& info) {
-      return Sources()[std::get<0>(info.param)].name + "_" + Damages()[std::get<1>(info.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(Set, DamagedCopy, ::testing::ValuesIn(xbase::check::testing::DamageCases()),
+                         [](const auto& info) { return xbase::check::testing::DamageCaseName(info.param); });
 
 TEST(Check, AnAliasOfTheAliasesFileNamesItsDirectory) {
   TempDir dir;

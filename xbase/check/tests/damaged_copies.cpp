@@ -179,6 +179,17 @@ std::vector<TableSource> Sources() {
   };
 }
 
+std::vector<std::tuple<std::size_t, std::size_t>> DamageCases() {
+  std::vector<std::tuple<std::size_t, std::size_t>> pairs;
+  for (std::size_t s = 0; s < Sources().size(); ++s)
+    for (std::size_t d = 0; d < Damages().size(); ++d) pairs.emplace_back(s, d);
+  return pairs;
+}
+
+std::string DamageCaseName(const std::tuple<std::size_t, std::size_t>& pair) {
+  return Sources()[std::get<0>(pair)].name + "_" + Damages()[std::get<1>(pair)].name;
+}
+
 TableCopy MakeCopy(const TableSource& source, const tessaron::test::TempDir& dir) {
   source.make(dir.path().string());
   return {dir.File(source.name + ".DBF"), dir.File(source.name + ".MDX"), &source};

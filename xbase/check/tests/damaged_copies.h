@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -102,6 +103,10 @@ struct Damage {
 // a key that no longer matches its record, a wrong page count, a record count beyond the
 // file, a memo pointer past the memo file, and more damage of the same kinds.
 std::vector<Damage> Damages();
+
+// Every (source, damage) pair, by index, for tests run on each; and a pair's name.
+std::vector<std::tuple<std::size_t, std::size_t>> DamageCases();
+std::string DamageCaseName(const std::tuple<std::size_t, std::size_t>& pair);
 
 // Writes the source's files into `dir` and returns their paths.
 TableCopy MakeCopy(const TableSource& source, const tessaron::test::TempDir& dir);

@@ -11,6 +11,7 @@
 #include "tests/support/temp_dir.h"
 #include "xbase/check/index_check.h"
 #include "xbase/check/tests/damaged_copies.h"
+#include "xbase/dbf_header.h"
 
 namespace xbase::check {
 namespace {
@@ -94,13 +95,8 @@ TEST_P(DamagedCopy, IsReportedWithItsTableTagPageAndRecord) {
                         << Listing(check);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Set, DamagedCopy,
-    ::testing::Combine(::testing::Range<std::size_t>(0, Sources().size()),
-                       ::testing::Range<std::size_t>(0, Damages().size())),
-    [](const auto& info) {
-      return Sources()[std::get<0>(info.param)].name + "_" + Damages()[std::get<1>(info.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(Set, DamagedCopy, ::testing::ValuesIn(testing::DamageCases()),
+                         [](const auto& info) { return testing::DamageCaseName(info.param); });
 
 TEST(DamagedCopy, ALostSubtreeIsToldInAFewLinesAndCountedWhole) {
   const auto sources = Sources();
@@ -124,16 +120,8 @@ TEST(CheckMdx, FindsTheSameWithOneThreadAndWithMany) {
     const auto copy = MakeCopy(sources[0], dir);
     damage.apply(copy);
     testing::TableImage dbf(copy.dbf);
-    TableLayout layout;
-    layout.AddField("KEY_U", FieldType::kCharacter, 20);
-    layout.AddField("CODE", FieldType::kCharacter, 10);
-    layout.AddField("NAME", FieldType::kCharacter, 30);
-    layout.AddField("CITY", FieldType::kCharacter, 15);
-    layout.AddField("AGCODI", FieldType::kNumeric, 5);
-    layout.AddField("AMOUNT", FieldType::kNumeric, 10, 2);
-    layout.AddField("BDATE", FieldType::kDate, 8);
-    layout.AddField("ACTIVE", FieldType::kLogical, 1);
-    layout.AddField("NOTES", FieldType::kMemo, 10);
+    const TableLayout layout =
+        ParseDbfHeader({dbf.bytes.begin(), dbf.bytes.begin() + dbf.HeaderLength()}, copy.dbf).layout;
     const std::uint32_t count = std::min<std::uint32_t>(
         dbf.RecordCount(), static_cast<std::uint32_t>((dbf.bytes.size() - dbf.HeaderLength()) / dbf.RecordLength()));
     auto lines = [&](unsigned threads) {
