@@ -2,7 +2,6 @@
 // the same .DBF and .MDX bytes in the same run (both from the file cache, best of five).
 // Usage: bench_xbtool [scale]  (scale 1 = 1,000,000 records)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/harness.h"
 #include "tests/support/temp_dir.h"
 #include "xbase/check/table_check.h"
 #include "xbase/field_codec.h"
@@ -18,14 +18,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using tessaron::bench::Stopwatch;
+using tessaron::bench::TimeSeconds;
 
 // Every byte of the files, read front to back in large blocks; a byte of each block is
 // summed so that the reads cannot be left out.
 double ReadSeconds(const std::vector<std::string>& paths, unsigned long& sum) {
-  const auto start = Clock::now();
+  const Stopwatch watch;
   std::vector<char> buffer(1 << 20);
   for (const std::string& path : paths) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -37,7 +36,7 @@ double ReadSeconds(const std::vector<std::string>& paths, unsigned long& sum) {
     while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) sum += static_cast<unsigned char>(buffer[n / 2]);
     std::fclose(in);
   }
-  return Seconds(start);
+  return watch.Seconds();
 }
 
 void WriteTable(const std::string& path, long records) {
@@ -80,24 +79,21 @@ void WriteTable(const std::string& path, long records) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
-  const long records = static_cast<long>(1000000 * (scale > 0 ? scale : 1.0));
+  const long records = static_cast<long>(1000000 * tessaron::bench::ScaleArgument(argc, argv));
   tessaron::test::TempDir dir;
   const std::string dbf = dir.File("BENCH.DBF"), mdx = dir.File("BENCH.MDX");
-  auto start = Clock::now();
-  WriteTable(dbf, records);
+  const double made = TimeSeconds([&] { WriteTable(dbf, records); });
   const double dbfMb = std::filesystem::file_size(dbf) / 1e6, mdxMb = std::filesystem::file_size(mdx) / 1e6;
   std::printf("records: %ld; BENCH.DBF %.1f MB, BENCH.MDX %.1f MB with tags CODE, NAME, AMOUNT (made in %.2f s)\n",
-              records, dbfMb, mdxMb, Seconds(start));
+              records, dbfMb, mdxMb, made);
 
   unsigned long sum = 0;
   double read = 1e9, check = 1e9;
   std::size_t problems = 0, findings = 0;
   for (int round = 0; round < 5; ++round) {
     read = std::min(read, ReadSeconds({dbf, mdx}, sum));
-    start = Clock::now();
-    const xbase::check::TableCheck result = xbase::check::CheckTable(dbf);
-    check = std::min(check, Seconds(start));
+    xbase::check::TableCheck result;
+    check = std::min(check, TimeSeconds([&] { result = xbase::check::CheckTable(dbf); }));
     problems = result.problems;
     findings = result.findings.size();
   }
@@ -107,6 +103,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the check found problems in a sound table\n");
     return 1;
   }
-  std::printf("RESULT xbtool_check_vs_read value=%.2f unit=ratio goal=3\n", check / read);
+  tessaron::bench::PrintRatioResult("xbtool_check_vs_read", check, read, 3);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "shell/aliases_file.h"
 #include "tools/xbtool/command_line.h"
 #include "xbase/error.h"
 #include "xbase/layout.h"
@@ -30,11 +31,18 @@ std::optional<AliasForm> SplitAliasForm(const std::string& argument) {
   return AliasForm{alias, argument.substr(colon + 1)};
 }
 
-// The aliases come from the one file the programs read; this is the only place the tool
-// asks for them. `required`: an unknown alias is a UsageError saying where it looked.
+// The aliases come from the one file the programs read, found and loaded as they do it,
+// the first time an argument names an alias; this is the only place the tool asks for
+// them. `required`: an unknown alias is a UsageError saying where it looked.
 std::optional<std::string> AliasDirectory(const std::string& alias, bool required) {
   try {
     xbase::Session& session = xbase::Session::Default();
+    static const bool loaded = [&session] {
+      // A session given its aliases already (by a test) keeps them.
+      if (session.IniPath().empty()) shell::LoadAliasesFile(session);
+      return true;
+    }();
+    (void)loaded;
     if (!required && !session.HasAlias(alias)) return std::nullopt;
     return session.AliasDirectory(alias);
   } catch (const xbase::Error& e) {
