@@ -52,7 +52,7 @@ void sql_cliforAfterOpen(SendContext& run, xbase::Query& sql_clifor) {
                    Condition::Equal("iindco", Value::Text(kNoteKind)) &&
                        Condition::Equal("itiacf", Value::Text(common::PadLeft(type, ' ', 2))) &&
                        Condition::Equal("icodcf", Value::Number(acodcf.AsCurrency())),
-                   Refilter::kReopen, notes);
+                   Refilter::kOpen, notes);
   });
 }
 
