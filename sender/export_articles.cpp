@@ -4,12 +4,9 @@
 // "R") and by every one of its price lists (staging MFARLI00).
 #include "common/catalogue.h"
 #include "common/keys.h"
-#include "sender/export_fields.h"
-#include "sender/export_steps.h"
 #include "sender/exports.h"
-#include "sender/selection_pass.h"
-#include "xbase/sql/query.h"
-#include "xbase/table.h"
+#include "sender/master_export.h"
+#include "xbase/field.h"
 
 namespace sender {
 namespace {
@@ -18,49 +15,53 @@ using common::Kind;
 using xbase::Condition;
 using xbase::Value;
 
-constexpr std::string_view kStatus = "Anagrafica Articoli ";
-
-// The staging article has no second description; its two dates go out last.
-const ExportDifferences kArticleDifferences{
-    .leftOut = {"adesar2"}, .added = {{"ardtva", Kind::kDate}, {"ardtcr", Kind::kDate}}};
-// Prices go out as fixed-point with four decimals.
-const ExportDifferences kBarcodeDifferences{.retyped = {{"blisti", Kind::kCurrency}}};
-const ExportDifferences kPriceListDifferences{
-    .retyped = {{"llisti", Kind::kCurrency}, {"lcosto", Kind::kCurrency},
-                {"llifve", Kind::kCurrency}, {"llistg", Kind::kCurrency},
-                {"lcostg", Kind::kCurrency}, {"llifvg", Kind::kCurrency}}};
-
 // The code types that stay at home.
 constexpr const char* kUnsentCodeTypes[] = {"U", "E", "R"};
 
-Condition BarcodeFilter(const std::string& group, std::int32_t code) {
-  Condition filter = Condition::Equal("bgrupp", Value::Text(group)) &&
-                     Condition::Equal("bcodar", Value::Integer(code));
+// The article's codes: its group unchanged, its code as a whole number, and a type that
+// goes out.
+Condition BarcodeFilter(const MasterRow& row) {
+  Condition filter = Condition::Equal("bgrupp", Value::Text(row.group)) &&
+                     Condition::Equal("bcodar", Value::Integer(row.code.AsInteger()));
   for (const char* type : kUnsentCodeTypes)
     filter = std::move(filter) && Condition::NotEqual("btipre", Value::Text(type));
   return filter;
 }
 
-void sql_articoliAfterOpen(SendContext& run, xbase::Query& sql_articoli) {
-  Tdati& d = run.dati;
-  StagingCopy articles(d.mfartipc, ExportFields(common::tables::kArticles, kArticleDifferences));
-  StagingCopy barcodes(d.mfarbcpc, ExportFields(common::tables::kBarcodes, kBarcodeDifferences));
-  StagingCopy prices(d.mfarlipc, ExportFields(common::tables::kPriceLists, kPriceListDifferences));
-  TransferFlag flag(d.mfarti, "key_u", "atrasr");
-  xbase::Field& agrupp = sql_articoli.FieldByName("agrupp");
-  xbase::Field& acodar = sql_articoli.FieldByName("acodar");
+// Every price list of the article, whatever the company's price-list parameters say.
+Condition PriceListFilter(const MasterRow& row) {
+  return Condition::Equal("lgrupp", Value::Text(row.group)) &&
+         Condition::Equal("lcodar", Value::Integer(row.code.AsInteger()));
+}
 
-  SelectionPass(run, sql_articoli, kStatus, kStatus, [&] {
-    articles.Append(sql_articoli);
-    const std::string group = agrupp.AsString();
-    flag.Set(common::ArticleKey(group, acodar.AsString()));
-    const std::int32_t code = acodar.AsInteger();
-    CopyDependents(d.mfarbc, BarcodeFilter(group, code), Refilter::kOpen, barcodes);
-    CopyDependents(d.mfarli,
-                   Condition::Equal("lgrupp", Value::Text(group)) &&
-                       Condition::Equal("lcodar", Value::Integer(code)),
-                   Refilter::kOpen, prices);
-  });
+const MasterExport& ArticleExport() {
+  static const MasterExport exportRows{
+      .status = "Anagrafica Articoli ",
+      .table = common::tables::kArticles,
+      .staging = &Tdati::mfartipc,
+      // The staging article has no second description; its two dates go out last.
+      .differences = {.leftOut = {"adesar2"},
+                      .added = {{"ardtva", Kind::kDate}, {"ardtcr", Kind::kDate}}},
+      .groupField = "agrupp",
+      .codeField = "acodar",
+      .local = &Tdati::mfarti,
+      .index = "key_u",
+      .flagField = "atrasr",
+      .key = common::ArticleKey,
+      // Prices go out as fixed-point with four decimals.
+      .dependents = {{common::tables::kBarcodes, &Tdati::mfarbc, &Tdati::mfarbcpc,
+                      {.retyped = {{"blisti", Kind::kCurrency}}}, BarcodeFilter},
+                     {common::tables::kPriceLists, &Tdati::mfarli, &Tdati::mfarlipc,
+                      {.retyped = {{"llisti", Kind::kCurrency}, {"lcosto", Kind::kCurrency},
+                                   {"llifve", Kind::kCurrency}, {"llistg", Kind::kCurrency},
+                                   {"lcostg", Kind::kCurrency}, {"llifvg", Kind::kCurrency}}},
+                      PriceListFilter}},
+  };
+  return exportRows;
+}
+
+void sql_articoliAfterOpen(SendContext& run, xbase::Query& sql_articoli) {
+  RunMasterExport(run, sql_articoli, ArticleExport());
 }
 
 }  // namespace

@@ -5,12 +5,9 @@
 #include "common/catalogue.h"
 #include "common/keys.h"
 #include "common/padding.h"
-#include "sender/export_fields.h"
-#include "sender/export_steps.h"
 #include "sender/exports.h"
-#include "sender/selection_pass.h"
-#include "xbase/sql/query.h"
-#include "xbase/table.h"
+#include "sender/master_export.h"
+#include "xbase/field.h"
 
 namespace sender {
 namespace {
@@ -19,41 +16,46 @@ using common::Kind;
 using xbase::Condition;
 using xbase::Value;
 
-constexpr std::string_view kStatus = "Anagrafica Clienti/Fornitori ";
+// The addresses of the customer or supplier: its type, and its code as a whole number.
+Condition AddressFilter(const MasterRow& row) {
+  return Condition::Equal("itipcf", Value::Text(row.group)) &&
+         Condition::Equal("icodcf", Value::Integer(row.code.AsInteger()));
+}
 
-// The staging customer carries the local flag as it is (the selection's "A"); the
-// composed key is left to the receiving side.
-const ExportDifferences kCustomerDifferences{.added = {{"atrasf", Kind::kText}}};
-// A note goes out without its validity mark.
-const ExportDifferences kNoteDifferences{.leftOut = {"valind"}};
+// Its notes of kind "C": a note names its owner's type blank-padded to two characters,
+// and its code.
+Condition NotesFilter(const MasterRow& row) {
+  return Condition::Equal("iindco", Value::Text("C")) &&
+         Condition::Equal("itiacf", Value::Text(common::PadLeft(row.group, ' ', 2))) &&
+         Condition::Equal("icodcf", Value::Number(row.code.AsCurrency()));
+}
 
-// Only the notes of this kind go out with their owner. A note names its owner's type
-// blank-padded to two characters, and its code.
-constexpr char kNoteKind[] = "C";
+const MasterExport& CustomerExport() {
+  static const MasterExport exportRows{
+      .status = "Anagrafica Clienti/Fornitori ",
+      .table = common::tables::kCustomers,
+      .staging = &Tdati::mfancfpc,
+      // The staging customer carries the local flag as it is (the selection's "A"); the
+      // composed key is left to the receiving side.
+      .differences = {.added = {{"atrasf", Kind::kText}}},
+      .groupField = "atipcf",
+      .codeField = "acodcf",
+      .local = &Tdati::mfancf,
+      .index = "key_u",
+      .flagField = "atrasf",
+      .key = common::CustomerKey,
+      .dependents = {{common::tables::kShippingAddresses, &Tdati::mfinsp, &Tdati::mfinsppc, {},
+                      AddressFilter},
+                     // A note goes out without `valind`, which only the receiving side
+                     // copies.
+                     {common::tables::kNotes, &Tdati::mfanno, &Tdati::mfannopc,
+                      {.leftOut = {"valind"}}, NotesFilter}},
+  };
+  return exportRows;
+}
 
 void sql_cliforAfterOpen(SendContext& run, xbase::Query& sql_clifor) {
-  Tdati& d = run.dati;
-  StagingCopy customers(d.mfancfpc, ExportFields(common::tables::kCustomers, kCustomerDifferences));
-  StagingCopy addresses(d.mfinsppc, ExportFields(common::tables::kShippingAddresses, {}));
-  StagingCopy notes(d.mfannopc, ExportFields(common::tables::kNotes, kNoteDifferences));
-  TransferFlag flag(d.mfancf, "key_u", "atrasf");
-  xbase::Field& atipcf = sql_clifor.FieldByName("atipcf");
-  xbase::Field& acodcf = sql_clifor.FieldByName("acodcf");
-
-  SelectionPass(run, sql_clifor, kStatus, kStatus, [&] {
-    customers.Append(sql_clifor);
-    const std::string type = atipcf.AsString();
-    flag.Set(common::CustomerKey(type, acodcf.AsString()));
-    CopyDependents(d.mfinsp,
-                   Condition::Equal("itipcf", Value::Text(type)) &&
-                       Condition::Equal("icodcf", Value::Integer(acodcf.AsInteger())),
-                   Refilter::kOpen, addresses);
-    CopyDependents(d.mfanno,
-                   Condition::Equal("iindco", Value::Text(kNoteKind)) &&
-                       Condition::Equal("itiacf", Value::Text(common::PadLeft(type, ' ', 2))) &&
-                       Condition::Equal("icodcf", Value::Number(acodcf.AsCurrency())),
-                   Refilter::kOpen, notes);
-  });
+  RunMasterExport(run, sql_clifor, CustomerExport());
 }
 
 }  // namespace

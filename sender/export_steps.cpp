@@ -36,18 +36,13 @@ bool TransferFlag::Set(std::string_view key) {
   return true;
 }
 
-void CopyDependents(xbase::Table& local, xbase::Condition filter, Refilter refilter,
-                    StagingCopy& copy) {
-  if (refilter == Refilter::kReopen && local.Active()) {
-    local.Close();
-    copy.Unbind();  // the fields of the closed table are gone
-  }
+void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy) {
   local.SetFiltered(false);
   xbase::SetFilter(local, std::move(filter));
   local.SetFiltered(true);
   if (!local.Active()) {
     local.Open();
-    copy.Unbind();
+    copy.Unbind();  // fields of an earlier opening are gone
   }
   for (local.First(); !local.Eof(); local.Next()) copy.Append(local);
 }

@@ -60,18 +60,13 @@ class TransferFlag {
   xbase::Field* field_ = nullptr;  // resolved once the table is open
 };
 
-// How the local table of the dependent records is brought to its new filter.
-enum class Refilter {
-  kOpen,    // the filter changes on the table as it is (opened when it is not open)
-  kReopen,  // the table is closed, given its filter, and opened again
-};
-
 // Copies, in the table's order, every record of `local` that passes `filter` into the
-// staging table: filtering off, the filter set, filtering on, the table (re)opened as
-// `refilter` says and positioned on its first record, then each passing record appended
-// through `copy`. The filter stays set afterwards. Equalities in the filter find their
-// records through the file's equality lookups, so each parent costs its matches.
-void CopyDependents(xbase::Table& local, xbase::Condition filter, Refilter refilter,
-                    StagingCopy& copy);
+// staging table: filtering off, the filter set, filtering on, the table opened when it is
+// not open and positioned on its first record, then each passing record appended through
+// `copy`. The filter stays set afterwards. Equalities in the filter find their records
+// through the file's equality lookups, so each parent costs its matches. The table is
+// never closed to take a new filter: on the open table the filter gives the same records,
+// and opening it again would look its file up in the alias's folder once per parent.
+void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy);
 
 }  // namespace sender

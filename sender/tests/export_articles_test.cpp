@@ -9,9 +9,7 @@
 #include "common/keys.h"
 #include "common/table_fields.h"
 #include "receiver/tests/import_tables.h"
-#include "sender/tests/company_records.h"
-#include "sender/tests/run_phase.h"
-#include "tests/support/temp_dir.h"
+#include "sender/tests/export_test.h"
 
 namespace sender {
 namespace {
@@ -25,7 +23,6 @@ using testing::Values;
 constexpr std::string_view kArticles = "MFARTI00";
 constexpr std::string_view kBarcodes = "MFARBC00";
 constexpr std::string_view kPriceLists = "MFARLI00";
-constexpr std::string_view kStatus = "Anagrafica Articoli ";
 
 // A local article as the product keeps it: its key field holds its key.
 Values Article(const std::string& group, const std::string& code, const std::string& flag = "A") {
@@ -33,31 +30,14 @@ Values Article(const std::string& group, const std::string& code, const std::str
           {"key_U", common::ArticleKey(group, code)}};
 }
 
-class ArticleExport : public ::testing::Test {
+class ArticleExport : public testing::ExportTest {
  protected:
-  void Add(std::string_view table, const std::vector<Values>& records) {
-    testing::AddRecords(company_, Alias::kDitta, table, records);
-  }
-  std::vector<Values> Local(std::string_view table) {
-    return testing::Records(company_, Alias::kDitta, table);
-  }
-  std::vector<Values> Staged(std::string_view table) {
-    return testing::Records(company_, Alias::kToAs400, table);
-  }
-  testing::ExportOutcome Export() {
-    testing::ExportRun bench(company_);
-    testing::RunPhase(bench, 2);
-    return testing::Outcome(bench.view);
-  }
   // The values of `field` in the records, in order.
   static std::vector<std::string> Column(const std::vector<Values>& records, std::string_view field) {
     std::vector<std::string> out;
     for (const Values& r : records) out.push_back(ValueOf(r, field));
     return out;
   }
-
-  tessaron::test::TempDir dir_;
-  testing::SenderCompany company_{dir_.path()};
 };
 
 TEST_F(ArticleExport, SendsTheArticlesFlaggedAWhateverTheirOtherFlags) {
@@ -75,9 +55,9 @@ TEST_F(ArticleExport, SendsTheArticlesFlaggedAWhateverTheirOtherFlags) {
   for (const Case& c : cases)
     articles.push_back(With(With(Article(" A", c.code, c.atrasr), "atraca", c.atraca),
                             "atraca1", c.atraca));
-  Add(kArticles, articles);
+  AddLocal(kArticles, articles);
 
-  Export();
+  Export(2);
 
   std::vector<std::string> sent;
   for (const Case& c : cases)
@@ -108,9 +88,9 @@ TEST_F(ArticleExport, FlagsTheArticleFoundUnderTheArticleKeyAndSendsTheOthersUnf
   };
   std::vector<Values> articles;
   for (const Case& c : cases) articles.push_back(With(Article(c.group, c.code), "key_U", c.keyField));
-  Add(kArticles, articles);
+  AddLocal(kArticles, articles);
 
-  Export();
+  Export(2);
 
   EXPECT_EQ(Staged(kArticles).size(), std::size(cases));
   const auto local = Local(kArticles);
@@ -126,9 +106,9 @@ TEST_F(ArticleExport, StagingArticleCarriesTheListedFieldsTheSalesUnitTwiceAndIt
                     "ardtva", "05/03/2001"),
                "ardtcr", "31/12/1999");
   local = With(With(With(local, "atraca", "A"), "atraca1", "A"), "invmag", " A000007");
-  Add(kArticles, {local});
+  AddLocal(kArticles, {local});
 
-  Export();
+  Export(2);
 
   const auto staged = Staged(kArticles);
   ASSERT_EQ(staged.size(), 1u);
@@ -144,7 +124,7 @@ TEST_F(ArticleExport, StagingArticleCarriesTheListedFieldsTheSalesUnitTwiceAndIt
 // Article " A"/7 has five codes, three of them of the types that stay home; the code of
 // article "B"/7 (another group, the same number) is not its own.
 TEST_F(ArticleExport, BarcodesGoOutButTheTypesUERWithTheirPriceAsFixedPoint) {
-  Add(kArticles, {Article(" A", "7")});
+  AddLocal(kArticles, {Article(" A", "7")});
   const common::TableFields& lists = common::FieldsOf(kBarcodes);
   auto code = [&](const char* group, const char* type, const char* barcode, int seed) {
     Values v = DistinctValues(kBarcodes, lists.copied, seed);
@@ -155,9 +135,9 @@ TEST_F(ArticleExport, BarcodesGoOutButTheTypesUERWithTheirPriceAsFixedPoint) {
   const std::vector<Values> codes = {code(" A", "U", "u1", 1), code(" A", "B", "b1", 2),
                                      code(" A", "E", "e1", 3), code(" A", "", "blank", 4),
                                      code(" A", "R", "r1", 5), code("B", "B", "other", 6)};
-  Add(kBarcodes, codes);
+  AddLocal(kBarcodes, codes);
 
-  Export();
+  Export(2);
 
   const auto staged = Staged(kBarcodes);
   EXPECT_EQ(Column(staged, "bbarco"), (std::vector<std::string>{"b1", "blank"}));
@@ -175,7 +155,7 @@ TEST_F(ArticleExport, EveryPriceListGoesOutWithItsSixPricesRoundedToFourDecimals
   // Parameters that would leave lists out of an import play no part here.
   company_.SetParameter("tiporiclis", "1");
   company_.SetParameter("lis1", "2");
-  Add(kArticles, {Article(" A", "7"), Article(" A", "8")});
+  AddLocal(kArticles, {Article(" A", "7"), Article(" A", "8")});
   const common::TableFields& lists = common::FieldsOf(kPriceLists);
   const char* kPrices[] = {"llisti", "lcosto", "llifve", "llistg", "lcostg", "llifvg"};
   auto list = [&](const char* article, const char* number, int seed) {
@@ -186,9 +166,9 @@ TEST_F(ArticleExport, EveryPriceListGoesOutWithItsSixPricesRoundedToFourDecimals
   };
   const std::vector<Values> prices = {list("7", "1", 1), list("8", "1", 2), list("7", "2", 3),
                                       list("7", "9", 4)};
-  Add(kPriceLists, prices);
+  AddLocal(kPriceLists, prices);
 
-  Export();
+  Export(2);
 
   const auto staged = Staged(kPriceLists);
   // Article 7's lists follow it, then article 8's.
@@ -201,28 +181,6 @@ TEST_F(ArticleExport, EveryPriceListGoesOutWithItsSixPricesRoundedToFourDecimals
   }
   for (const char* composed : {"invmag", "key_u", "keyforart", "keyart"})
     EXPECT_EQ(ValueOf(staged[0], composed), "") << composed;
-}
-
-TEST_F(ArticleExport, StatusShowsTheRowsAndPbar2TheShareDone) {
-  struct Case {
-    int rows;
-    std::vector<std::string> statuses;
-    std::vector<int> pbar2;
-  };
-  const std::string p(kStatus);
-  const Case cases[] = {
-      {0, {p + "0"}, {}},
-      {4, {p + "4", p + "0/4", p + "1/4", p + "2/4", p + "3/4"}, {0, 25, 50, 75, 100}},
-  };
-  for (const Case& c : cases) {
-    std::vector<Values> articles;
-    for (int i = 1; i <= c.rows; ++i) articles.push_back(Article(" A", std::to_string(i)));
-    company_.SetRecords(Alias::kDitta, kArticles, 0);
-    Add(kArticles, articles);
-    const testing::ExportOutcome shown = Export();
-    EXPECT_EQ(shown.statuses, c.statuses) << c.rows << " rows";
-    EXPECT_EQ(shown.pbar2, c.pbar2) << c.rows << " rows";
-  }
 }
 
 }  // namespace

@@ -11,9 +11,7 @@
 #include "receiver/tests/import_tables.h"
 #include "schema/company_database.h"
 #include "schema/layout_spec.h"
-#include "sender/tests/company_records.h"
-#include "sender/tests/run_phase.h"
-#include "tests/support/temp_dir.h"
+#include "sender/tests/export_test.h"
 #include "xbase/error.h"
 
 namespace sender {
@@ -28,7 +26,6 @@ using testing::Values;
 constexpr std::string_view kCustomers = "MFANCF00";
 constexpr std::string_view kAddresses = "MFINSP00";
 constexpr std::string_view kNotes = "MFANNO00";
-constexpr std::string_view kStatus = "Anagrafica Clienti/Fornitori ";
 
 // A local customer or supplier as the product keeps it: its key field holds its key.
 Values Party(const std::string& type, const std::string& code, const std::string& flag = "A") {
@@ -36,23 +33,8 @@ Values Party(const std::string& type, const std::string& code, const std::string
           {"key_U", common::CustomerKey(type, code)}};
 }
 
-class CustomerExport : public ::testing::Test {
+class CustomerExport : public testing::ExportTest {
  protected:
-  void Add(Alias alias, std::string_view table, const std::vector<Values>& records) {
-    testing::AddRecords(company_, alias, table, records);
-  }
-  std::vector<Values> Local(std::string_view table) {
-    return testing::Records(company_, Alias::kDitta, table);
-  }
-  std::vector<Values> Staged(std::string_view table) {
-    return testing::Records(company_, Alias::kToAs400, table);
-  }
-  // Runs phase 1 and returns what the window showed.
-  testing::ExportOutcome Export() {
-    testing::ExportRun bench(company_);
-    testing::RunPhase(bench, 1);
-    return testing::Outcome(bench.view);
-  }
   // The flag of each local customer, as "type/code flag".
   std::vector<std::string> Flags() {
     std::vector<std::string> out;
@@ -60,17 +42,14 @@ class CustomerExport : public ::testing::Test {
       out.push_back(ValueOf(r, "atipcf") + "/" + ValueOf(r, "acodcf") + " " + ValueOf(r, "atrasf"));
     return out;
   }
-
-  tessaron::test::TempDir dir_;
-  testing::SenderCompany company_{dir_.path()};
 };
 
 TEST_F(CustomerExport, SendsFlaggedCustomersAndSuppliersByTypeThenCodeAsANumber) {
-  Add(Alias::kDitta, kCustomers,
+  AddLocal(kCustomers,
       {Party("2", "5"), Party("1", "100"), Party("3", "7"), Party("1", "0"), Party("1", "20"),
        Party("1", "3", "X"), Party("2", "1"), Party("1", "8", ""), Party("1", "9")});
 
-  Export();
+  Export(1);
 
   std::vector<std::string> staged;
   for (const Values& r : Staged(kCustomers))
@@ -98,9 +77,9 @@ TEST_F(CustomerExport, FlagsTheRecordFoundUnderTheCustomerKeyAndSendsTheOthersUn
   };
   std::vector<Values> locals;
   for (const Case& c : cases) locals.push_back(With(Party("1", c.code), "key_U", c.keyField));
-  Add(Alias::kDitta, kCustomers, locals);
+  AddLocal(kCustomers, locals);
 
-  Export();
+  Export(1);
 
   const auto local = Local(kCustomers);
   const auto staged = Staged(kCustomers);
@@ -118,9 +97,9 @@ TEST_F(CustomerExport, StagingCustomerCarriesEveryListedFieldTheCrossedPairsAndI
   // Values the crossed fields must not carry out.
   local = With(With(With(With(local, "agepre", "Local agepre"), "asotco", "987.5"), "afla04", "Q"),
                "afla06", "W");
-  Add(Alias::kDitta, kCustomers, {local});
+  AddLocal(kCustomers, {local});
 
-  Export();
+  Export(1);
 
   const auto staged = Staged(kCustomers);
   ASSERT_EQ(staged.size(), 1u);
@@ -140,7 +119,7 @@ TEST_F(CustomerExport, StagingCustomerCarriesEveryListedFieldTheCrossedPairsAndI
 // 2/42 has an address and a note of its own, 1/43 a note only, and the address of 1/4
 // goes nowhere.
 TEST_F(CustomerExport, EachOwnerIsFollowedByItsShippingAddressesAndItsNotesOfKindC) {
-  Add(Alias::kDitta, kCustomers, {Party("2", "42"), Party("1", "43"), Party("1", "42")});
+  AddLocal(kCustomers, {Party("2", "42"), Party("1", "43"), Party("1", "42")});
   const common::TableFields& addressLists = common::FieldsOf(kAddresses);
   auto address = [&](const char* type, const char* code, const char* spe, int seed) {
     Values v = DistinctValues(kAddresses, addressLists.copied, seed);
@@ -149,7 +128,7 @@ TEST_F(CustomerExport, EachOwnerIsFollowedByItsShippingAddressesAndItsNotesOfKin
   const std::vector<Values> addresses = {address("1", "42", "1", 1), address("2", "42", "1", 2),
                                          address("1", "42", "2", 3), address("1", "4", "1", 4),
                                          address("1", "42", "3", 5)};
-  Add(Alias::kDitta, kAddresses, addresses);
+  AddLocal(kAddresses, addresses);
   auto note = [](const char* kind, const char* type, const char* code, const char* spe,
                  const char* text) {
     return Values{{"valind", "V"}, {"iindco", kind}, {"itiacf", type}, {"icodcf", code},
@@ -160,9 +139,9 @@ TEST_F(CustomerExport, EachOwnerIsFollowedByItsShippingAddressesAndItsNotesOfKin
       note("C", " 1", "42", "0", "first"),   note("D", " 1", "42", "1", "other kind"),
       note("C", "1", "42", "2", "no blank"), note("C", " 2", "42", "0", "supplier's"),
       note("C", " 1", "42", "4", "second"),  note("C", " 1", "43", "0", "of 1/43")};
-  Add(Alias::kDitta, kNotes, notes);
+  AddLocal(kNotes, notes);
 
-  Export();
+  Export(1);
 
   // Owners in the selection's order: 1/42, 1/43, 2/42.
   std::vector<std::string> stagedAddresses;
@@ -188,28 +167,6 @@ TEST_F(CustomerExport, EachOwnerIsFollowedByItsShippingAddressesAndItsNotesOfKin
   EXPECT_EQ(Staged(kCustomers).size(), 3u);
 }
 
-TEST_F(CustomerExport, StatusShowsTheRowsAndPbar2TheShareDone) {
-  struct Case {
-    int rows;
-    std::vector<std::string> statuses;
-    std::vector<int> pbar2;
-  };
-  const std::string p(kStatus);
-  const Case cases[] = {
-      {0, {p + "0"}, {}},  // pbar2 keeps its position
-      {4, {p + "4", p + "0/4", p + "1/4", p + "2/4", p + "3/4"}, {0, 25, 50, 75, 100}},
-  };
-  for (const Case& c : cases) {
-    std::vector<Values> parties;
-    for (int i = 1; i <= c.rows; ++i) parties.push_back(Party("1", std::to_string(i)));
-    company_.SetRecords(Alias::kDitta, kCustomers, 0);
-    Add(Alias::kDitta, kCustomers, parties);
-    const testing::ExportOutcome shown = Export();
-    EXPECT_EQ(shown.statuses, c.statuses) << c.rows << " rows";
-    EXPECT_EQ(shown.pbar2, c.pbar2) << c.rows << " rows";
-  }
-}
-
 // An error of the table layer ends the export where it happened: the customer staged and
 // flagged before stays so, the failing one is neither staged nor flagged, and the rest is
 // not reached.
@@ -219,12 +176,12 @@ TEST_F(CustomerExport, ErrorEndsTheExportAndKeepsWhatWasStagedAndFlagged) {
     narrow.layout.fields.at(narrow.layout.FindField(f.name)) = f;
   narrow.layout.ComputeOffsets();
   schema::CreateTable(company_.session.AliasDirectory(common::AliasName(Alias::kToAs400)), narrow);
-  Add(Alias::kDitta, kCustomers,
+  AddLocal(kCustomers,
       {With(Party("1", "1"), "aragso", "Short"), With(Party("1", "2"), "aragso", "A name too long"),
        Party("1", "3")});
 
   try {
-    Export();
+    Export(1);
     FAIL() << "the export went on";
   } catch (const xbase::Error& e) {
     EXPECT_NE(std::string(e.what()).find("aragso"), std::string::npos) << e.what();

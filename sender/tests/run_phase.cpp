@@ -32,7 +32,9 @@ void RunPhase(ExportRun& bench, int number) {
 ExportOutcome Outcome(const ui::testing::FakeView& view) {
   ExportOutcome out;
   for (const std::string& e : view.Events("status ")) out.statuses.push_back(e.substr(7));
-  const std::string pbar2 = "progress " + std::to_string(kPbar2) + " ";
+  std::string pbar2 = "progress ";
+  pbar2 += std::to_string(kPbar2);
+  pbar2 += ' ';
   for (const std::string& e : view.Events(pbar2)) {
     const int position = std::stoi(e.substr(pbar2.size()));
     if (out.pbar2.empty() || out.pbar2.back() != position) out.pbar2.push_back(position);
