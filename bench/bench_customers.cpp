@@ -16,21 +16,16 @@
 #include <vector>
 
 #include "bench/keyed_merge.h"
+#include "bench/operation_run.h"
 #include "common/catalogue.h"
 #include "common/keys.h"
 #include "common/table_fields.h"
-#include "platform/testing/fake_clock.h"
-#include "receiver/data_modules.h"
 #include "receiver/ops_customers.h"
-#include "shell/progress.h"
-#include "receiver/run_context.h"
 #include "schema/company_database.h"
 #include "schema/layouts.h"
 #include "tests/support/temp_dir.h"
-#include "ui/testing/fake_view.h"
 #include "xbase/mdx/table_index.h"
 #include "xbase/session.h"
-#include "xbase/sql/query.h"
 #include "xbase/table.h"
 
 namespace {
@@ -115,16 +110,10 @@ double ImportCustomers(const std::string& localDir, const std::string& stagingDi
   xbase::Session session;
   session.SetAlias(common::AliasName(common::Alias::kDitta), localDir);
   session.SetAlias(common::AliasName(common::Alias::kFromAs400), stagingDir);
-  platform::testing::FakeClock clock;
-  ui::testing::FakeView view(clock);
-  shell::OperationProgress progress(view);
-  receiver::DataModules data(session);
-  receiver::DateConverter cd;
-  xbase::Query tadi(session), query(session), selrighe(session);
-  receiver::RunContext run{data, progress, cd, tadi, query, selrighe};
+  tessaron::bench::OperationRun operation(session);
   const auto start = Clock::now();
-  receiver::RunKeyedMerge(run, receiver::CustomerMerge());
-  data.Dati_FromAs400.mfancfas.Close();
+  receiver::RunKeyedMerge(operation.run, receiver::CustomerMerge());
+  operation.data.Dati_FromAs400.mfancfas.Close();
   return Seconds(start);
 }
 

@@ -14,18 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/operation_run.h"
 #include "bench/plain_copy.h"
 #include "common/catalogue.h"
-#include "platform/testing/fake_clock.h"
-#include "receiver/data_modules.h"
-#include "receiver/run_context.h"
 #include "receiver/table_exchange_import.h"
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
 #include "schema/layouts.h"
-#include "shell/progress.h"
 #include "tests/support/temp_dir.h"
-#include "ui/testing/fake_view.h"
 #include "xbase/session.h"
 #include "xbase/sql/query.h"
 #include "xbase/table.h"
@@ -84,16 +80,11 @@ void DropStagingIndexes(xbase::Session& session) {
 // Runs the import as a run does, through the query `tadi`; the seconds it took, after
 // checking that every record of a read code became a staging row.
 double ImportSeconds(xbase::Session& session, long expectedRows) {
-  platform::testing::FakeClock clock;
-  ui::testing::FakeView view(clock);
-  shell::OperationProgress progress(view);
-  receiver::DataModules data(session);
-  receiver::DateConverter cd;
-  xbase::Query tadi(session), query(session), selrighe(session);
-  receiver::RunContext run{data, progress, cd, tadi, query, selrighe};
+  tessaron::bench::OperationRun operation(session);
+  xbase::Query& tadi = operation.tadi;
   tadi.SetDatabaseName(kInbound);
   tadi.SetSQL("SELECT * FROM tadima00 ");
-  tadi.SetAfterOpen([&](xbase::Query&) { receiver::tadiAfterOpen(run); });
+  tadi.SetAfterOpen([&](xbase::Query&) { receiver::tadiAfterOpen(operation.run); });
   const auto start = Clock::now();
   tadi.Open();
   const double seconds = Seconds(start);

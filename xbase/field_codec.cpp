@@ -379,16 +379,23 @@ bool WriteFixedFast(const FieldDef& f, std::uint8_t* record, Currency value) {
   return true;
 }
 
-// The common case of a numeric field holding plain decimal text ("  -123.45"): its
-// fixed-point value without building texts. False for anything else (blanks, more than
-// four decimals, a sign or point without digits, too many digits), which the general
-// path reads and reports.
-bool ReadFixedFast(const FieldDef& f, const std::uint8_t* record, Currency& value) {
+// The common case of a numeric field holding plain decimal text ("  -123.45") or nothing
+// but blanks (0): its fixed-point value without building texts, decimals beyond the
+// fourth rounded half to even. `exact`, when given, says whether no such decimals were
+// rounded away. False for anything else (a sign or point without digits, too many
+// digits, other characters), which the general path reads and reports.
+bool ReadFixedFast(const FieldDef& f, const std::uint8_t* record, Currency& value,
+                   bool* exact = nullptr) {
   const char* p = reinterpret_cast<const char*>(record + f.offset);
   const char* end = p + f.length;
   while (p < end && *p == ' ') ++p;
   while (end > p && end[-1] == ' ') --end;
-  const bool negative = p < end && *p == '-';
+  if (exact) *exact = true;
+  if (p == end) {
+    value = 0;
+    return true;
+  }
+  const bool negative = *p == '-';
   if (negative) ++p;
   std::int64_t magnitude = 0;
   int integerDigits = 0, decimals = 0;
@@ -397,14 +404,66 @@ bool ReadFixedFast(const FieldDef& f, const std::uint8_t* record, Currency& valu
     magnitude = magnitude * 10 + (*p - '0');
   }
   if (integerDigits == 0) return false;
+  bool roundUp = false;
   if (p < end && *p == '.') {
     for (++p; p < end && *p >= '0' && *p <= '9' && decimals < 4; ++p, ++decimals)
       magnitude = magnitude * 10 + (*p - '0');
     if (decimals == 0) return false;
+    if (p < end && *p >= '0' && *p <= '9') {
+      // The fifth decimal decides, the ones after it break a tie.
+      const int fifth = *p++ - '0';
+      bool beyond = false;
+      for (; p < end && *p >= '0' && *p <= '9'; ++p) beyond = beyond || *p != '0';
+      roundUp = fifth > 5 || (fifth == 5 && (beyond || (magnitude & 1) != 0));
+      if (exact) *exact = fifth == 0 && !beyond;
+    }
   }
   if (p != end) return false;
   for (; decimals < 4; ++decimals) magnitude *= 10;
+  if (roundUp) ++magnitude;
   value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The shortest text of a fixed-point value ("12.5", "-3", "0"), as ShortestText gives it.
+std::string ShortestFixedText(Currency value) {
+  const bool negative = value < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint64_t units = magnitude / kCurrencyScale, fraction = magnitude % kCurrencyScale;
+  char text[32];
+  char* const end = text + sizeof text;
+  char* at = end;
+  if (fraction != 0) {
+    unsigned digits = 4;
+    for (; fraction % 10 == 0; fraction /= 10) --digits;
+    at = PutDigitsBefore(at, fraction, digits);
+    *--at = '.';
+  }
+  at = PutNumberBefore(at, units);
+  if (negative) *--at = '-';
+  return std::string(at, end);
+}
+
+// The common case of a double into a numeric field: its shortest decimal text needs no
+// more decimals than the field has, so it is only padded, as the general path would
+// write it. False for anything else, which the general path rounds or reports.
+bool WriteFloatFast(const FieldDef& f, std::uint8_t* record, double value) {
+  char digits[64];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return false;
+  std::string_view shortest(digits, static_cast<std::size_t>(result.ptr - digits));
+  if (value == 0) shortest = "0";  // zero is never negative
+  const std::size_t point = shortest.find('.');
+  const std::size_t decimals = point == std::string_view::npos ? 0 : shortest.size() - point - 1;
+  if (decimals > f.decimals) return false;
+  const std::size_t n = shortest.size() + (f.decimals == 0 ? 0 : (point == std::string_view::npos) + f.decimals - decimals);
+  if (n > f.length) return false;
+  std::uint8_t* p = record + f.offset;
+  std::memset(p, ' ', f.length - n);
+  std::memcpy(p + f.length - n, shortest.data(), shortest.size());
+  std::uint8_t* at = p + f.length - n + shortest.size();
+  if (f.decimals > 0 && point == std::string_view::npos) *at++ = '.';
+  std::memset(at, '0', f.decimals - decimals);
   return true;
 }
 
@@ -435,8 +494,14 @@ std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
     }
     case FieldType::kLogical:
       return ReadLogical(f, record) ? "T" : "F";
-    default:
+    default: {
+      Currency fast = 0;
+      bool exact = false;
+      if ((f.type == FieldType::kNumeric || f.type == FieldType::kFloat) &&
+          ReadFixedFast(f, record, fast, &exact) && exact)
+        return ShortestFixedText(fast);
       return ShortestText(ReadNumber(f, record).decimal);
+    }
   }
 }
 
@@ -450,6 +515,18 @@ Currency ReadCurrency(const FieldDef& f, const std::uint8_t* record) {
 }
 
 std::int32_t ReadInteger(const FieldDef& f, const std::uint8_t* record) {
+  Currency fast = 0;
+  bool exact = false;
+  if ((f.type == FieldType::kNumeric || f.type == FieldType::kFloat) &&
+      ReadFixedFast(f, record, fast, &exact) && exact) {
+    // Whole units, the four decimals rounded half to even.
+    Currency units = fast / kCurrencyScale;
+    const Currency rest = fast % kCurrencyScale;
+    const Currency twice = 2 * (rest < 0 ? -rest : rest);
+    if (twice > kCurrencyScale || (twice == kCurrencyScale && (units & 1) != 0)) units += rest < 0 ? -1 : 1;
+    if (units <= std::numeric_limits<std::int32_t>::max() && units >= std::numeric_limits<std::int32_t>::min())
+      return static_cast<std::int32_t>(units);
+  }
   DecimalText d = ReadNumber(f, record).decimal;
   RoundDecimal(d, 0);
   const auto c = DecimalToCurrency(d);
@@ -459,7 +536,19 @@ std::int32_t ReadInteger(const FieldDef& f, const std::uint8_t* record) {
   return static_cast<std::int32_t>(*c / kCurrencyScale);
 }
 
-double ReadFloat(const FieldDef& f, const std::uint8_t* record) { return ToDouble(ReadNumber(f, record)); }
+double ReadFloat(const FieldDef& f, const std::uint8_t* record) {
+  if (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) {
+    // Plain text converts straight to the nearest double, as its exact decimal value
+    // would; blanks are 0. Anything else takes the general path.
+    const std::string_view t = Trim(Bytes(f, record));
+    if (t.empty()) return 0;
+    double v = 0;
+    const auto result = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (result.ec == std::errc() && result.ptr == t.data() + t.size() && std::isfinite(v))
+      return v == 0 ? 0.0 : v;  // no negative zero
+  }
+  return ToDouble(ReadNumber(f, record));
+}
 
 double ReadDate(const FieldDef& f, const std::uint8_t* record) {
   if (f.type == FieldType::kLogical || InMemoFile(f.type)) return ReadFloat(f, record);  // fails
@@ -549,6 +638,7 @@ void WriteInteger(const FieldDef& f, std::uint8_t* record, std::int32_t value) {
 
 void WriteFloat(const FieldDef& f, std::uint8_t* record, double value) {
   if (!std::isfinite(value)) Fail(f, "the value is not a finite number");
+  if ((f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && WriteFloatFast(f, record, value)) return;
   WriteNumber(f, record, Number{DecimalOf(f, value), value});
 }
 

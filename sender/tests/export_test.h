@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sender/tests/company_records.h"
 #include "sender/tests/run_phase.h"
+#include "sender/tests/table_rows.h"
 #include "tests/support/temp_dir.h"
 
 namespace sender::testing {
@@ -15,13 +15,13 @@ namespace sender::testing {
 class ExportTest : public ::testing::Test {
  protected:
   void AddLocal(std::string_view table, const std::vector<Values>& records) {
-    AddRecords(company_, common::Alias::kDitta, table, records);
+    AddRows(company_.session, common::Alias::kDitta, table, records);
   }
   std::vector<Values> Local(std::string_view table) {
-    return Records(company_, common::Alias::kDitta, table);
+    return Rows(company_.session, common::Alias::kDitta, table);
   }
   std::vector<Values> Staged(std::string_view table) {
-    return Records(company_, common::Alias::kToAs400, table);
+    return Rows(company_.session, common::Alias::kToAs400, table);
   }
   // Runs the phase and returns what the window showed.
   ExportOutcome Export(int phase) {

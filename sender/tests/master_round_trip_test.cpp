@@ -19,8 +19,8 @@
 #include "receiver/operation_table.h"
 #include "receiver/run_context.h"
 #include "receiver/tests/import_tables.h"
-#include "sender/tests/company_records.h"
 #include "sender/tests/run_phase.h"
+#include "sender/tests/table_rows.h"
 #include "tests/support/temp_dir.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/sql/query.h"
@@ -93,7 +93,7 @@ void ExpectArrived(SenderCompany& receiving, std::string_view table, std::string
                    const std::vector<Values>& sent, const Otherwise& otherwise) {
   SCOPED_TRACE(std::string(table));
   std::map<std::string, Values> byKey;
-  for (const Values& r : testing::Records(receiving, Alias::kDitta, table))
+  for (const Values& r : testing::Rows(receiving.session, Alias::kDitta, table))
     byKey.emplace(ValueOf(r, key), r);
   EXPECT_EQ(byKey.size(), sent.size());
   std::vector<std::string> fields;
@@ -161,11 +161,11 @@ TEST(MasterRoundTrip, CustomersAndArticlesArriveInASecondCompanyAsTheyLeft) {
   };
   const std::vector<Values> prices = {list(" A", "7", "1", 16), list(" A", "7", "2", 17),
                                       list("B", "12", "3", 18), list(" A", "7", "9", 19)};
-  testing::AddRecords(sending, Alias::kDitta, kCustomers, parties);
-  testing::AddRecords(sending, Alias::kDitta, kAddresses, addresses);
-  testing::AddRecords(sending, Alias::kDitta, kArticles, articles);
-  testing::AddRecords(sending, Alias::kDitta, kBarcodes, codes);
-  testing::AddRecords(sending, Alias::kDitta, kPriceLists, prices);
+  testing::AddRows(sending.session, Alias::kDitta, kCustomers, parties);
+  testing::AddRows(sending.session, Alias::kDitta, kAddresses, addresses);
+  testing::AddRows(sending.session, Alias::kDitta, kArticles, articles);
+  testing::AddRows(sending.session, Alias::kDitta, kBarcodes, codes);
+  testing::AddRows(sending.session, Alias::kDitta, kPriceLists, prices);
 
   {
     testing::ExportRun bench(sending);
@@ -202,13 +202,13 @@ TEST(MasterRoundTrip, CustomersAndArticlesArriveInASecondCompanyAsTheyLeft) {
   // Flags: sent records are "X" at home; the receiver marks its customers "X" and its
   // articles' further flags "A", and leaves the articles' own flag and their two dates,
   // which it does not import, empty.
-  for (const Values& r : testing::Records(sending, Alias::kDitta, kCustomers))
+  for (const Values& r : testing::Rows(sending.session, Alias::kDitta, kCustomers))
     EXPECT_EQ(ValueOf(r, "atrasf"), ValueOf(r, "atipcf") == "3" ? "A" : "X");
-  for (const Values& r : testing::Records(sending, Alias::kDitta, kArticles))
+  for (const Values& r : testing::Rows(sending.session, Alias::kDitta, kArticles))
     EXPECT_EQ(ValueOf(r, "atrasr"), "X");
-  for (const Values& r : testing::Records(receiving, Alias::kDitta, kCustomers))
+  for (const Values& r : testing::Rows(receiving.session, Alias::kDitta, kCustomers))
     EXPECT_EQ(ValueOf(r, "atrasf"), "X");
-  for (const Values& r : testing::Records(receiving, Alias::kDitta, kArticles)) {
+  for (const Values& r : testing::Rows(receiving.session, Alias::kDitta, kArticles)) {
     EXPECT_EQ(ValueOf(r, "atrasr"), "");
     EXPECT_EQ(ValueOf(r, "atraca") + ValueOf(r, "atraca1"), "AA");
     EXPECT_EQ(ValueOf(r, "invmag"), ValueOf(r, "key_U"));
