@@ -7,7 +7,6 @@
 // with 300,000 shipping addresses and 200,000 notes; 100,000 flagged articles with
 // 300,000 barcodes, one in three of a type that stays home, and 300,000 price-list rows).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/harness.h"
 #include "bench/plain_copy.h"
 #include "common/catalogue.h"
 #include "common/keys.h"
@@ -34,11 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace t = common::tables;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using tessaron::bench::Stopwatch;
 
 const char* TypeOf(long code) { return code % 2 ? "1" : "2"; }
 std::string Group(long article) { return article % 3 ? " A" : "BC"; }
@@ -211,18 +207,18 @@ void Verify(sender::testing::SenderCompany& company, const Company& n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 1.0;
+  const double scale = tessaron::bench::ScaleArgument(argc, argv);
   auto scaled = [scale](long n) { return std::max(3L, static_cast<long>(n * scale)); };
   const long parties = scaled(100000), articles = scaled(100000);
   const Company n{parties, 3 * parties, 2 * parties, articles, 3 * articles, 3 * articles};
 
   tessaron::test::TempDir dir;
   sender::testing::SenderCompany company(dir.path() / "company");
-  auto start = Clock::now();
+  const Stopwatch writing;
   WriteCompany(company, n);
   std::printf("company: %ld customers/suppliers, %ld addresses, %ld notes, %ld articles, "
               "%ld barcodes, %ld price-list rows; written in %.1f s\n",
-              n.parties, n.addresses, n.notes, n.articles, n.barcodes, n.prices, Seconds(start));
+              n.parties, n.addresses, n.notes, n.articles, n.barcodes, n.prices, writing.Seconds());
 
   fs::create_directories(dir.path() / "copy");
   std::uintmax_t bytes = 0;
@@ -231,11 +227,9 @@ int main(int argc, char** argv) {
   double phaseSeconds[2];
   {
     sender::testing::ExportRun bench(company);
-    for (int phase = 1; phase <= 2; ++phase) {
-      start = Clock::now();
-      sender::testing::RunPhase(bench, phase);
-      phaseSeconds[phase - 1] = Seconds(start);
-    }
+    for (int phase = 1; phase <= 2; ++phase)
+      phaseSeconds[phase - 1] =
+          tessaron::bench::TimeSeconds([&] { sender::testing::RunPhase(bench, phase); });
   }
   Verify(company, n);
 
@@ -252,6 +246,6 @@ int main(int argc, char** argv) {
               phase2Records / phaseSeconds[1]);
   std::printf("phases 1 and 2: %.3f s, %.2f times the plain copy\n", exportSeconds,
               exportSeconds / copySeconds);
-  std::printf("RESULT send_masters_vs_copy value=%.2f unit=x goal=4\n", exportSeconds / copySeconds);
+  tessaron::bench::PrintRatioResult("send_masters_vs_copy", exportSeconds, copySeconds, 4);
   return 0;
 }

@@ -2,31 +2,31 @@
 
 #include <algorithm>
 
-#include "common/names.h"
-#include "xbase/error.h"
+#include "base/error.h"
+#include "base/names.h"
 
 namespace sender {
 namespace {
 
 bool Named(const std::vector<std::string>& names, std::string_view name) {
   return std::any_of(names.begin(), names.end(),
-                     [name](const std::string& n) { return common::SameName(n, name); });
+                     [name](const std::string& n) { return base::NameEquals(n, name); });
 }
 
 const common::FieldUse* Retyped(const ExportDifferences& d, std::string_view name) {
   for (const common::FieldUse& f : d.retyped)
-    if (common::SameName(f.name, name)) return &f;
+    if (base::NameEquals(f.name, name)) return &f;
   return nullptr;
 }
 
 void RequireInLists(const common::TableFields& lists, std::string_view name,
                     const char* difference) {
-  auto same = [name](const auto& f) { return common::SameName(f.name, name); };
-  auto crossed = [name](const common::CrossedField& f) { return common::SameName(f.to, name); };
+  auto same = [name](const auto& f) { return base::NameEquals(f.name, name); };
+  auto crossed = [name](const common::CrossedField& f) { return base::NameEquals(f.to, name); };
   if (std::any_of(lists.copied.begin(), lists.copied.end(), same) ||
       std::any_of(lists.crossed.begin(), lists.crossed.end(), crossed))
     return;
-  throw xbase::Error("export of " + lists.table + ": the " + difference + " field '" +
+  throw base::Error("export of " + lists.table + ": the " + difference + " field '" +
                      std::string(name) + "' is not in the import's lists");
 }
 
