@@ -6,21 +6,9 @@
 
 #include "base/error.h"
 #include "shell/aliases_file.h"
+#include "ui/text_wrap.h"
 
 namespace shell {
-namespace {
-
-// The message on one line: line ends become blanks.
-std::string OneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r') continue;
-    out += c == '\n' ? ' ' : c;
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string RunLog::LocalTimeText() {
   const std::time_t now = std::time(nullptr);
@@ -38,7 +26,7 @@ RunLog::RunLog(const std::string& path, std::string program, std::function<std::
 }
 
 void RunLog::Line(const std::string& text) {
-  out_ << now_() << " " << program_ << ": " << OneLine(text) << "\n";
+  out_ << now_() << " " << program_ << ": " << ui::OneLine(text) << "\n";
   out_.flush();
 }
 

@@ -80,4 +80,13 @@ std::string CutText(std::string_view text, int width) {
   return cut;
 }
 
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') continue;
+    out += c == '\n' ? ' ' : c;
+  }
+  return out;
+}
+
 }  // namespace ui

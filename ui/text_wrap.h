@@ -1,6 +1,6 @@
 #pragma once
-// Text laid out in character cells: a message broken into lines for a box, and a label cut
-// to its room with a mark that shows the cut.
+// Text laid out in character cells and lines: a message broken into lines for a box, a
+// label cut to its room with a mark that shows the cut, a message put on one line.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +17,8 @@ std::vector<std::string> WrapText(std::string_view text, int width);
 // `text` when it fits in `width` characters; otherwise its first width - 1 characters
 // and the cut mark "~".
 std::string CutText(std::string_view text, int width);
+
+// `text` on one line, for a log: its line ends become blanks.
+std::string OneLine(std::string_view text);
 
 }  // namespace ui

@@ -4,21 +4,9 @@
 
 #include "base/names.h"
 #include "base/text.h"
+#include "ui/text_wrap.h"
 
 namespace ui {
-namespace {
-
-// The message on one line: line ends become blanks.
-std::string OneLine(const std::string& message) {
-  std::string out;
-  for (char c : message) {
-    if (c == '\r') continue;
-    out += c == '\n' ? ' ' : c;
-  }
-  return out;
-}
-
-}  // namespace
 
 PlainView::PlainView(const WindowSpec& spec, std::istream& in, std::ostream& out,
                      std::ostream& err)
