@@ -22,11 +22,8 @@ std::string Shown(const ScreenLayout& layout, int k) {
 }
 
 TEST(ReceiverWindowLayout, NoPartIsEverDrawnOverAnother) {
-  const ui::WindowSpec spec = ReceiverWindow();
-  for (int cols = 8; cols <= 200; cols += 6)
-    for (int lines = 4; lines <= 60; lines += 4)
-      for (const std::string& problem : ui::testing::LayoutProblems(spec, cols, lines))
-        ADD_FAILURE() << problem;
+  EXPECT_EQ(ui::testing::LayoutProblemsAtEverySize(ReceiverWindow(), 6, 4),
+            std::vector<std::string>{});
 }
 
 TEST(ReceiverWindowLayout, ItemsGetTheRoomTheScreenHas) {

@@ -12,11 +12,8 @@ namespace {
 using ui::terminal::LayOut;
 
 TEST(SenderWindowLayout, NoPartIsEverDrawnOverAnother) {
-  const ui::WindowSpec spec = SenderWindow();
-  for (int cols = 6; cols <= 200; cols += 3)
-    for (int lines = 4; lines <= 60; lines += 2)
-      for (const std::string& problem : ui::testing::LayoutProblems(spec, cols, lines))
-        ADD_FAILURE() << problem;
+  EXPECT_EQ(ui::testing::LayoutProblemsAtEverySize(SenderWindow(), 3, 2),
+            std::vector<std::string>{});
 }
 
 TEST(SenderWindowLayout, TheStatusTextHasTheWholeRowToTheWindowsEdge) {

@@ -65,4 +65,15 @@ inline std::vector<std::string> LayoutProblems(const WindowSpec& spec, int cols,
   return problems;
 }
 
+// The problems of the layout on screens from 8 x 4 to 200 x 60 cells, every `step`
+// columns and lines apart.
+inline std::vector<std::string> LayoutProblemsAtEverySize(const WindowSpec& spec, int colStep,
+                                                           int lineStep) {
+  std::vector<std::string> all;
+  for (int cols = 8; cols <= 200; cols += colStep)
+    for (int lines = 4; lines <= 60; lines += lineStep)
+      for (std::string& problem : LayoutProblems(spec, cols, lines)) all.push_back(std::move(problem));
+  return all;
+}
+
 }  // namespace ui::testing
