@@ -3,8 +3,11 @@
 // table is changing, each read and written with its own accessor kind (a numeric field
 // copied as fixed-point keeps four decimals, whatever both layouts hold). The names are
 // resolved when the copier is built, so a run over many records looks each field up once.
-// Both tables must stay open while the copier is used.
+// Both tables must stay open while the copier is used (a table closed and opened again
+// has new fields, and needs a new copier).
+#include <functional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 
 namespace xbase {
 class Field;
+class Query;
 class Table;
 }  // namespace xbase
 
@@ -24,12 +28,20 @@ class FieldCopier {
   // when either table lacks one.
   FieldCopier(xbase::Table& from, xbase::Table& to, std::span<const FieldUse> same,
               std::span<const CrossedField> crossed = {});
+  // The same from the current row of an open query (the exports read their selection
+  // rows this way); the query must stay open on the same table while the copier is used.
+  FieldCopier(xbase::Query& from, xbase::Table& to, std::span<const FieldUse> same,
+              std::span<const CrossedField> crossed = {});
 
   // Writes every field of the lists into `to`'s record being changed.
   void Copy() const;
   std::size_t size() const { return pairs_.size(); }
 
  private:
+  using FieldSource = std::function<xbase::Field&(std::string_view name)>;
+  FieldCopier(const FieldSource& from, xbase::Table& to, std::span<const FieldUse> same,
+              std::span<const CrossedField> crossed);
+
   struct Pair {
     xbase::Field* from;
     xbase::Field* to;
