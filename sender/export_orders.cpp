@@ -47,10 +47,6 @@ const std::vector<common::FieldUse>& SizeColourFields() {
   return fields;
 }
 
-void OpenIfNeeded(xbase::Table& table) {
-  if (!table.Active()) table.Open();
-}
-
 class OrderExport {
  public:
   OrderExport(SendContext& run, xbase::Query& selection)
@@ -64,7 +60,7 @@ class OrderExport {
  private:
   void ExportOrder() {
     xbase::Table& staging = d_.mfortepc;
-    OpenIfNeeded(staging);
+    staging.Open();
     if (!headerCopier_) headerCopier_.emplace(selection_, staging, HeaderFields());
     staging.Append();
     headerCopier_->Copy();
@@ -94,8 +90,8 @@ class OrderExport {
                                 Condition::Equal("raareg", Value::Number(year)) &&
                                 Condition::Equal("rnumre", Value::Number(registration)));
     lines.SetFiltered(true);
-    OpenIfNeeded(lines);
-    OpenIfNeeded(staging);
+    lines.Open();
+    staging.Open();
     if (!lineCopier_) lineCopier_.emplace(lines, staging, LineFields());
     xbase::Field& kind = lines.FieldByName("rtipom");
     for (lines.First(); !lines.Eof(); lines.Next()) {
@@ -137,7 +133,7 @@ void sql_ordiniAfterOpen(SendContext& run, xbase::Query& sql_ordini) {
 void sql_ordetcAfterOpen(SendContext& run, xbase::Query& sql_ordetc) {
   if (!sql_ordetc.Eof()) {
     xbase::Table& staging = run.dati.mfortcpc;
-    OpenIfNeeded(staging);
+    staging.Open();
     const common::FieldCopier copy(sql_ordetc, staging, SizeColourFields());
     for (; !sql_ordetc.Eof(); sql_ordetc.Next()) {
       staging.Append();

@@ -54,10 +54,6 @@ const std::vector<common::FieldUse>& DueDateFields() {
   return fields;
 }
 
-void OpenIfNeeded(xbase::Table& table) {
-  if (!table.Active()) table.Open();
-}
-
 // A fixed-point amount taken to the nearest whole number, halves to the even one.
 std::int64_t RoundedWhole(xbase::Currency amount) {
   std::int64_t whole = amount / xbase::kCurrencyScale;
@@ -156,7 +152,7 @@ class SummaryExport {
     // half-filled staging record behind.
     const std::int32_t year = TwoDigitYearOf(s.yearText, "taareg", s.Describe());
     xbase::Table& staging = d_.mfrifapc;
-    OpenIfNeeded(staging);
+    staging.Open();
     if (!summaryCopier_) summaryCopier_.emplace(selection_, staging, SummaryFields());
     staging.Append();
     summaryCopier_->Copy();
@@ -167,7 +163,7 @@ class SummaryExport {
   // A summary whose key is not found is still exported, but stays "A" for the next run.
   void Flag(const Summary& s) {
     xbase::Table& local = d_.mfrifa;
-    OpenIfNeeded(local);
+    local.Open();
     if (!common::SameName(local.IndexName(), "key_u")) local.SetIndexName("key_u");
     if (!local.FindKey(s.Key())) return;
     local.Edit();
@@ -194,7 +190,7 @@ class SummaryExport {
     }
     xbase::Table& local = d_.mfrial;
     xbase::Table& staging = d_.mfrialpc;
-    OpenIfNeeded(staging);
+    staging.Open();
     for (const std::string& key : keys) {
       local.Close();
       xbase::SetFilter(local, Condition::Equal("key_u", Value::Text(key)));
@@ -218,8 +214,8 @@ class SummaryExport {
                                 Condition::Equal("bletdo", Value::Text(s.letter)) &&
                                 Condition::Equal("bidedo", Value::Text(s.identifier)));
     local.SetFiltered(true);
-    OpenIfNeeded(local);
-    OpenIfNeeded(staging);
+    local.Open();
+    staging.Open();
     if (!dueDateCopier_) dueDateCopier_.emplace(local, staging, DueDateFields());
     xbase::Field& year = local.FieldByName("baareg");
     for (local.First(); !local.Eof(); local.Next()) {

@@ -1,11 +1,8 @@
 #include "sender/tests/export_records.h"
 
-#include <cstdio>
-
-#include <gtest/gtest.h>
+#include <algorithm>
 
 #include "common/names.h"
-#include "schema/layouts.h"
 #include "xbase/table.h"
 
 namespace sender::testing {
@@ -43,49 +40,16 @@ std::vector<Values> Records(xbase::Session& session, common::Alias alias, std::s
   return records;
 }
 
-std::string ValueOf(const Values& record, std::string_view field) {
-  for (const auto& [name, value] : record)
-    if (common::SameName(name, field)) return value;
-  ADD_FAILURE() << "no field " << field << " in the record";
-  return {};
-}
-
-Values With(Values values, std::string_view field, std::string value) {
-  for (auto& [name, old] : values) {
-    if (common::SameName(name, field)) {
-      old = std::move(value);
-      return values;
-    }
-  }
-  values.emplace_back(std::string(field), std::move(value));
-  return values;
-}
-
 Values DistinctRecord(std::string_view table, int seed) {
-  Values values;
-  int i = 0;
-  for (const xbase::FieldDef& f : schema::SchemaOf(table).layout.fields) {
-    ++i;
-    std::string value;
-    switch (f.type) {
-      case xbase::FieldType::kCharacter:
-        value = static_cast<char>('A' + (i + seed) % 26) + std::to_string(seed * 1000 + i);
-        value.resize(std::min<std::size_t>(value.size(), static_cast<std::size_t>(f.length)));
-        break;
-      case xbase::FieldType::kDate: {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d/%02d/%04d", 1 + (seed * 7 + i) % 28,
-                      1 + (seed + i) % 12, 2000 + seed % 50);
-        value = text;
-        break;
-      }
-      default:
-        value = std::to_string(seed * 100 + i) + (f.decimals >= 2 ? ".25" : "");
-        break;
+  const common::TableFields& lists = common::FieldsOf(table);
+  std::vector<common::FieldUse> fields;
+  for (const auto* list : {&lists.copied, &lists.other}) {
+    for (const common::FieldUse& f : *list) {
+      const auto same = [&f](const common::FieldUse& g) { return common::SameName(g.name, f.name); };
+      if (std::none_of(fields.begin(), fields.end(), same)) fields.push_back(f);
     }
-    values.emplace_back(f.name, std::move(value));
   }
-  return values;
+  return receiver::test::DistinctValues(table, fields, seed);
 }
 
 std::vector<std::string> Differences(const Values& local, const Values& staged,

@@ -1,20 +1,21 @@
 #pragma once
-// Records of a company's tables for the tests of the exports: written and read by field
-// name as text (numbers as decimal text, dates as dd/mm/yyyy), and made of distinct
-// values so that a field copied into the wrong place shows.
+// Records of a company's tables for the tests of the exports, written and read by field
+// name as text (numbers as decimal text, dates as dd/mm/yyyy), through the company's own
+// session. Values and their helpers are those of the import tests.
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "common/catalogue.h"
 #include "common/table_fields.h"
+#include "receiver/tests/import_tables.h"
 #include "xbase/session.h"
 
 namespace sender::testing {
 
-// Field values by name.
-using Values = std::vector<std::pair<std::string, std::string>>;
+using receiver::test::Values;
+using receiver::test::ValueOf;
+using receiver::test::With;
 
 // Appends `records` to the table of the alias (opened once for all of them).
 void AddRecords(xbase::Session& session, common::Alias alias, std::string_view table,
@@ -22,14 +23,9 @@ void AddRecords(xbase::Session& session, common::Alias alias, std::string_view t
 // Every record of the table in file order, each field of its layout read as text.
 std::vector<Values> Records(xbase::Session& session, common::Alias alias, std::string_view table);
 
-// The value of `field` (any letter case); fails the test when the record has none.
-std::string ValueOf(const Values& record, std::string_view field);
-// `values` with `field` set to `value` (replaced, or added at the end).
-Values With(Values values, std::string_view field, std::string value);
-// A value for every field of the table's layout, different between the fields of one
-// record and between records of different seeds, that fits its field and reads back as
-// written: a letter and digits for text, a number with two decimals for a number with
-// decimals, a whole number otherwise, a date for a date.
+// Distinct values for every field that the programs read or write in `table` (its field
+// lists), different between the fields of a record and between seeds, so that a field
+// copied into the wrong place shows.
 Values DistinctRecord(std::string_view table, int seed);
 
 // The fields of `list` whose values differ between the two records, as

@@ -52,54 +52,43 @@ class SummaryExportTest : public ::testing::Test {
  protected:
   SummaryExportTest() : company(dir.path()) {}
 
+  // `v` with the invoice's year, number, letter and identifier in the fields of the
+  // family `f` (t summaries, f document headers, i VAT-rate rows, b due-date rows).
+  static Values OfInvoice(Values v, char f, const Invoice& inv) {
+    v = With(v, std::string(1, f) + "aareg", inv.Year());
+    v = With(v, std::string(1, f) + "numdo", inv.Number());
+    v = With(v, std::string(1, f) + "letdo", inv.letter);
+    return With(v, std::string(1, f) + "idedo", inv.identifier);
+  }
+
   void AddSummary(const Invoice& inv, int seed, std::string flag = "A", std::string tvalan = "V") {
-    Values v = testing::DistinctRecord(t::kInvoiceSummaries, seed);
-    v = With(v, "taareg", inv.Year());
-    v = With(v, "tnumdo", inv.Number());
-    v = With(v, "tletdo", inv.letter);
-    v = With(v, "tidedo", inv.identifier);
+    Values v = OfInvoice(testing::DistinctRecord(t::kInvoiceSummaries, seed), 't', inv);
     v = With(v, "toktra", flag);
     v = With(v, "tvalan", tvalan);
-    v = With(v, "key_u", inv.SummaryKey());
-    Add(Alias::kDitta, t::kInvoiceSummaries, v);
+    Add(Alias::kDitta, t::kInvoiceSummaries, With(v, "key_u", inv.SummaryKey()));
   }
   // A document header of the invoice; by default one that carries transfer data.
   void AddHeader(const Invoice& inv, std::string fdetra = "1", std::string fcatra = "Corriere",
                  std::string ffitra = "Porto franco", std::string foktra = "A",
                  std::string fvalan = "V") {
-    Values v = testing::DistinctRecord(t::kDocumentHeaders, inv.number);
-    v = With(v, "faareg", inv.Year());
-    v = With(v, "fnumdo", inv.Number());
-    v = With(v, "fletdo", inv.letter);
-    v = With(v, "fidedo", inv.identifier);
+    Values v = OfInvoice(testing::DistinctRecord(t::kDocumentHeaders, inv.number), 'f', inv);
     v = With(v, "fdetra", fdetra);
     v = With(v, "fcatra", fcatra);
     v = With(v, "ffitra", ffitra);
     v = With(v, "foktra", foktra);
-    v = With(v, "fvalan", fvalan);
-    Add(Alias::kDitta, t::kDocumentHeaders, v);
+    Add(Alias::kDitta, t::kDocumentHeaders, With(v, "fvalan", fvalan));
   }
   void AddVatRate(const Invoice& inv, int row, const std::string& key) {
-    Values v = testing::DistinctRecord(t::kVatRates, inv.number * 10 + row);
-    v = With(v, "iaareg", inv.Year());
-    v = With(v, "inumdo", inv.Number());
-    v = With(v, "iletdo", inv.letter);
-    v = With(v, "iidedo", inv.identifier);
+    Values v = OfInvoice(testing::DistinctRecord(t::kVatRates, inv.number * 10 + row), 'i', inv);
     v = With(v, "inumri", std::to_string(row));
-    v = With(v, "key_u", key);
-    Add(Alias::kDitta, t::kVatRates, v);
+    Add(Alias::kDitta, t::kVatRates, With(v, "key_u", key));
   }
-  void AddDueDate(const Invoice& inv, int instalment, std::string year = {}) {
-    if (year.empty()) year = inv.Year();
-    Values v = testing::DistinctRecord(t::kDueDates, inv.number * 10 + instalment);
-    v = With(v, "baareg", year);
-    v = With(v, "bnumdo", inv.Number());
-    v = With(v, "bletdo", inv.letter);
-    v = With(v, "bidedo", inv.identifier);
+  void AddDueDate(const Invoice& inv, int instalment) {
+    Values v = OfInvoice(testing::DistinctRecord(t::kDueDates, inv.number * 10 + instalment), 'b', inv);
     v = With(v, "bnumra", std::to_string(instalment));
-    v = With(v, "key_u", common::DueDateKey(year, inv.Number(), inv.letter, inv.identifier,
-                                            std::to_string(instalment)));
-    Add(Alias::kDitta, t::kDueDates, v);
+    Add(Alias::kDitta, t::kDueDates,
+        With(v, "key_u", common::DueDateKey(inv.Year(), inv.Number(), inv.letter, inv.identifier,
+                                            std::to_string(instalment))));
   }
   void Add(Alias alias, std::string_view table, const Values& v) {
     testing::AddRecords(company.session, alias, table, {v});
@@ -276,11 +265,10 @@ TEST_F(SummaryExportTest, ASummaryWithoutRowsGoesAloneAndIsFlagged) {
 // The local summary is found by its key; one whose stored key differs is sent every run.
 TEST_F(SummaryExportTest, ASummaryWhoseKeyIsNotFoundGoesButKeepsItsFlag) {
   const Invoice inv{2004, 8, "A", ""};
-  Values v = With(testing::DistinctRecord(t::kInvoiceSummaries, 1), "taareg", inv.Year());
-  for (auto [field, value] : std::vector<std::pair<const char*, std::string>>{
-           {"tnumdo", inv.Number()}, {"tletdo", "A"}, {"tidedo", ""}, {"toktra", "A"},
-           {"tvalan", "V"}, {"key_u", "stale key"}})
-    v = With(v, field, value);
+  Values v = OfInvoice(testing::DistinctRecord(t::kInvoiceSummaries, 1), 't', inv);
+  v = With(v, "toktra", "A");
+  v = With(v, "tvalan", "V");
+  v = With(v, "key_u", "stale key");
   Add(Alias::kDitta, t::kInvoiceSummaries, v);
   AddHeader(inv);
   AddDueDate(inv, 1);
