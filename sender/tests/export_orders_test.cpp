@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_clock.h"
-#include "platform/testing/fake_env.h"
 #include "sender/exports.h"
-#include "sender/form1.h"
 #include "sender/tests/export_records.h"
 #include "sender/tests/export_run.h"
+#include "sender/tests/send_receive.h"
 #include "tests/support/temp_dir.h"
 
 namespace sender {
@@ -70,7 +69,7 @@ class OrderExportTest : public ::testing::Test {
     Add(t::kOrderSizeColour, v);
   }
   void Add(std::string_view table, const Values& v) {
-    testing::AddRecords(company.session, Alias::kDitta, table, {v});
+    testing::AddRows(company.session, Alias::kDitta, table, {v});
   }
 
   // Opens sql_ordini with the standard exports, as phase 6 does; returns what STATO and
@@ -224,13 +223,8 @@ TEST_F(OrderExportTest, AnOrdersOnlyRunStagesTheOrdersAsAFullRunDoes) {
     company.SetParameter("invordclifor", invordclifor);
     platform::testing::FakeClock clock;
     ui::testing::FakeView view(clock);
-    platform::testing::FakeEnv env(platform::ProductPaths(company.ProductRoot().string()),
-                                   company.RegistryFile().string());
-    Tdati dati(company.session);
-    view.Script({{clock.NowMs(), ui::Input::kStart}});
-    TForm1 form(view, env, clock, company.session, dati, StandardExports(), Arguments::Parse({}),
-                "7.0.1.4");
-    EXPECT_EQ(form.Run(), 0);
+    EXPECT_EQ(testing::Send(company, clock, view), 0);
+    EXPECT_EQ(view.Events("error"), std::vector<std::string>{});
   };
   const std::vector<std::string_view> orderTables = {t::kOrderHeaders, t::kOrderLines, t::kOrderSizeColour};
 

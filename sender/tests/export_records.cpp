@@ -3,41 +3,14 @@
 #include <algorithm>
 
 #include "common/names.h"
-#include "xbase/table.h"
+#include "schema/layouts.h"
 
 namespace sender::testing {
-namespace {
-
-void OpenTable(xbase::Table& t, common::Alias alias, std::string_view table) {
-  t.SetDatabaseName(std::string(common::AliasName(alias)));
-  t.SetTableName(std::string(table));
-  t.Open();
-}
-
-}  // namespace
-
-void AddRecords(xbase::Session& session, common::Alias alias, std::string_view table,
-                const std::vector<Values>& records) {
-  xbase::Table t(session);
-  OpenTable(t, alias, table);
-  for (const Values& record : records) {
-    t.Append();
-    for (const auto& [field, value] : record) t.FieldByName(field).SetAsString(value);
-    t.Post();
-  }
-}
 
 std::vector<Values> Records(xbase::Session& session, common::Alias alias, std::string_view table) {
-  xbase::Table t(session);
-  OpenTable(t, alias, table);
-  std::vector<Values> records;
-  for (t.First(); !t.Eof(); t.Next()) {
-    Values record;
-    for (int i = 0; i < t.FieldCount(); ++i)
-      record.emplace_back(t.Fields(i).FieldName(), t.Fields(i).AsString());
-    records.push_back(std::move(record));
-  }
-  return records;
+  std::vector<std::string> fields;
+  for (const xbase::FieldDef& f : schema::SchemaOf(table).layout.fields) fields.push_back(f.name);
+  return Rows(session, alias, table, fields);
 }
 
 Values DistinctRecord(std::string_view table, int seed) {
@@ -50,6 +23,20 @@ Values DistinctRecord(std::string_view table, int seed) {
     }
   }
   return receiver::test::DistinctValues(table, fields, seed);
+}
+
+std::string Named(char family, std::string_view rest) {
+  std::string name(1, family);
+  name += rest;
+  return name;
+}
+
+Values WithDocument(Values v, char family, int year, int number, std::string_view letter,
+                    std::string_view identifier) {
+  v = With(v, Named(family, "aareg"), std::to_string(year));
+  v = With(v, Named(family, "numdo"), std::to_string(number));
+  v = With(v, Named(family, "letdo"), std::string(letter));
+  return With(v, Named(family, "idedo"), std::string(identifier));
 }
 
 std::vector<std::string> Differences(const Values& local, const Values& staged,

@@ -52,13 +52,9 @@ class SummaryExportTest : public ::testing::Test {
  protected:
   SummaryExportTest() : company(dir.path()) {}
 
-  // `v` with the invoice's year, number, letter and identifier in the fields of the
-  // family `f` (t summaries, f document headers, i VAT-rate rows, b due-date rows).
+  // `v` with the invoice in the fields of the family `f` (t, f, i or b).
   static Values OfInvoice(Values v, char f, const Invoice& inv) {
-    v = With(v, std::string(1, f) + "aareg", inv.Year());
-    v = With(v, std::string(1, f) + "numdo", inv.Number());
-    v = With(v, std::string(1, f) + "letdo", inv.letter);
-    return With(v, std::string(1, f) + "idedo", inv.identifier);
+    return testing::WithDocument(std::move(v), f, inv.year, inv.number, inv.letter, inv.identifier);
   }
 
   void AddSummary(const Invoice& inv, int seed, std::string flag = "A", std::string tvalan = "V") {
@@ -91,7 +87,7 @@ class SummaryExportTest : public ::testing::Test {
                                             std::to_string(instalment))));
   }
   void Add(Alias alias, std::string_view table, const Values& v) {
-    testing::AddRecords(company.session, alias, table, {v});
+    testing::AddRows(company.session, alias, table, {v});
   }
 
   // Opens sql_rifa with the standard exports, as phase 4 does; returns what STATO and the
