@@ -129,10 +129,10 @@ constexpr Spec kSpecs[] = {
      " bratst bdtdkt bnudis bnulot | D: bdatadoc bdtrat",
      "C: baareg | T: key_u bnoris | I: baareg"},
     {"MFRICF00",
-     "T: cvalan | C: caareg | T: ctipcf | C: cclifo | T: ccodfi"
+     "T: cvalan ctipcf | C: cclifo | T: ccodfi"
      " | C: csalpr cincpa cabbuo cvenac ceffet cordin cddtft cnreff cvalnc cnumnc cvalic"
      " cnumic cval01..12 cdtuip | D: cdtuld",
-     "T: key_U"},
+     "C: caareg | T: key_U"},
     {"MFULPR00",
      "T: utipdo | I: uaareg unumre uaadoc ummdoc uggdoc | T: uletdo uidedo utipcf"
      " | I: uclifo | T: ugrupp | I: ucodar ucodde"

@@ -78,7 +78,7 @@ void TForm1::ExecuteRun() {
     progress_.Reset();
     operation(context_);
     view_.SetProgress(0, 100);
-    view_.OperationDone(k, progress_.Records());
+    view_.OperationDone(k, progress_.Imported());
   }
 
   Tab_Par.Open();
