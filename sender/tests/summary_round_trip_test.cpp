@@ -8,7 +8,6 @@
 #include <map>
 
 #include "common/keys.h"
-#include "receiver/operation_table.h"
 #include "sender/tests/export_records.h"
 #include "sender/tests/send_receive.h"
 #include "tests/support/temp_dir.h"
@@ -134,9 +133,6 @@ std::vector<common::FieldUse> WithField(std::vector<common::FieldUse> list, comm
 }
 
 TEST(SummaryRoundTrip, EverySummaryRowArrivesOnceWithItsValuesAndGoesOnFromTheSecondCompany) {
-  const receiver::OperationTable operations = receiver::StandardOperations();
-  if (!operations.Has(10) || !operations.Has(11) || !operations.Has(12))
-    GTEST_SKIP() << "this build's recvdata does not import invoice summaries yet";
   tessaron::test::TempDir dir;
   platform::testing::FakeClock clock;
   testing::SenderCompany sending{dir.path() / "sending"};
