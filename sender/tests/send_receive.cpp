@@ -6,6 +6,7 @@
 #include "platform/testing/fake_env.h"
 #include "receiver/form1.h"
 #include "receiver/operation_table.h"
+#include "schema/company_database.h"
 #include "sender/exports.h"
 #include "sender/form1.h"
 
@@ -22,11 +23,17 @@ int Send(SenderCompany& from, platform::testing::FakeClock& clock, ui::testing::
 }
 
 void Move(SenderCompany& from, SenderCompany& to, std::string_view table) {
-  const std::string name(table);
-  std::filesystem::copy_file(
-      from.session.TablePath(std::string(common::AliasName(common::Alias::kToAs400)), name),
-      to.session.TablePath(std::string(common::AliasName(common::Alias::kFromAs400)), name),
-      std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path source =
+      from.session.AliasDirectory(std::string(common::AliasName(common::Alias::kToAs400)));
+  const std::filesystem::path target =
+      to.session.AliasDirectory(std::string(common::AliasName(common::Alias::kFromAs400)));
+  // The table goes with its production index, so that the index there stays the table's.
+  // The old files are removed first: overwriting through copy_file fails with the
+  // Windows build's library.
+  const std::string files[] = {schema::TableFileName(table), schema::IndexFileName(table)};
+  for (const std::string& file : files) std::filesystem::remove(target / file);
+  for (const std::string& file : files)
+    if (std::filesystem::exists(source / file)) std::filesystem::copy_file(source / file, target / file);
 }
 
 void Receive(SenderCompany& to, platform::testing::FakeClock& clock, ui::testing::FakeView& view) {
