@@ -86,14 +86,13 @@ struct Summary {
   }
 };
 
-// The two-digit year of a year field's text, or a conversion error that names the
-// summary the failing record belongs to.
-std::int32_t TwoDigitYearOf(std::string_view yearText, std::string_view field,
-                            const std::string& record) {
+// The two-digit year of the summary's `taareg`, or a conversion error that names the
+// summary.
+std::int32_t TwoDigitYearOf(std::string_view yearText, const std::string& summary) {
   if (std::optional<std::int32_t> year = TwoDigitYear(yearText)) return *year;
-  throw common::ConversionError("summary export: " + record + ": " + std::string(field) + " " +
+  throw common::ConversionError("summary export: " + summary + " cannot be sent: its year " +
                                 std::string(yearText) +
-                                " has no third and fourth digit to send as the two-digit year");
+                                " has no third and fourth digit to give the two-digit year");
 }
 
 class SummaryExport {
@@ -110,10 +109,10 @@ class SummaryExport {
     if (selection_.FieldByName("tvalan").AsString() == "A") return;
     Summary s = ReadSummary();
     if (!HeaderQualifies(s)) return;
-    StageSummary(s);
+    const std::int32_t twoDigitYear = StageSummary(s);
     Flag(s);
     StageVatRates(s);
-    StageDueDates(s);
+    StageDueDates(s, twoDigitYear);
   }
 
   Summary ReadSummary() {
@@ -147,10 +146,11 @@ class SummaryExport {
     return qualifies;
   }
 
-  void StageSummary(const Summary& s) {
+  // Returns the two-digit year written.
+  std::int32_t StageSummary(const Summary& s) {
     // The year is converted first, so that a year that cannot be converted leaves no
     // half-filled staging record behind.
-    const std::int32_t year = TwoDigitYearOf(s.yearText, "taareg", s.Describe());
+    const std::int32_t year = TwoDigitYearOf(s.yearText, s.Describe());
     xbase::Table& staging = d_.mfrifapc;
     staging.Open();
     if (!summaryCopier_) summaryCopier_.emplace(selection_, staging, SummaryFields());
@@ -158,6 +158,7 @@ class SummaryExport {
     summaryCopier_->Copy();
     staging.FieldByName("taareg").SetAsInteger(year);
     staging.Post();
+    return year;
   }
 
   // A summary whose key is not found is still exported, but stays "A" for the next run.
@@ -206,7 +207,9 @@ class SummaryExport {
     }
   }
 
-  void StageDueDates(const Summary& s) {
+  // The rows' `baareg` equals the summary's `taareg` (the filter), so its two-digit form
+  // is the summary's.
+  void StageDueDates(const Summary& s, std::int32_t twoDigitYear) {
     xbase::Table& local = d_.mfrisc;
     xbase::Table& staging = d_.mfriscpc;
     xbase::SetFilter(local, Condition::Equal("baareg", Value::Number(s.year)) &&
@@ -217,15 +220,11 @@ class SummaryExport {
     local.Open();
     staging.Open();
     if (!dueDateCopier_) dueDateCopier_.emplace(local, staging, DueDateFields());
-    xbase::Field& year = local.FieldByName("baareg");
+    xbase::Field& year = staging.FieldByName("baareg");
     for (local.First(); !local.Eof(); local.Next()) {
-      const std::int32_t twoDigits =
-          TwoDigitYearOf(year.AsString(), "baareg",
-                         "due-date row " + local.FieldByName("bnumra").AsString() + " of " +
-                             s.Describe());
       staging.Append();
       dueDateCopier_->Copy();
-      staging.FieldByName("baareg").SetAsInteger(twoDigits);
+      year.SetAsInteger(twoDigitYear);
       staging.Post();
     }
   }

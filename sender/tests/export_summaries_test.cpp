@@ -324,8 +324,9 @@ TEST_F(SummaryExportTest, AYearTooShortForTwoDigitsStopsTheRunNamingTheSummary) 
     Export();
     FAIL() << "a year of two digits was sent";
   } catch (const common::ConversionError& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find("taareg 12, tnumdo 41, tletdo \"A\""), std::string::npos) << message;
+    EXPECT_EQ(std::string(e.what()),
+              "summary export: invoice summary taareg 12, tnumdo 41, tletdo \"A\", tidedo \"\" "
+              "cannot be sent: its year 12 has no third and fourth digit to give the two-digit year");
   }
   EXPECT_EQ(Column(Staged(t::kInvoiceSummaries), "tnumdo"), std::vector<std::string>{"40"});
   EXPECT_EQ(LocalFlags(), (std::map<std::string, std::string>{{"40", "X"}, {"41", "A"}}));
