@@ -34,6 +34,7 @@
 #include "receiver/operation_table.h"
 #include "schema/company_generator.h"
 #include "tests/support/temp_dir.h"
+#include "shell/aliases_file.h"
 #include "ui/view.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
   const Files before = FilesIn(dirs);
 
   TimingView view;
-  std::unique_ptr<platform::Env> env = platform::Env::Create(platform::LoadSettings());
+  std::unique_ptr<platform::Env> env = platform::Env::Create(shell::ReadPlatformSettings(shell::FindAliasesFile()));
   platform::testing::FakeClock clock;
   receiver::DataModules data(session);
   const receiver::OperationTable operations = receiver::StandardOperations();

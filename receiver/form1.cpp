@@ -84,7 +84,7 @@ void TForm1::ExecuteRun() {
   Tab_Par.Open();
   Tab_Par.First();
   const std::string archive = Tab_Par.FieldByName("TrasfPercRic").AsString() + "dati.zip";
-  if (env_.FileExists(archive)) env_.DeleteFile(archive);
+  if (env_.FileExists(archive)) env_.RemoveFile(archive);
   Tab_Par.Close();
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/error.h"
 #include "common/field_copy.h"
 #include "tests/support/temp_dir.h"
-#include "xbase/error.h"
 #include "xbase/layout.h"
 #include "xbase/session.h"
 #include "xbase/sql/query.h"
@@ -92,7 +92,7 @@ TEST_F(FieldCopierTest, MissingFieldNamesTableAndField) {
     try {
       FieldCopier copier(from_, to_, same);
       FAIL() << "built with " << same[0].name;
-    } catch (const xbase::Error& e) {
+    } catch (const base::Error& e) {
       EXPECT_NE(std::string(e.what()).find(same[0].name), std::string::npos) << e.what();
     }
   }
@@ -106,7 +106,7 @@ TEST_F(FieldCopierTest, ValueTheDestinationCannotTakeIsAnErrorNamingTheField) {
   try {
     copier.Copy();
     FAIL() << "a seven-digit number went into a five-digit field";
-  } catch (const xbase::Error& e) {
+  } catch (const base::Error& e) {
     EXPECT_NE(std::string(e.what()).find("count"), std::string::npos) << e.what();
   }
 }

@@ -22,6 +22,7 @@
 #include "receiver/operation_items.h"
 #include "receiver/operation_table.h"
 #include "receiver/tests/import_tables.h"
+#include "shell/aliases_file.h"
 #include "schema/company_database.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/currency.h"
@@ -203,7 +204,7 @@ TEST(FullRun, EveryOperationImportsAndTheRunEndsAsItShould) {
 
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  std::unique_ptr<platform::Env> env = platform::Env::Create(platform::LoadSettings());
+  std::unique_ptr<platform::Env> env = platform::Env::Create(shell::ReadPlatformSettings(shell::FindAliasesFile()));
   DataModules data(xbase::Session::Default());
   const OperationTable operations = StandardOperations();
   {
