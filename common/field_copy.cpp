@@ -5,20 +5,19 @@
 
 namespace common {
 
-FieldCopier::FieldCopier(xbase::Table& from, xbase::Table& to,
-                         std::span<const FieldUse> same,
+FieldCopier::FieldCopier(xbase::Table& from, xbase::Table& to, std::span<const FieldUse> same,
                          std::span<const CrossedField> crossed)
-    : FieldCopier([&from](std::string_view name) -> xbase::Field& { return from.FieldByName(name); },
-                  to, same, crossed) {}
+    : FieldCopier(
+          [&from](std::string_view name) -> xbase::Field& { return from.FieldByName(name); }, to,
+          same, crossed) {}
 
-FieldCopier::FieldCopier(xbase::Query& from, xbase::Table& to,
-                         std::span<const FieldUse> same,
+FieldCopier::FieldCopier(xbase::Query& from, xbase::Table& to, std::span<const FieldUse> same,
                          std::span<const CrossedField> crossed)
-    : FieldCopier([&from](std::string_view name) -> xbase::Field& { return from.FieldByName(name); },
-                  to, same, crossed) {}
+    : FieldCopier(
+          [&from](std::string_view name) -> xbase::Field& { return from.FieldByName(name); }, to,
+          same, crossed) {}
 
-FieldCopier::FieldCopier(const FieldSource& from, xbase::Table& to,
-                         std::span<const FieldUse> same,
+FieldCopier::FieldCopier(const FieldSource& from, xbase::Table& to, std::span<const FieldUse> same,
                          std::span<const CrossedField> crossed) {
   pairs_.reserve(same.size() + crossed.size());
   for (const FieldUse& f : same) pairs_.push_back({&from(f.name), &to.FieldByName(f.name), f.kind});

@@ -7,8 +7,8 @@
 // has new fields, and needs a new copier).
 #include <functional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/table_fields.h"

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "common/names.h"
-#include "xbase/error.h"
+#include "base/error.h"
+#include "base/names.h"
 
 namespace sender {
 namespace {
 
 auto Named(std::string_view name) {
-  return [name](const common::FieldUse& f) { return common::SameName(f.name, name); };
+  return [name](const common::FieldUse& f) { return base::NameEquals(f.name, name); };
 }
 
 [[noreturn]] void Fail(std::string_view table, const std::string& what) {
-  throw xbase::Error("export field list of " + std::string(table) + ": " + what);
+  throw base::Error("export field list of " + std::string(table) + ": " + what);
 }
 
 }  // namespace
@@ -32,7 +32,8 @@ std::vector<common::FieldUse> ExportFields(std::string_view table,
     auto at = fields.end();
     if (!a.after.empty()) {
       at = std::find_if(fields.begin(), fields.end(), Named(a.after));
-      if (at == fields.end()) Fail(table, "no field " + a.after + " to add " + a.field.name + " after");
+      if (at == fields.end())
+        Fail(table, "no field " + a.after + " to add " + a.field.name + " after");
       ++at;
     }
     fields.insert(at, a.field);

@@ -26,7 +26,7 @@ struct ExportExceptions {
   std::vector<AddedField> added = {};
 };
 
-// The import's copied list of `table` with `exceptions` applied. Throws xbase::Error when
+// The import's copied list of `table` with `exceptions` applied. Throws base::Error when
 // an exception names a field the list does not have (or adds one it already has), so a
 // misspelt exception cannot pass silently.
 std::vector<common::FieldUse> ExportFields(std::string_view table,

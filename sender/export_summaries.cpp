@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/names.h"
+#include "base/text.h"
 #include "common/catalogue.h"
 #include "common/conversion_error.h"
 #include "common/field_copy.h"
 #include "common/keys.h"
-#include "common/names.h"
 #include "sender/export_fields.h"
 #include "sender/exports.h"
 #include "sender/selection_pass.h"
@@ -62,11 +63,6 @@ std::int64_t RoundedWhole(xbase::Currency amount) {
   if (std::abs(rest) > half || (std::abs(rest) == half && whole % 2 != 0))
     whole += rest < 0 ? -1 : 1;
   return whole;
-}
-
-// Whether two keys are the same key of a character index, which ignores trailing blanks.
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 // The selected summary the pass is on, read once.
@@ -165,7 +161,7 @@ class SummaryExport {
   void Flag(const Summary& s) {
     xbase::Table& local = d_.mfrifa;
     local.Open();
-    if (!common::SameName(local.IndexName(), "key_u")) local.SetIndexName("key_u");
+    if (!base::NameEquals(local.IndexName(), "key_u")) local.SetIndexName("key_u");
     if (!local.FindKey(s.Key())) return;
     local.Edit();
     local.FieldByName("toktra").SetAsString(common::kFlagTransferred);
@@ -182,7 +178,8 @@ class SummaryExport {
     std::vector<std::string> keys = {s.Key()};
     const std::string importKey =
         common::VatRateKey(s.yearText, s.numberText, s.letter, s.identifier);
-    if (WithoutTrailingBlanks(importKey) != WithoutTrailingBlanks(keys.front())) {
+    // The same key once trailing blanks go, as text keys and filters compare them.
+    if (base::TrimRight(importKey) != base::TrimRight(keys.front())) {
       keys.push_back(importKey);
       std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
         const std::size_t width = std::max(a.size(), b.size());

@@ -137,7 +137,7 @@ TEST_F(FieldCopierTest, FromAQueryReadsTheRowTheQueryIsOn) {
   EXPECT_EQ(copied, (std::vector<std::pair<std::string, xbase::Currency>>{{"  Rossi", 123456},
                                                                          {"Bianchi", 70000}}));
   EXPECT_THROW(FieldCopier(rows, to_, std::vector<FieldUse>{{"absent", Kind::kText}}),
-               xbase::Error);
+               base::Error);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "xbase/error.h"
+#include "base/error.h"
 
 namespace sender {
 namespace {
@@ -20,8 +20,9 @@ std::vector<std::string> Names(const std::vector<FieldUse>& list) {
 TEST(ExportFields, TheImportsListWithFieldsLeftOutAndAdded) {
   const std::vector<FieldUse>& imported = common::FieldsOf("MFRISC00").copied;
   const std::vector<FieldUse> list = ExportFields(
-      "mfrisc00", {.writtenOtherwise = {"BNUMDO"},
-                   .added = {{{"bnoris", Kind::kText}, "bfla10"}, {{"baareg", Kind::kInteger}, ""}}});
+      "mfrisc00",
+      {.writtenOtherwise = {"BNUMDO"},
+       .added = {{{"bnoris", Kind::kText}, "bfla10"}, {{"baareg", Kind::kInteger}, ""}}});
   std::vector<std::string> expected;
   for (const FieldUse& f : imported) {
     if (f.name == "bnumdo") continue;
@@ -55,7 +56,7 @@ TEST(ExportFields, AnExceptionNamingNoFieldOfTheListIsAnError) {
   };
   for (const ExportExceptions& e : wrong) {
     const char* table = e.writtenOtherwise.empty() ? "MFRISC00" : "MFORDE00";
-    EXPECT_THROW(ExportFields(table, e), xbase::Error) << table;
+    EXPECT_THROW(ExportFields(table, e), base::Error) << table;
   }
 }
 

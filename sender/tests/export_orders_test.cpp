@@ -15,8 +15,8 @@ namespace {
 
 using common::Alias;
 using testing::Records;
-using testing::Values;
 using testing::ValueOf;
+using testing::Values;
 using testing::With;
 namespace t = common::tables;
 
@@ -28,7 +28,9 @@ struct Order {
   int year;
   int registration;
 
-  std::string Name() const { return type + "/" + std::to_string(year) + "/" + std::to_string(registration); }
+  std::string Name() const {
+    return type + "/" + std::to_string(year) + "/" + std::to_string(registration);
+  }
 };
 
 std::vector<common::FieldUse> Without(std::vector<common::FieldUse> list, std::string_view name) {
@@ -82,10 +84,15 @@ class OrderExportTest : public ::testing::Test {
     return bench.view.Events();
   }
 
-  std::vector<Values> Staged(std::string_view table) { return Records(company.session, Alias::kToAs400, table); }
-  std::vector<Values> Local(std::string_view table) { return Records(company.session, Alias::kDitta, table); }
+  std::vector<Values> Staged(std::string_view table) {
+    return Records(company.session, Alias::kToAs400, table);
+  }
+  std::vector<Values> Local(std::string_view table) {
+    return Records(company.session, Alias::kDitta, table);
+  }
   static std::vector<std::string> Keys(const std::vector<Values>& records, const char* type,
-                                       const char* year, const char* number, const char* row = nullptr) {
+                                       const char* year, const char* number,
+                                       const char* row = nullptr) {
     std::vector<std::string> out;
     for (const Values& v : records) {
       std::string key = ValueOf(v, type) + "/" + ValueOf(v, year) + "/" + ValueOf(v, number);
@@ -110,10 +117,10 @@ TEST_F(OrderExportTest, OrdersFlaggedAOrRGoAndEveryLocalOrderOfTheirKeyBecomesX)
   AddOrder(r, "R", 2);
   AddOrder(sent, "X", 3);
   AddOrder(blank, "", 4);
-  AddOrder(a, "", 5);                 // another local order under the key of a
-  AddOrder(Order{"F", 2024, 1}, "", 6);  // a's year and number, another type
-  AddOrder(Order{"C", 2023, 1}, "", 7);  // a's type and number, another year
-  AddOrder(Order{"C", 2024, 11}, "", 8); // a's type and year, another number
+  AddOrder(a, "", 5);                     // another local order under the key of a
+  AddOrder(Order{"F", 2024, 1}, "", 6);   // a's year and number, another type
+  AddOrder(Order{"C", 2023, 1}, "", 7);   // a's type and number, another year
+  AddOrder(Order{"C", 2024, 11}, "", 8);  // a's type and year, another number
 
   Export();
 
@@ -135,7 +142,7 @@ TEST_F(OrderExportTest, EachLineGoesFollowedByItsSizeColourRows) {
   AddLine(o, 1, "N", 11);
   AddLine(next, 1, "S", 12);
   AddLine(o, 2, "S", 13);
-  AddLine(o, 3, "", 14);  // no size/colour rows
+  AddLine(o, 3, "", 14);                      // no size/colour rows
   AddLine(Order{"F", 2024, 10}, 1, "N", 15);  // not an order of the selection
   AddLine(Order{"C", 2023, 10}, 1, "N", 16);
   AddSizeColour(o, 2, 1, 21);
@@ -143,7 +150,7 @@ TEST_F(OrderExportTest, EachLineGoesFollowedByItsSizeColourRows) {
   AddSizeColour(next, 1, 1, 23);
   AddSizeColour(o, 2, 2, 24);
   AddSizeColour(Order{"F", 2024, 10}, 1, 1, 25);  // a line of another order's key
-  AddSizeColour(o, 4, 1, 26);                      // no such line
+  AddSizeColour(o, 4, 1, 26);                     // no such line
 
   Export();
 
@@ -151,10 +158,13 @@ TEST_F(OrderExportTest, EachLineGoesFollowedByItsSizeColourRows) {
   const std::vector<Values> lines = Staged(t::kOrderLines);
   EXPECT_EQ(Keys(lines, "rtipdo", "raareg", "rnumre", "rnumri"),
             (std::vector<std::string>{"C/2024/10#1", "C/2024/10#2", "C/2024/10#3", "C/2024/11#1"}));
-  const std::vector<common::FieldUse> asIs = Without(common::FieldsOf(t::kOrderLines).copied, "rtipom");
+  const std::vector<common::FieldUse> asIs =
+      Without(common::FieldsOf(t::kOrderLines).copied, "rtipom");
   const std::size_t localOf[] = {0, 2, 3, 1};
   for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
-    EXPECT_EQ(testing::Differences(localLines[localOf[i]], lines[i], asIs), std::vector<std::string>{}) << i;
+    EXPECT_EQ(testing::Differences(localLines[localOf[i]], lines[i], asIs),
+              std::vector<std::string>{})
+        << i;
   std::vector<std::string> kinds;
   for (const Values& v : lines) kinds.push_back(ValueOf(v, "rtipom"));
   EXPECT_EQ(kinds, (std::vector<std::string>{"", "S", "", "S"}));  // "N" goes out empty
@@ -165,7 +175,8 @@ TEST_F(OrderExportTest, EachLineGoesFollowedByItsSizeColourRows) {
             (std::vector<std::string>{"C/2024/10#1", "C/2024/10#2", "C/2024/10#2", "C/2024/11#1"}));
   const std::size_t rowOf[] = {1, 0, 3, 2};
   for (std::size_t i = 0; i < rows.size() && i < 4; ++i)
-    EXPECT_EQ(testing::Differences(localRows[rowOf[i]], rows[i], common::FieldsOf(t::kOrderSizeColour).copied),
+    EXPECT_EQ(testing::Differences(localRows[rowOf[i]], rows[i],
+                                   common::FieldsOf(t::kOrderSizeColour).copied),
               std::vector<std::string>{})
         << i;
 }
@@ -208,9 +219,14 @@ TEST_F(OrderExportTest, AnOrdersOnlyRunStagesTheOrdersAsAFullRunDoes) {
     AddSizeColour(Order{"C", 2024, 40}, 1, 1, 4);
     // A summary ready to go in a full run, and a customer flagged for transfer.
     Values summary = testing::DistinctRecord(t::kInvoiceSummaries, 5);
-    for (auto [field, value] : std::vector<std::pair<const char*, const char*>>{
-             {"taareg", "2024"}, {"tnumdo", "1"}, {"tletdo", ""}, {"tidedo", ""},
-             {"toktra", "A"}, {"tvalan", "V"}, {"key_u", "2024000001"}})
+    for (auto [field, value] :
+         std::vector<std::pair<const char*, const char*>>{{"taareg", "2024"},
+                                                          {"tnumdo", "1"},
+                                                          {"tletdo", ""},
+                                                          {"tidedo", ""},
+                                                          {"toktra", "A"},
+                                                          {"tvalan", "V"},
+                                                          {"key_u", "2024000001"}})
       summary = With(summary, field, value);
     Add(t::kInvoiceSummaries, summary);
     Values header = testing::DistinctRecord(t::kDocumentHeaders, 6);
@@ -226,7 +242,8 @@ TEST_F(OrderExportTest, AnOrdersOnlyRunStagesTheOrdersAsAFullRunDoes) {
     EXPECT_EQ(testing::Send(company, clock, view), 0);
     EXPECT_EQ(view.Events("error"), std::vector<std::string>{});
   };
-  const std::vector<std::string_view> orderTables = {t::kOrderHeaders, t::kOrderLines, t::kOrderSizeColour};
+  const std::vector<std::string_view> orderTables = {t::kOrderHeaders, t::kOrderLines,
+                                                     t::kOrderSizeColour};
 
   fill();
   run("N");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/names.h"
+#include "base/names.h"
 #include "schema/layouts.h"
 
 namespace sender::testing {
@@ -18,7 +18,9 @@ Values DistinctRecord(std::string_view table, int seed) {
   std::vector<common::FieldUse> fields;
   for (const auto* list : {&lists.copied, &lists.other}) {
     for (const common::FieldUse& f : *list) {
-      const auto same = [&f](const common::FieldUse& g) { return common::SameName(g.name, f.name); };
+      const auto same = [&f](const common::FieldUse& g) {
+        return base::NameEquals(g.name, f.name);
+      };
       if (std::none_of(fields.begin(), fields.end(), same)) fields.push_back(f);
     }
   }

@@ -16,8 +16,8 @@ namespace {
 
 using common::Alias;
 using testing::Records;
-using testing::Values;
 using testing::ValueOf;
+using testing::Values;
 using testing::With;
 namespace t = common::tables;
 
@@ -31,9 +31,13 @@ struct Invoice {
 
   std::string Year() const { return std::to_string(year); }
   std::string Number() const { return std::to_string(number); }
-  std::string SummaryKey() const { return common::InvoiceSummaryKey(Year(), Number(), letter, identifier); }
+  std::string SummaryKey() const {
+    return common::InvoiceSummaryKey(Year(), Number(), letter, identifier);
+  }
   // The key under which this system's receiver stores the VAT-rate rows.
-  std::string ImportVatKey() const { return common::VatRateKey(Year(), Number(), letter, identifier); }
+  std::string ImportVatKey() const {
+    return common::VatRateKey(Year(), Number(), letter, identifier);
+  }
 };
 
 // The fields the staging records carry as they are in the local ones.
@@ -80,11 +84,13 @@ class SummaryExportTest : public ::testing::Test {
     Add(Alias::kDitta, t::kVatRates, With(v, "key_u", key));
   }
   void AddDueDate(const Invoice& inv, int instalment) {
-    Values v = OfInvoice(testing::DistinctRecord(t::kDueDates, inv.number * 10 + instalment), 'b', inv);
+    Values v =
+        OfInvoice(testing::DistinctRecord(t::kDueDates, inv.number * 10 + instalment), 'b', inv);
     v = With(v, "bnumra", std::to_string(instalment));
     Add(Alias::kDitta, t::kDueDates,
-        With(v, "key_u", common::DueDateKey(inv.Year(), inv.Number(), inv.letter, inv.identifier,
-                                            std::to_string(instalment))));
+        With(v, "key_u",
+             common::DueDateKey(inv.Year(), inv.Number(), inv.letter, inv.identifier,
+                                std::to_string(instalment))));
   }
   void Add(Alias alias, std::string_view table, const Values& v) {
     testing::AddRows(company.session, alias, table, {v});
@@ -99,15 +105,21 @@ class SummaryExportTest : public ::testing::Test {
     return bench.view.Events();
   }
 
-  std::vector<Values> Staged(std::string_view table) { return Records(company.session, Alias::kToAs400, table); }
-  std::vector<Values> Local(std::string_view table) { return Records(company.session, Alias::kDitta, table); }
+  std::vector<Values> Staged(std::string_view table) {
+    return Records(company.session, Alias::kToAs400, table);
+  }
+  std::vector<Values> Local(std::string_view table) {
+    return Records(company.session, Alias::kDitta, table);
+  }
   // The local summaries' flags, by number.
   std::map<std::string, std::string> LocalFlags() {
     std::map<std::string, std::string> flags;
-    for (const Values& v : Local(t::kInvoiceSummaries)) flags[ValueOf(v, "tnumdo")] = ValueOf(v, "toktra");
+    for (const Values& v : Local(t::kInvoiceSummaries))
+      flags[ValueOf(v, "tnumdo")] = ValueOf(v, "toktra");
     return flags;
   }
-  static std::vector<std::string> Column(const std::vector<Values>& records, std::string_view field) {
+  static std::vector<std::string> Column(const std::vector<Values>& records,
+                                         std::string_view field) {
     std::vector<std::string> out;
     for (const Values& v : records) out.push_back(ValueOf(v, field));
     return out;
@@ -119,7 +131,7 @@ class SummaryExportTest : public ::testing::Test {
 
 TEST_F(SummaryExportTest, AQualifyingSummaryGoesWithItsRowsAndIsFlagged) {
   const Invoice inv{2004, 123, "A", ""};
-  const Invoice other{2004, 124, "A", ""};     // not flagged: its rows stay behind
+  const Invoice other{2004, 124, "A", ""};       // not flagged: its rows stay behind
   const Invoice sameNumber{2004, 123, "B", ""};  // another letter: another invoice
   AddSummary(inv, 1);
   AddSummary(other, 2, "X");
@@ -147,7 +159,8 @@ TEST_F(SummaryExportTest, AQualifyingSummaryGoesWithItsRowsAndIsFlagged) {
   const std::vector<Values> vat = Staged(t::kVatRates);
   ASSERT_EQ(vat.size(), 3u);
   for (std::size_t i = 0; i < vat.size(); ++i) {
-    EXPECT_EQ(testing::Differences(localVat[i], vat[i], kVatRateAsIs), std::vector<std::string>{}) << i;
+    EXPECT_EQ(testing::Differences(localVat[i], vat[i], kVatRateAsIs), std::vector<std::string>{})
+        << i;
     EXPECT_EQ(ValueOf(vat[i], "key_u"), "");
   }
   EXPECT_EQ(Column(vat, "iaareg"), (std::vector<std::string>{"2004", "2004", "2004"}));
@@ -187,7 +200,10 @@ TEST_F(SummaryExportTest, OnlySummariesFlaggedAWithAQualifyingFirstHeaderGo) {
       {.what = "fdetra -2", .fdetra = "-2", .goes = true},
       {.what = "fcatra empty", .fcatra = "", .goes = false},
       {.what = "ffitra empty", .ffitra = "", .goes = false},
-      {.what = "header's own flag and fvalan do not matter", .foktra = "X", .fvalan = "A", .goes = true},
+      {.what = "header's own flag and fvalan do not matter",
+       .foktra = "X",
+       .fvalan = "A",
+       .goes = true},
       {.what = "first header fails, second qualifies", .headers = 2, .fdetra = "0", .goes = false},
       {.what = "first header qualifies, second fails", .headers = 2, .fcatra2 = "", .goes = true},
   };
@@ -283,8 +299,7 @@ TEST_F(SummaryExportTest, VatRateRowsStoredWithTheImportsFillAreSent) {
       {2004, 21, "", "12"},  // empty letter
       {2004, 22, "A", "1"},  // one-character identifier
       {2004, 23, "A", ""},   // both keys the same once trailing blanks go
-      {2004, 24, "", ""},
-      {2004, 25, "B", "12"},
+      {2004, 24, "", ""},   {2004, 25, "B", "12"},
   };
   int seed = 0;
   for (const Invoice& inv : invoices) {
@@ -304,11 +319,12 @@ TEST_F(SummaryExportTest, VatRateRowsStoredWithTheImportsFillAreSent) {
   Export();
 
   std::vector<std::string> rows;
-  for (const Values& v : Staged(t::kVatRates)) rows.push_back(ValueOf(v, "inumdo") + "/" + ValueOf(v, "inumri"));
-  EXPECT_EQ(rows, (std::vector<std::string>{"20/1", "20/2", "20/3", "21/1", "21/2", "21/3",
-                                            "22/1", "22/2", "22/3", "23/1", "23/2", "23/3",
-                                            "24/1", "24/2", "24/3", "25/1", "25/2", "25/3",
-                                            "30/2", "30/1", "30/3"}));
+  for (const Values& v : Staged(t::kVatRates))
+    rows.push_back(ValueOf(v, "inumdo") + "/" + ValueOf(v, "inumri"));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"20/1", "20/2", "20/3", "21/1", "21/2", "21/3", "22/1",
+                                      "22/2", "22/3", "23/1", "23/2", "23/3", "24/1", "24/2",
+                                      "24/3", "25/1", "25/2", "25/3", "30/2", "30/1", "30/3"}));
 }
 
 // A year whose text has no third and fourth digit cannot become a two-digit year: the
@@ -324,9 +340,10 @@ TEST_F(SummaryExportTest, AYearTooShortForTwoDigitsStopsTheRunNamingTheSummary) 
     Export();
     FAIL() << "a year of two digits was sent";
   } catch (const common::ConversionError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "summary export: invoice summary taareg 12, tnumdo 41, tletdo \"A\", tidedo \"\" "
-              "cannot be sent: its year 12 has no third and fourth digit to give the two-digit year");
+    EXPECT_EQ(
+        std::string(e.what()),
+        "summary export: invoice summary taareg 12, tnumdo 41, tletdo \"A\", tidedo \"\" "
+        "cannot be sent: its year 12 has no third and fourth digit to give the two-digit year");
   }
   EXPECT_EQ(Column(Staged(t::kInvoiceSummaries), "tnumdo"), std::vector<std::string>{"40"});
   EXPECT_EQ(LocalFlags(), (std::map<std::string, std::string>{{"40", "X"}, {"41", "A"}}));
@@ -338,12 +355,13 @@ TEST_F(SummaryExportTest, AnEmptySelectionShowsTheCountAndLeavesTheBar) {
 }
 
 TEST_F(SummaryExportTest, TheStatusCountsTheSelectedSummariesWhateverTheyHold) {
-  AddSummary(Invoice{2004, 70, "A", ""}, 1);           // no header
+  AddSummary(Invoice{2004, 70, "A", ""}, 1);            // no header
   AddSummary(Invoice{2004, 71, "A", ""}, 2, "A", "A");  // skipped
   const std::string p(kPrefix);
-  EXPECT_EQ(Export(), (std::vector<std::string>{"status " + p + "2", "progress 0 0", "status " + p + "0/2",
-                                                "progress 0 0", "status " + p + "1/2", "progress 0 50",
-                                                "progress 0 100"}));
+  EXPECT_EQ(Export(),
+            (std::vector<std::string>{"status " + p + "2", "progress 0 0", "status " + p + "0/2",
+                                      "progress 0 0", "status " + p + "1/2", "progress 0 50",
+                                      "progress 0 100"}));
 }
 
 }  // namespace

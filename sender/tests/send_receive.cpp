@@ -33,14 +33,16 @@ void Move(SenderCompany& from, SenderCompany& to, std::string_view table) {
   const std::string files[] = {schema::TableFileName(table), schema::IndexFileName(table)};
   for (const std::string& file : files) std::filesystem::remove(target / file);
   for (const std::string& file : files)
-    if (std::filesystem::exists(source / file)) std::filesystem::copy_file(source / file, target / file);
+    if (std::filesystem::exists(source / file))
+      std::filesystem::copy_file(source / file, target / file);
 }
 
 void Receive(SenderCompany& to, platform::testing::FakeClock& clock, ui::testing::FakeView& view) {
   const receiver::OperationTable standard = receiver::StandardOperations();
   receiver::OperationTable operations;
   for (int k = 1; k <= receiver::kOperationCount; ++k)
-    operations.Register(k, standard.Has(k) ? standard.Get(k) : [](receiver::RunContext&) {});
+    operations.Register(
+        k, standard.Has(k) ? standard.Get(k) : [](receiver::RunContext&) {});
   if (standard.HasTableExchangeImport())
     operations.RegisterTableExchangeImport(standard.TableExchangeImport());
   platform::testing::FakeEnv env(platform::ProductPaths(to.ProductRoot().string()),

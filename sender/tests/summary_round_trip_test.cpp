@@ -18,8 +18,8 @@ namespace {
 
 using common::Alias;
 using testing::Records;
-using testing::Values;
 using testing::ValueOf;
+using testing::Values;
 using testing::With;
 namespace t = common::tables;
 
@@ -30,12 +30,13 @@ struct Invoice {
   bool importKey;  // its VAT-rate rows stored under the receiver's blank-filled key
 };
 const std::vector<Invoice> kInvoices = {
-    {2004, 123, "A", "", false}, {2004, 124, "", "1", true}, {1999, 7, "B", "12", true},
+    {2004, 123, "A", "", false}, {2004, 124, "", "1", true},  {1999, 7, "B", "12", true},
     {2024, 9, "", "", true},     {2024, 10, "C", "3", false},
 };
 
 Values OfInvoice(Values v, char family, const Invoice& inv) {
-  return testing::WithDocument(std::move(v), family, inv.year, inv.number, inv.letter, inv.identifier);
+  return testing::WithDocument(std::move(v), family, inv.year, inv.number, inv.letter,
+                               inv.identifier);
 }
 
 // Every invoice with its summary, its document header, three VAT-rate rows and two
@@ -48,12 +49,13 @@ void FillSendingCompany(xbase::Session& s) {
     summary = With(summary, "toktra", "A");
     summary = With(summary, "tvalan", "V");
     testing::AddRows(s, Alias::kDitta, t::kInvoiceSummaries,
-                     {With(summary, "key_u", common::InvoiceSummaryKey(year, number, inv.letter, inv.identifier))});
+                     {With(summary, "key_u",
+                           common::InvoiceSummaryKey(year, number, inv.letter, inv.identifier))});
     Values header = OfInvoice(testing::DistinctRecord(t::kDocumentHeaders, ++seed), 'f', inv);
     testing::AddRows(s, Alias::kDitta, t::kDocumentHeaders, {With(header, "fdetra", "2")});
-    const std::string vatKey = inv.importKey
-                                   ? common::VatRateKey(year, number, inv.letter, inv.identifier)
-                                   : common::InvoiceSummaryKey(year, number, inv.letter, inv.identifier);
+    const std::string vatKey =
+        inv.importKey ? common::VatRateKey(year, number, inv.letter, inv.identifier)
+                      : common::InvoiceSummaryKey(year, number, inv.letter, inv.identifier);
     for (int row = 1; row <= 3; ++row) {
       Values vat = OfInvoice(testing::DistinctRecord(t::kVatRates, ++seed), 'i', inv);
       vat = With(vat, "inumri", std::to_string(row));
@@ -63,8 +65,9 @@ void FillSendingCompany(xbase::Session& s) {
       Values due = OfInvoice(testing::DistinctRecord(t::kDueDates, ++seed), 'b', inv);
       due = With(due, "bnumra", std::to_string(instalment));
       testing::AddRows(s, Alias::kDitta, t::kDueDates,
-                       {With(due, "key_u", common::DueDateKey(year, number, inv.letter, inv.identifier,
-                                                              std::to_string(instalment)))});
+                       {With(due, "key_u",
+                             common::DueDateKey(year, number, inv.letter, inv.identifier,
+                                                std::to_string(instalment)))});
     }
   }
   for (int order = 1; order <= 2; ++order) {
@@ -72,7 +75,8 @@ void FillSendingCompany(xbase::Session& s) {
         {"tipdo", order == 1 ? "C" : "F"}, {"aareg", "2024"}, {"numre", std::to_string(order)}};
     Values header = testing::DistinctRecord(t::kOrderHeaders, ++seed);
     for (const auto& [field, value] : key) header = With(header, testing::Named('o', field), value);
-    testing::AddRows(s, Alias::kDitta, t::kOrderHeaders, {With(header, "oktra", order == 1 ? "A" : "R")});
+    testing::AddRows(s, Alias::kDitta, t::kOrderHeaders,
+                     {With(header, "oktra", order == 1 ? "A" : "R")});
     for (int row = 1; row <= 2; ++row) {
       Values line = testing::DistinctRecord(t::kOrderLines, ++seed);
       Values sizes = testing::DistinctRecord(t::kOrderSizeColour, ++seed);
@@ -80,8 +84,10 @@ void FillSendingCompany(xbase::Session& s) {
         line = With(line, testing::Named('r', field), value);
         sizes = With(sizes, testing::Named('m', field), value);
       }
-      testing::AddRows(s, Alias::kDitta, t::kOrderLines, {With(line, "rnumri", std::to_string(row))});
-      testing::AddRows(s, Alias::kDitta, t::kOrderSizeColour, {With(sizes, "mnumri", std::to_string(row))});
+      testing::AddRows(s, Alias::kDitta, t::kOrderLines,
+                       {With(line, "rnumri", std::to_string(row))});
+      testing::AddRows(s, Alias::kDitta, t::kOrderSizeColour,
+                       {With(sizes, "mnumri", std::to_string(row))});
     }
   }
 }
@@ -138,7 +144,8 @@ TEST(SummaryRoundTrip, EverySummaryRowArrivesOnceWithItsValuesAndGoesOnFromTheSe
   testing::SenderCompany sending{dir.path() / "sending"};
   testing::SenderCompany receiving{dir.path() / "receiving"};
   FillSendingCompany(sending.session);
-  const std::vector<Values> summaries = Records(sending.session, Alias::kDitta, t::kInvoiceSummaries);
+  const std::vector<Values> summaries =
+      Records(sending.session, Alias::kDitta, t::kInvoiceSummaries);
   const std::vector<Values> vatRates = Records(sending.session, Alias::kDitta, t::kVatRates);
   const std::vector<Values> dueDates = Records(sending.session, Alias::kDitta, t::kDueDates);
 
@@ -170,31 +177,38 @@ TEST(SummaryRoundTrip, EverySummaryRowArrivesOnceWithItsValuesAndGoesOnFromTheSe
   const std::vector<std::string> invoiceKey = {"taareg", "tnumdo", "tletdo", "tidedo"};
   const std::vector<std::string> vatKey = {"iaareg", "inumdo", "iletdo", "iidedo", "inumri"};
   const std::vector<std::string> dueKey = {"baareg", "bnumdo", "bletdo", "bidedo", "bnumra"};
-  const std::vector<Values> received = Records(receiving.session, Alias::kDitta, t::kInvoiceSummaries);
-  ExpectArrivedOnce(summaries, received, invoiceKey,
-                    WithField(common::FieldsOf(t::kInvoiceSummaries).copied, {"taareg", common::Kind::kCurrency}),
-                    t::kInvoiceSummaries);
-  ExpectArrivedOnce(vatRates, Records(receiving.session, Alias::kDitta, t::kVatRates), vatKey,
-                    WithField(common::FieldsOf(t::kVatRates).copied, {"iaareg", common::Kind::kCurrency}),
-                    t::kVatRates);
-  ExpectArrivedOnce(dueDates, Records(receiving.session, Alias::kDitta, t::kDueDates), dueKey,
-                    WithField(common::FieldsOf(t::kDueDates).copied, {"baareg", common::Kind::kCurrency}),
-                    t::kDueDates);
+  const std::vector<Values> received =
+      Records(receiving.session, Alias::kDitta, t::kInvoiceSummaries);
+  ExpectArrivedOnce(
+      summaries, received, invoiceKey,
+      WithField(common::FieldsOf(t::kInvoiceSummaries).copied, {"taareg", common::Kind::kCurrency}),
+      t::kInvoiceSummaries);
+  ExpectArrivedOnce(
+      vatRates, Records(receiving.session, Alias::kDitta, t::kVatRates), vatKey,
+      WithField(common::FieldsOf(t::kVatRates).copied, {"iaareg", common::Kind::kCurrency}),
+      t::kVatRates);
+  ExpectArrivedOnce(
+      dueDates, Records(receiving.session, Alias::kDitta, t::kDueDates), dueKey,
+      WithField(common::FieldsOf(t::kDueDates).copied, {"baareg", common::Kind::kCurrency}),
+      t::kDueDates);
   for (const Values& v : received) EXPECT_EQ(ValueOf(v, "toktra"), "A");  // to send on
 
   // The second company sends them on, once their document headers are there.
   for (const Invoice& inv : kInvoices)
-    testing::AddRows(receiving.session, Alias::kDitta, t::kDocumentHeaders,
-                     {With(OfInvoice(testing::DistinctRecord(t::kDocumentHeaders, inv.number), 'f', inv),
-                           "fdetra", "1")});
+    testing::AddRows(
+        receiving.session, Alias::kDitta, t::kDocumentHeaders,
+        {With(OfInvoice(testing::DistinctRecord(t::kDocumentHeaders, inv.number), 'f', inv),
+              "fdetra", "1")});
   ui::testing::FakeView sendOnView(clock);
   EXPECT_EQ(testing::Send(receiving, clock, sendOnView), 0);
   ASSERT_EQ(sendOnView.Events("error"), std::vector<std::string>{});
-  ExpectArrivedOnce(Records(sending.session, Alias::kToAs400, t::kVatRates),
-                    Records(receiving.session, Alias::kToAs400, t::kVatRates), vatKey,
-                    WithField(common::FieldsOf(t::kVatRates).copied, {"iaareg", common::Kind::kCurrency}),
-                    t::kVatRates);
-  EXPECT_EQ(Records(receiving.session, Alias::kToAs400, t::kInvoiceSummaries).size(), kInvoices.size());
+  ExpectArrivedOnce(
+      Records(sending.session, Alias::kToAs400, t::kVatRates),
+      Records(receiving.session, Alias::kToAs400, t::kVatRates), vatKey,
+      WithField(common::FieldsOf(t::kVatRates).copied, {"iaareg", common::Kind::kCurrency}),
+      t::kVatRates);
+  EXPECT_EQ(Records(receiving.session, Alias::kToAs400, t::kInvoiceSummaries).size(),
+            kInvoices.size());
   EXPECT_EQ(Records(receiving.session, Alias::kToAs400, t::kDueDates).size(), 2 * kInvoices.size());
 }
 
