@@ -5,24 +5,26 @@
 
 namespace common {
 
-FieldCopier::FieldCopier(xbase::Table& from, xbase::Table& to, std::span<const FieldUse> same,
-                         std::span<const CrossedField> crossed)
-    : FieldCopier(
-          [&from](std::string_view name) -> xbase::Field& { return from.FieldByName(name); }, to,
-          same, crossed) {}
-
-FieldCopier::FieldCopier(xbase::Query& from, xbase::Table& to, std::span<const FieldUse> same,
-                         std::span<const CrossedField> crossed)
-    : FieldCopier(
-          [&from](std::string_view name) -> xbase::Field& { return from.FieldByName(name); }, to,
-          same, crossed) {}
-
-FieldCopier::FieldCopier(const FieldSource& from, xbase::Table& to, std::span<const FieldUse> same,
+FieldCopier::FieldCopier(xbase::Table& from, xbase::Table& to,
+                         std::span<const FieldUse> same,
                          std::span<const CrossedField> crossed) {
+  Resolve(from, to, same, crossed);
+}
+
+FieldCopier::FieldCopier(xbase::Query& from, xbase::Table& to,
+                         std::span<const FieldUse> same,
+                         std::span<const CrossedField> crossed) {
+  Resolve(from, to, same, crossed);
+}
+
+template <typename Source>
+void FieldCopier::Resolve(Source& from, xbase::Table& to, std::span<const FieldUse> same,
+                          std::span<const CrossedField> crossed) {
   pairs_.reserve(same.size() + crossed.size());
-  for (const FieldUse& f : same) pairs_.push_back({&from(f.name), &to.FieldByName(f.name), f.kind});
+  for (const FieldUse& f : same)
+    pairs_.push_back({&from.FieldByName(f.name), &to.FieldByName(f.name), f.kind});
   for (const CrossedField& f : crossed)
-    pairs_.push_back({&from(f.from), &to.FieldByName(f.to), f.kind});
+    pairs_.push_back({&from.FieldByName(f.from), &to.FieldByName(f.to), f.kind});
 }
 
 void FieldCopier::Copy() const {

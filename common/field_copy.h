@@ -3,12 +3,9 @@
 // table is changing, each read and written with its own accessor kind (a numeric field
 // copied as fixed-point keeps four decimals, whatever both layouts hold). The names are
 // resolved when the copier is built, so a run over many records looks each field up once.
-// Both tables must stay open while the copier is used (a table closed and opened again
-// has new fields, and needs a new copier).
-#include <functional>
+// Both tables must stay open while the copier is used.
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/table_fields.h"
@@ -28,8 +25,7 @@ class FieldCopier {
   // when either table lacks one.
   FieldCopier(xbase::Table& from, xbase::Table& to, std::span<const FieldUse> same,
               std::span<const CrossedField> crossed = {});
-  // The same from the current row of an open query (the exports read their selection
-  // rows this way); the query must stay open on the same table while the copier is used.
+  // The same from the current row of an open query (an export's selection row).
   FieldCopier(xbase::Query& from, xbase::Table& to, std::span<const FieldUse> same,
               std::span<const CrossedField> crossed = {});
 
@@ -38,9 +34,9 @@ class FieldCopier {
   std::size_t size() const { return pairs_.size(); }
 
  private:
-  using FieldSource = std::function<xbase::Field&(std::string_view name)>;
-  FieldCopier(const FieldSource& from, xbase::Table& to, std::span<const FieldUse> same,
-              std::span<const CrossedField> crossed);
+  template <typename Source>
+  void Resolve(Source& from, xbase::Table& to, std::span<const FieldUse> same,
+               std::span<const CrossedField> crossed);
 
   struct Pair {
     xbase::Field* from;

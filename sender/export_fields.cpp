@@ -8,37 +8,49 @@
 namespace sender {
 namespace {
 
-auto Named(std::string_view name) {
-  return [name](const common::FieldUse& f) { return base::NameEquals(f.name, name); };
+bool Named(const std::vector<std::string>& names, std::string_view name) {
+  return std::any_of(names.begin(), names.end(),
+                     [name](const std::string& n) { return base::NameEquals(n, name); });
 }
 
-[[noreturn]] void Fail(std::string_view table, const std::string& what) {
-  throw base::Error("export field list of " + std::string(table) + ": " + what);
+const common::FieldUse* Retyped(const ExportDifferences& d, std::string_view name) {
+  for (const common::FieldUse& f : d.retyped)
+    if (base::NameEquals(f.name, name)) return &f;
+  return nullptr;
+}
+
+void RequireInLists(const common::TableFields& lists, std::string_view name,
+                    const char* difference) {
+  auto same = [name](const auto& f) { return base::NameEquals(f.name, name); };
+  auto crossed = [name](const common::CrossedField& f) { return base::NameEquals(f.to, name); };
+  if (std::any_of(lists.copied.begin(), lists.copied.end(), same) ||
+      std::any_of(lists.crossed.begin(), lists.crossed.end(), crossed))
+    return;
+  throw base::Error("export of " + lists.table + ": the " + difference + " field '" +
+                     std::string(name) + "' is not in the import's lists");
 }
 
 }  // namespace
 
-std::vector<common::FieldUse> ExportFields(std::string_view table,
-                                           const ExportExceptions& exceptions) {
-  std::vector<common::FieldUse> fields = common::FieldsOf(table).copied;
-  for (const std::string& name : exceptions.writtenOtherwise) {
-    const auto it = std::find_if(fields.begin(), fields.end(), Named(name));
-    if (it == fields.end()) Fail(table, "the import does not copy " + name);
-    fields.erase(it);
+std::vector<common::CrossedField> ExportFields(std::string_view table,
+                                               const ExportDifferences& differences) {
+  const common::TableFields& lists = common::FieldsOf(table);
+  for (const std::string& name : differences.leftOut) RequireInLists(lists, name, "left-out");
+  for (const common::FieldUse& f : differences.retyped) RequireInLists(lists, f.name, "retyped");
+
+  std::vector<common::CrossedField> writes;
+  for (const common::FieldUse& f : lists.copied) {
+    if (Named(differences.leftOut, f.name)) continue;
+    const common::FieldUse* other = Retyped(differences, f.name);
+    writes.push_back({f.name, f.name, other ? other->kind : f.kind});
   }
-  for (const AddedField& a : exceptions.added) {
-    if (std::any_of(fields.begin(), fields.end(), Named(a.field.name)))
-      Fail(table, a.field.name + " is copied already");
-    auto at = fields.end();
-    if (!a.after.empty()) {
-      at = std::find_if(fields.begin(), fields.end(), Named(a.after));
-      if (at == fields.end())
-        Fail(table, "no field " + a.after + " to add " + a.field.name + " after");
-      ++at;
-    }
-    fields.insert(at, a.field);
+  for (const common::CrossedField& f : lists.crossed) {
+    if (Named(differences.leftOut, f.to)) continue;
+    const common::FieldUse* other = Retyped(differences, f.to);
+    writes.push_back({f.to, f.from, other ? other->kind : f.kind});
   }
-  return fields;
+  for (const common::FieldUse& f : differences.added) writes.push_back({f.name, f.name, f.kind});
+  return writes;
 }
 
 }  // namespace sender

@@ -1,11 +1,10 @@
 #pragma once
-// The fields an export copies from a local record into its staging copy. The staging
-// tables have the layouts of the local ones, so an export's list is the list the import
-// copies (common/table_fields) read the other way: each field read from the local record
-// and written into the staging record of the same name, with the same kind. What an
-// export does otherwise is data here: the fields it leaves to its own code (a year it
-// shortens, a value it empties) and the fields it copies in addition (a flag the import
-// writes as a constant, a field only this direction carries).
+// The fields an export writes into a staging record. They are the import's lists of the
+// same table read the other way: every field the import copies goes out from the local
+// field of the same name with the same kind, and every crossed pair of the import goes
+// out again from its partner (the staging `agepre` carries the local `adipre`). What an
+// export does otherwise is given as data: the import fields it leaves out, the fields it
+// copies with another kind, and the fields the import does not write at all.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,22 +13,18 @@
 
 namespace sender {
 
-// A field copied in addition to the import's list, placed after the field `after` of the
-// list (at the end when `after` is empty).
-struct AddedField {
-  common::FieldUse field;
-  std::string after;
+struct ExportDifferences {
+  std::vector<std::string> leftOut = {};       // import fields (copied or crossed) not written
+  std::vector<common::FieldUse> retyped = {};  // import fields copied with another kind
+  std::vector<common::FieldUse> added = {};    // fields the import does not write, written last
 };
 
-struct ExportExceptions {
-  std::vector<std::string> writtenOtherwise = {};  // left out: the export writes them itself
-  std::vector<AddedField> added = {};
-};
-
-// The import's copied list of `table` with `exceptions` applied. Throws base::Error when
-// an exception names a field the list does not have (or adds one it already has), so a
-// misspelt exception cannot pass silently.
-std::vector<common::FieldUse> ExportFields(std::string_view table,
-                                           const ExportExceptions& exceptions = {});
+// The export's writes into the staging record of `table`, in order: the import's copied
+// fields, then its crossed pairs, then the added fields. Each entry reads the local field
+// `from` and writes the staging field `to` with `kind` (the same name for every field but
+// the crossed ones). Throws xbase::Error when a left-out or retyped name is not in the
+// import's lists, so that a misspelt difference cannot pass silently.
+std::vector<common::CrossedField> ExportFields(std::string_view table,
+                                               const ExportDifferences& differences);
 
 }  // namespace sender

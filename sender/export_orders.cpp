@@ -2,16 +2,16 @@
 // sql_ordetc, which it opens for every order line. Every selected order ("A" or "R") goes
 // to the staging MFORTE00, is flagged "X" locally by an UPDATE, and is followed by each
 // of its lines, every line by its size/colour rows.
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/catalogue.h"
-#include "common/field_copy.h"
 #include "sender/export_fields.h"
+#include "sender/export_steps.h"
 #include "sender/exports.h"
 #include "sender/selection_pass.h"
-#include "xbase/sql/condition_filter.h"
+#include "xbase/sql/query.h"
+#include "xbase/table.h"
 
 namespace sender {
 namespace {
@@ -33,25 +33,23 @@ constexpr std::string_view kSizeColourRows =
 
 // The order tables are only exported, so their lists are the export's own, in the order
 // it writes them. A line's `rtipom` "N" goes out empty.
-const std::vector<common::FieldUse>& HeaderFields() {
-  static const std::vector<common::FieldUse> fields = ExportFields(tables::kOrderHeaders);
-  return fields;
+std::vector<common::CrossedField> HeaderWrites() { return ExportFields(tables::kOrderHeaders, {}); }
+std::vector<common::CrossedField> LineWrites() {
+  return ExportFields(tables::kOrderLines, {.leftOut = {"rtipom"}});
 }
-const std::vector<common::FieldUse>& LineFields() {
-  static const std::vector<common::FieldUse> fields =
-      ExportFields(tables::kOrderLines, {.writtenOtherwise = {"rtipom"}});
-  return fields;
-}
-const std::vector<common::FieldUse>& SizeColourFields() {
-  static const std::vector<common::FieldUse> fields = ExportFields(tables::kOrderSizeColour);
-  return fields;
+std::vector<common::CrossedField> SizeColourWrites() {
+  return ExportFields(tables::kOrderSizeColour, {});
 }
 
 class OrderExport {
  public:
   OrderExport(SendContext& run, xbase::Query& selection)
-      : run_(run), d_(run.dati), selection_(selection), flag_(run.form.Query),
-        sizeColour_(run.form.sql_ordetc) {}
+      : run_(run), selection_(selection), flag_(run.form.Query), sizeColour_(run.form.sql_ordetc),
+        headers_(run.dati.mfortepc, HeaderWrites()),
+        lines_(run.dati.mfordepc, LineWrites(), [&lines = run.dati.mforde](xbase::Table& staged) {
+          const std::string kind = lines.FieldByName("rtipom").AsString();
+          staged.FieldByName("rtipom").SetAsString(kind == "N" ? "" : kind);
+        }) {}
 
   void Run() {
     SelectionPass(run_, selection_, kStatus, kStatus, [this] { ExportOrder(); });
@@ -59,21 +57,26 @@ class OrderExport {
 
  private:
   void ExportOrder() {
-    xbase::Table& staging = d_.mfortepc;
-    staging.Open();
-    if (!headerCopier_) headerCopier_.emplace(selection_, staging, HeaderFields());
-    staging.Append();
-    headerCopier_->Copy();
-    staging.Post();
+    xbase::Table& staging = run_.dati.mfortepc;
+    staging.Open();  // when it is not open
+    headers_.Append(selection_);
 
-    const std::string type = staging.FieldByName("otipdo").AsString();
     const xbase::Currency year = selection_.FieldByName("oaareg").AsCurrency();
     const xbase::Currency registration = selection_.FieldByName("onumre").AsCurrency();
-    Flag(type, year, registration);
-    ExportLines(selection_.FieldByName("otipdo").AsString(), year, registration);
+    Flag(staging.FieldByName("otipdo").AsString(), year, registration);
+
+    xbase::Table& stagedLines = run_.dati.mfordepc;
+    stagedLines.Open();
+    CopyDependents(
+        run_.dati.mforde,
+        Condition::Equal("rtipdo", Value::Text(selection_.FieldByName("otipdo").AsString())) &&
+            Condition::Equal("raareg", Value::Number(year)) &&
+            Condition::Equal("rnumre", Value::Number(registration)),
+        lines_, [this, &stagedLines] { OpenSizeColourRows(stagedLines); });
   }
 
-  // An order whose key matches no local row is exported without being flagged.
+  // Every local order of the type, year and number becomes "X"; an order whose key
+  // matches no local row is exported without being flagged.
   void Flag(const std::string& type, xbase::Currency year, xbase::Currency registration) {
     if (flag_.SQL() != kFlagOrder) flag_.SetSQL(kFlagOrder);
     flag_.ParamByName("otipdo").SetAsString(type);
@@ -82,29 +85,8 @@ class OrderExport {
     flag_.ExecSQL();
   }
 
-  void ExportLines(const std::string& type, xbase::Currency year, xbase::Currency registration) {
-    xbase::Table& lines = d_.mforde;
-    xbase::Table& staging = d_.mfordepc;
-    lines.SetFiltered(false);
-    xbase::SetFilter(lines, Condition::Equal("rtipdo", Value::Text(type)) &&
-                                Condition::Equal("raareg", Value::Number(year)) &&
-                                Condition::Equal("rnumre", Value::Number(registration)));
-    lines.SetFiltered(true);
-    lines.Open();
-    staging.Open();
-    if (!lineCopier_) lineCopier_.emplace(lines, staging, LineFields());
-    xbase::Field& kind = lines.FieldByName("rtipom");
-    for (lines.First(); !lines.Eof(); lines.Next()) {
-      staging.Append();
-      lineCopier_->Copy();
-      const std::string rtipom = kind.AsString();
-      staging.FieldByName("rtipom").SetAsString(rtipom == "N" ? "" : rtipom);
-      staging.Post();
-      OpenSizeColourRows(staging);
-    }
-  }
-
-  // Opening sql_ordetc runs sql_ordetcAfterOpen, which stages the rows and closes it.
+  // The size/colour rows of the line just staged: opening sql_ordetc runs
+  // sql_ordetcAfterOpen, which stages them and closes the query.
   void OpenSizeColourRows(xbase::Table& stagedLine) {
     if (sizeColour_.SQL() != kSizeColourRows) sizeColour_.SetSQL(kSizeColourRows);
     sizeColour_.Close();
@@ -116,12 +98,10 @@ class OrderExport {
   }
 
   SendContext& run_;
-  Tdati& d_;
   xbase::Query& selection_;
   xbase::Query& flag_;
   xbase::Query& sizeColour_;
-  // Built with the first record they copy, while their tables stay open.
-  std::optional<common::FieldCopier> headerCopier_, lineCopier_;
+  StagingCopy headers_, lines_;
 };
 
 void sql_ordiniAfterOpen(SendContext& run, xbase::Query& sql_ordini) {
@@ -132,14 +112,9 @@ void sql_ordiniAfterOpen(SendContext& run, xbase::Query& sql_ordini) {
 // The rows of one order line's size/colour query, into the staging MFORTC00.
 void sql_ordetcAfterOpen(SendContext& run, xbase::Query& sql_ordetc) {
   if (!sql_ordetc.Eof()) {
-    xbase::Table& staging = run.dati.mfortcpc;
-    staging.Open();
-    const common::FieldCopier copy(sql_ordetc, staging, SizeColourFields());
-    for (; !sql_ordetc.Eof(); sql_ordetc.Next()) {
-      staging.Append();
-      copy.Copy();
-      staging.Post();
-    }
+    run.dati.mfortcpc.Open();  // when it is not open
+    StagingCopy rows(run.dati.mfortcpc, SizeColourWrites());
+    for (; !sql_ordetc.Eof(); sql_ordetc.Next()) rows.Append(sql_ordetc);
   }
   sql_ordetc.Close();
 }

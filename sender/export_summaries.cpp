@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "base/names.h"
 #include "base/text.h"
 #include "common/catalogue.h"
 #include "common/conversion_error.h"
-#include "common/field_copy.h"
 #include "common/keys.h"
 #include "sender/export_fields.h"
+#include "sender/export_steps.h"
 #include "sender/exports.h"
 #include "sender/selection_pass.h"
 #include "sender/summary_year.h"
-#include "xbase/sql/condition_filter.h"
+#include "xbase/sql/query.h"
+#include "xbase/table.h"
 
 namespace sender {
 namespace {
@@ -37,22 +37,16 @@ constexpr std::string_view kHeaderCheck =
 
 // The summary's `toktra` goes as it is ("A"), and so does `tcontr`, which the import
 // writes as "X"; `taareg` is written as the two-digit year.
-const std::vector<common::FieldUse>& SummaryFields() {
-  static const std::vector<common::FieldUse> fields =
-      ExportFields(tables::kInvoiceSummaries, {.added = {{{"tcontr", Kind::kText}, ""}}});
-  return fields;
+std::vector<common::CrossedField> SummaryWrites() {
+  return ExportFields(tables::kInvoiceSummaries, {.added = {{"tcontr", Kind::kText}}});
 }
 // The VAT-rate rows keep their four-digit `iaareg`.
-const std::vector<common::FieldUse>& VatRateFields() {
-  static const std::vector<common::FieldUse> fields =
-      ExportFields(tables::kVatRates, {.added = {{{"iaareg", Kind::kCurrency}, ""}}});
-  return fields;
+std::vector<common::CrossedField> VatRateWrites() {
+  return ExportFields(tables::kVatRates, {.added = {{"iaareg", Kind::kCurrency}}});
 }
 // The due-date rows carry `bnoris` as well; `baareg` is written as the two-digit year.
-const std::vector<common::FieldUse>& DueDateFields() {
-  static const std::vector<common::FieldUse> fields =
-      ExportFields(tables::kDueDates, {.added = {{{"bnoris", Kind::kText}, "bfla10"}}});
-  return fields;
+std::vector<common::CrossedField> DueDateWrites() {
+  return ExportFields(tables::kDueDates, {.added = {{"bnoris", Kind::kText}}});
 }
 
 // A fixed-point amount taken to the nearest whole number, halves to the even one.
@@ -94,21 +88,41 @@ std::int32_t TwoDigitYearOf(std::string_view yearText, const std::string& summar
 class SummaryExport {
  public:
   SummaryExport(SendContext& run, xbase::Query& selection)
-      : run_(run), d_(run.dati), selection_(selection), controlla_(run.form.controlla) {}
+      : run_(run), selection_(selection), controlla_(run.form.controlla),
+        summaries_(run.dati.mfrifapc, SummaryWrites(), WriteYear("taareg")),
+        flag_(run.dati.mfrifa, "key_u", "toktra"), vatRates_(run.dati.mfrialpc, VatRateWrites()),
+        dueDates_(run.dati.mfriscpc, DueDateWrites(), WriteYear("baareg")) {}
 
   void Run() {
     SelectionPass(run_, selection_, kStatus, kStatus, [this] { ExportRow(); });
   }
 
  private:
+  // The two-digit year of the summary being exported, into the staging field `field`.
+  // A due-date row's `baareg` equals its summary's `taareg` (its filter says so), so
+  // its two-digit form is the summary's.
+  StagingCopy::Finish WriteYear(std::string field) {
+    return [this, field = std::move(field)](xbase::Table& staging) {
+      staging.FieldByName(field).SetAsInteger(twoDigitYear_);
+    };
+  }
+
   void ExportRow() {
     if (selection_.FieldByName("tvalan").AsString() == "A") return;
-    Summary s = ReadSummary();
+    const Summary s = ReadSummary();
     if (!HeaderQualifies(s)) return;
-    const std::int32_t twoDigitYear = StageSummary(s);
-    Flag(s);
+    // Converted first, so that a year that cannot be converted stages nothing.
+    twoDigitYear_ = TwoDigitYearOf(s.yearText, s.Describe());
+    summaries_.Append(selection_);
+    // A summary whose key is not found is still exported, but stays "A" for the next run.
+    flag_.Set(s.Key());
     StageVatRates(s);
-    StageDueDates(s, twoDigitYear);
+    CopyDependents(run_.dati.mfrisc,
+                   Condition::Equal("baareg", Value::Number(s.year)) &&
+                       Condition::Equal("bnumdo", Value::Number(s.number)) &&
+                       Condition::Equal("bletdo", Value::Text(s.letter)) &&
+                       Condition::Equal("bidedo", Value::Text(s.identifier)),
+                   dueDates_);
   }
 
   Summary ReadSummary() {
@@ -142,38 +156,13 @@ class SummaryExport {
     return qualifies;
   }
 
-  // Returns the two-digit year written.
-  std::int32_t StageSummary(const Summary& s) {
-    // The year is converted first, so that a year that cannot be converted leaves no
-    // half-filled staging record behind.
-    const std::int32_t year = TwoDigitYearOf(s.yearText, s.Describe());
-    xbase::Table& staging = d_.mfrifapc;
-    staging.Open();
-    if (!summaryCopier_) summaryCopier_.emplace(selection_, staging, SummaryFields());
-    staging.Append();
-    summaryCopier_->Copy();
-    staging.FieldByName("taareg").SetAsInteger(year);
-    staging.Post();
-    return year;
-  }
-
-  // A summary whose key is not found is still exported, but stays "A" for the next run.
-  void Flag(const Summary& s) {
-    xbase::Table& local = d_.mfrifa;
-    local.Open();
-    if (!base::NameEquals(local.IndexName(), "key_u")) local.SetIndexName("key_u");
-    if (!local.FindKey(s.Key())) return;
-    local.Edit();
-    local.FieldByName("toktra").SetAsString(common::kFlagTransferred);
-    local.Post();
-  }
-
   // The VAT-rate rows stored under the summary key. The import stores them with the
   // letter blank-filled to one character and the identifier to two, so rows that this
   // system's receiver stored under a letter left empty or a one-character identifier
   // carry a key of their own: those are looked up under it as well, or they would never
   // be sent. Each key is read through its own equality filter, the keys in the order of
-  // the index key_U, so rows come as one filter on both keys would give them.
+  // the index key_U, so rows come as one filter on both keys would give them (those of
+  // one key in natural order, as the index keeps equal keys).
   void StageVatRates(const Summary& s) {
     std::vector<std::string> keys = {s.Key()};
     const std::string importKey =
@@ -186,52 +175,19 @@ class SummaryExport {
         return a + std::string(width - a.size(), ' ') < b + std::string(width - b.size(), ' ');
       });
     }
-    xbase::Table& local = d_.mfrial;
-    xbase::Table& staging = d_.mfrialpc;
-    staging.Open();
-    for (const std::string& key : keys) {
-      local.Close();
-      xbase::SetFilter(local, Condition::Equal("key_u", Value::Text(key)));
-      local.SetFiltered(true);
-      local.SetIndexName("key_U");
-      local.Open();
-      const common::FieldCopier copy(local, staging, VatRateFields());
-      for (local.First(); !local.Eof(); local.Next()) {
-        staging.Append();
-        copy.Copy();
-        staging.Post();
-      }
-    }
-  }
-
-  // The rows' `baareg` equals the summary's `taareg` (the filter), so its two-digit form
-  // is the summary's.
-  void StageDueDates(const Summary& s, std::int32_t twoDigitYear) {
-    xbase::Table& local = d_.mfrisc;
-    xbase::Table& staging = d_.mfriscpc;
-    xbase::SetFilter(local, Condition::Equal("baareg", Value::Number(s.year)) &&
-                                Condition::Equal("bnumdo", Value::Number(s.number)) &&
-                                Condition::Equal("bletdo", Value::Text(s.letter)) &&
-                                Condition::Equal("bidedo", Value::Text(s.identifier)));
-    local.SetFiltered(true);
-    local.Open();
-    staging.Open();
-    if (!dueDateCopier_) dueDateCopier_.emplace(local, staging, DueDateFields());
-    xbase::Field& year = staging.FieldByName("baareg");
-    for (local.First(); !local.Eof(); local.Next()) {
-      staging.Append();
-      dueDateCopier_->Copy();
-      year.SetAsInteger(twoDigitYear);
-      staging.Post();
-    }
+    xbase::Table& local = run_.dati.mfrial;
+    if (!local.Active()) local.SetIndexName("key_U");
+    for (const std::string& key : keys)
+      CopyDependents(local, Condition::Equal("key_u", Value::Text(key)), vatRates_);
   }
 
   SendContext& run_;
-  Tdati& d_;
   xbase::Query& selection_;
   xbase::Query& controlla_;
-  // Built with the first record they copy, while their tables stay open.
-  std::optional<common::FieldCopier> summaryCopier_, dueDateCopier_;
+  StagingCopy summaries_;
+  TransferFlag flag_;
+  StagingCopy vatRates_, dueDates_;
+  std::int32_t twoDigitYear_ = 0;
 };
 
 void sql_rifaAfterOpen(SendContext& run, xbase::Query& sql_rifa) {

@@ -1,62 +1,38 @@
-// An export's field list: the import's list of the table with the export's exceptions.
+// The export's differences from the import's lists must name fields of those lists: a
+// misspelt name would otherwise send a field the export means to leave out, or with the
+// wrong kind, without a word.
 #include "sender/export_fields.h"
 
 #include <gtest/gtest.h>
 
-#include "base/error.h"
+#include "xbase/error.h"
 
 namespace sender {
 namespace {
 
-using common::FieldUse;
-using common::Kind;
-
-std::vector<std::string> Names(const std::vector<FieldUse>& list) {
-  std::vector<std::string> names;
-  for (const FieldUse& f : list) names.push_back(f.name);
-  return names;
-}
-
-TEST(ExportFields, TheImportsListWithFieldsLeftOutAndAdded) {
-  const std::vector<FieldUse>& imported = common::FieldsOf("MFRISC00").copied;
-  const std::vector<FieldUse> list = ExportFields(
-      "mfrisc00",
-      {.writtenOtherwise = {"BNUMDO"},
-       .added = {{{"bnoris", Kind::kText}, "bfla10"}, {{"baareg", Kind::kInteger}, ""}}});
-  std::vector<std::string> expected;
-  for (const FieldUse& f : imported) {
-    if (f.name == "bnumdo") continue;
-    expected.push_back(f.name);
-    if (f.name == "bfla10") expected.push_back("bnoris");
-  }
-  expected.push_back("baareg");
-  EXPECT_EQ(Names(list), expected);
-  // Every field keeps the kind of the import's list; the added ones have their own.
-  for (const FieldUse& f : list) {
-    if (f.name == "bnoris") {
-      EXPECT_EQ(f.kind, Kind::kText);
-    } else if (f.name == "baareg") {
-      EXPECT_EQ(f.kind, Kind::kInteger);
-    } else {
-      for (const FieldUse& g : imported) {
-        if (g.name == f.name) {
-          EXPECT_EQ(f.kind, g.kind) << f.name;
-        }
-      }
-    }
-  }
-  EXPECT_EQ(Names(ExportFields("MFORTC00")), Names(common::FieldsOf("MFORTC00").copied));
-}
-
-TEST(ExportFields, AnExceptionNamingNoFieldOfTheListIsAnError) {
-  const ExportExceptions wrong[] = {
-      {.writtenOtherwise = {"rtipon"}},
-      {.added = {{{"bnoris", Kind::kText}, "bfla11"}}},
-      {.added = {{{"bfla01", Kind::kText}, ""}}},  // copied already
+TEST(ExportFields, ADifferenceNamingAFieldOutsideTheImportsListsIsRefused) {
+  struct Case {
+    const char* table;
+    ExportDifferences differences;
+    bool refused;
   };
-  for (const ExportExceptions& e : wrong) {
-    const char* table = e.writtenOtherwise.empty() ? "MFRISC00" : "MFORDE00";
-    EXPECT_THROW(ExportFields(table, e), base::Error) << table;
+  const Case cases[] = {
+      {"MFARTI00", {.leftOut = {"adesar2"}}, false},  // a crossed field
+      {"MFANNO00", {.leftOut = {"VALIND"}}, false},   // any letter case
+      {"MFARTI00", {.leftOut = {"adesar3"}}, true},
+      {"MFARBC00", {.retyped = {{"blisti", common::Kind::kCurrency}}}, false},
+      {"MFARBC00", {.retyped = {{"blistx", common::Kind::kCurrency}}}, true},
+      {"MFANCF00", {.leftOut = {"atrasf"}}, true},  // the import writes it, but as a constant
+  };
+  for (const Case& c : cases) {
+    bool refused = false;
+    try {
+      ExportFields(c.table, c.differences);
+    } catch (const xbase::Error& e) {
+      refused = true;
+      EXPECT_NE(std::string(e.what()).find(c.table), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(refused, c.refused) << c.table;
   }
 }
 

@@ -6,15 +6,13 @@
 #include "platform/testing/fake_clock.h"
 #include "sender/exports.h"
 #include "sender/tests/export_records.h"
-#include "sender/tests/export_run.h"
+#include "sender/tests/export_test.h"
 #include "sender/tests/send_receive.h"
-#include "tests/support/temp_dir.h"
 
 namespace sender {
 namespace {
 
 using common::Alias;
-using testing::Records;
 using testing::ValueOf;
 using testing::Values;
 using testing::With;
@@ -38,10 +36,8 @@ std::vector<common::FieldUse> Without(std::vector<common::FieldUse> list, std::s
   return list;
 }
 
-class OrderExportTest : public ::testing::Test {
+class OrderExportTest : public testing::ExportTest {
  protected:
-  OrderExportTest() : company(dir.path()) {}
-
   void AddOrder(const Order& o, std::string flag, int seed) {
     Values v = testing::DistinctRecord(t::kOrderHeaders, seed);
     v = With(v, "otipdo", o.type);
@@ -70,26 +66,17 @@ class OrderExportTest : public ::testing::Test {
     v = With(v, "mrifco", std::to_string(column));
     Add(t::kOrderSizeColour, v);
   }
-  void Add(std::string_view table, const Values& v) {
-    testing::AddRows(company.session, Alias::kDitta, table, {v});
-  }
+  void Add(std::string_view table, const Values& v) { AddLocal(table, {v}); }
 
-  // Opens sql_ordini with the standard exports, as phase 6 does; returns what STATO and
-  // the bars showed and whether sql_ordini was still open afterwards.
-  std::vector<std::string> Export(bool* leftOpen = nullptr) {
-    testing::ExportRun bench(company);
-    StandardExports().Attach(bench.form, bench.run);
-    bench.form.sql_ordini.Open();
+  // Phase 6 as the send run runs it; what STATO and pbar2 showed, and whether sql_ordini
+  // was still open afterwards.
+  testing::ExportOutcome Export(bool* leftOpen = nullptr) {
+    testing::ExportRun bench(company_);
+    testing::RunPhase(bench, 6);
     if (leftOpen) *leftOpen = bench.form.sql_ordini.Active();
-    return bench.view.Events();
+    return testing::Outcome(bench.view);
   }
 
-  std::vector<Values> Staged(std::string_view table) {
-    return Records(company.session, Alias::kToAs400, table);
-  }
-  std::vector<Values> Local(std::string_view table) {
-    return Records(company.session, Alias::kDitta, table);
-  }
   static std::vector<std::string> Keys(const std::vector<Values>& records, const char* type,
                                        const char* year, const char* number,
                                        const char* row = nullptr) {
@@ -106,9 +93,6 @@ class OrderExportTest : public ::testing::Test {
     for (const Values& v : Local(t::kOrderHeaders)) flags.push_back(ValueOf(v, "oktra"));
     return flags;
   }
-
-  tessaron::test::TempDir dir;
-  testing::SenderCompany company;
 };
 
 TEST_F(OrderExportTest, OrdersFlaggedAOrRGoAndEveryLocalOrderOfTheirKeyBecomesX) {
@@ -196,16 +180,17 @@ TEST_F(OrderExportTest, TheSelectionIsClosedAfterThePassWithRowsOrWithout) {
   const std::string p(kPrefix);
   bool leftOpen = true;
   AddOrder(Order{"C", 2024, 30}, "X", 1);
-  EXPECT_EQ(Export(&leftOpen), std::vector<std::string>{"status " + p + "0"});  // pbar2 stays
+  testing::ExportOutcome shown = Export(&leftOpen);
+  EXPECT_EQ(shown.statuses, std::vector<std::string>{p + "0"});
+  EXPECT_EQ(shown.pbar2, std::vector<int>{});  // pbar2 stays where it was
   EXPECT_FALSE(leftOpen);
 
   AddOrder(Order{"C", 2024, 31}, "A", 2);
   AddOrder(Order{"C", 2024, 32}, "R", 3);
   leftOpen = true;
-  EXPECT_EQ(Export(&leftOpen),
-            (std::vector<std::string>{"status " + p + "2", "progress 0 0", "status " + p + "0/2",
-                                      "progress 0 0", "status " + p + "1/2", "progress 0 50",
-                                      "progress 0 100"}));
+  shown = Export(&leftOpen);
+  EXPECT_EQ(shown.statuses, (std::vector<std::string>{p + "2", p + "0/2", p + "1/2"}));
+  EXPECT_EQ(shown.pbar2, (std::vector<int>{0, 50, 100}));
   EXPECT_FALSE(leftOpen);
 }
 
@@ -236,10 +221,10 @@ TEST_F(OrderExportTest, AnOrdersOnlyRunStagesTheOrdersAsAFullRunDoes) {
     Add(t::kDocumentHeaders, header);
   };
   const auto run = [this](const char* invordclifor) {
-    company.SetParameter("invordclifor", invordclifor);
+    company_.SetParameter("invordclifor", invordclifor);
     platform::testing::FakeClock clock;
     ui::testing::FakeView view(clock);
-    EXPECT_EQ(testing::Send(company, clock, view), 0);
+    EXPECT_EQ(testing::Send(company_, clock, view), 0);
     EXPECT_EQ(view.Events("error"), std::vector<std::string>{});
   };
   const std::vector<std::string_view> orderTables = {t::kOrderHeaders, t::kOrderLines,
@@ -255,7 +240,7 @@ TEST_F(OrderExportTest, AnOrdersOnlyRunStagesTheOrdersAsAFullRunDoes) {
   // The same local data again, flagged as before.
   for (std::string_view table : {t::kOrderHeaders, t::kOrderLines, t::kOrderSizeColour,
                                  t::kInvoiceSummaries, t::kDocumentHeaders})
-    company.SetRecords(Alias::kDitta, table, 0);
+    company_.SetRecords(Alias::kDitta, table, 0);
   fill();
   run("S");
   for (std::size_t i = 0; i < orderTables.size(); ++i)

@@ -3,15 +3,8 @@
 #include <algorithm>
 
 #include "base/names.h"
-#include "schema/layouts.h"
 
 namespace sender::testing {
-
-std::vector<Values> Records(xbase::Session& session, common::Alias alias, std::string_view table) {
-  std::vector<std::string> fields;
-  for (const xbase::FieldDef& f : schema::SchemaOf(table).layout.fields) fields.push_back(f.name);
-  return Rows(session, alias, table, fields);
-}
 
 Values DistinctRecord(std::string_view table, int seed) {
   const common::TableFields& lists = common::FieldsOf(table);

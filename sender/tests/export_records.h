@@ -1,24 +1,20 @@
 #pragma once
-// Whole records of a company's tables for the tests of the exports, read by field name as
-// text (numbers as decimal text, dates as dd/mm/yyyy), and records of distinct values.
-// Rows are written with AddRows (table_rows.h); ValueOf and With are the import tests'.
+// Records for the tests of the exports: distinct values for a table's fields, the key of
+// a document in the fields of a summary family, and the fields in which two records
+// differ. Rows are written and read with table_rows.h; ValueOf and With are the import
+// tests'.
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/catalogue.h"
 #include "common/table_fields.h"
 #include "receiver/tests/import_tables.h"
 #include "sender/tests/table_rows.h"
-#include "xbase/session.h"
 
 namespace sender::testing {
 
 using receiver::test::ValueOf;
 using receiver::test::With;
-
-// Every record of the table in file order, each field of its layout read as text.
-std::vector<Values> Records(xbase::Session& session, common::Alias alias, std::string_view table);
 
 // Distinct values for every field that the programs read or write in `table` (its field
 // lists), different between the fields of a record and between seeds, so that a field

@@ -8,14 +8,12 @@
 #include "common/keys.h"
 #include "sender/exports.h"
 #include "sender/tests/export_records.h"
-#include "sender/tests/export_run.h"
-#include "tests/support/temp_dir.h"
+#include "sender/tests/export_test.h"
 
 namespace sender {
 namespace {
 
 using common::Alias;
-using testing::Records;
 using testing::ValueOf;
 using testing::Values;
 using testing::With;
@@ -52,10 +50,8 @@ const std::vector<common::FieldUse> kVatRateAsIs =
 const std::vector<common::FieldUse> kDueDateAsIs =
     WithField(common::FieldsOf(t::kDueDates).copied, {"bnoris", common::Kind::kText});
 
-class SummaryExportTest : public ::testing::Test {
+class SummaryExportTest : public testing::ExportTest {
  protected:
-  SummaryExportTest() : company(dir.path()) {}
-
   // `v` with the invoice in the fields of the family `f` (t, f, i or b).
   static Values OfInvoice(Values v, char f, const Invoice& inv) {
     return testing::WithDocument(std::move(v), f, inv.year, inv.number, inv.letter, inv.identifier);
@@ -93,24 +89,11 @@ class SummaryExportTest : public ::testing::Test {
                                 std::to_string(instalment))));
   }
   void Add(Alias alias, std::string_view table, const Values& v) {
-    testing::AddRows(company.session, alias, table, {v});
+    testing::AddRows(company_.session, alias, table, {v});
   }
+  // Phase 4 as the send run runs it; what STATO and pbar2 showed.
+  testing::ExportOutcome Export() { return ExportTest::Export(4); }
 
-  // Opens sql_rifa with the standard exports, as phase 4 does; returns what STATO and the
-  // bars showed.
-  std::vector<std::string> Export() {
-    testing::ExportRun bench(company);
-    StandardExports().Attach(bench.form, bench.run);
-    bench.form.sql_rifa.Open();
-    return bench.view.Events();
-  }
-
-  std::vector<Values> Staged(std::string_view table) {
-    return Records(company.session, Alias::kToAs400, table);
-  }
-  std::vector<Values> Local(std::string_view table) {
-    return Records(company.session, Alias::kDitta, table);
-  }
   // The local summaries' flags, by number.
   std::map<std::string, std::string> LocalFlags() {
     std::map<std::string, std::string> flags;
@@ -124,9 +107,6 @@ class SummaryExportTest : public ::testing::Test {
     for (const Values& v : records) out.push_back(ValueOf(v, field));
     return out;
   }
-
-  tessaron::test::TempDir dir;
-  testing::SenderCompany company;
 };
 
 TEST_F(SummaryExportTest, AQualifyingSummaryGoesWithItsRowsAndIsFlagged) {
@@ -351,17 +331,18 @@ TEST_F(SummaryExportTest, AYearTooShortForTwoDigitsStopsTheRunNamingTheSummary) 
 
 TEST_F(SummaryExportTest, AnEmptySelectionShowsTheCountAndLeavesTheBar) {
   AddSummary(Invoice{2004, 60, "A", ""}, 1, "X");
-  EXPECT_EQ(Export(), std::vector<std::string>{"status " + std::string(kPrefix) + "0"});
+  const testing::ExportOutcome shown = Export();
+  EXPECT_EQ(shown.statuses, std::vector<std::string>{std::string(kPrefix) + "0"});
+  EXPECT_EQ(shown.pbar2, std::vector<int>{});
 }
 
 TEST_F(SummaryExportTest, TheStatusCountsTheSelectedSummariesWhateverTheyHold) {
   AddSummary(Invoice{2004, 70, "A", ""}, 1);            // no header
   AddSummary(Invoice{2004, 71, "A", ""}, 2, "A", "A");  // skipped
   const std::string p(kPrefix);
-  EXPECT_EQ(Export(),
-            (std::vector<std::string>{"status " + p + "2", "progress 0 0", "status " + p + "0/2",
-                                      "progress 0 0", "status " + p + "1/2", "progress 0 50",
-                                      "progress 0 100"}));
+  const testing::ExportOutcome shown = Export();
+  EXPECT_EQ(shown.statuses, (std::vector<std::string>{p + "2", p + "0/2", p + "1/2"}));
+  EXPECT_EQ(shown.pbar2, (std::vector<int>{0, 50, 100}));
 }
 
 }  // namespace

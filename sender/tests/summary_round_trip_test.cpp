@@ -17,7 +17,7 @@ namespace sender {
 namespace {
 
 using common::Alias;
-using testing::Records;
+using testing::Rows;
 using testing::ValueOf;
 using testing::Values;
 using testing::With;
@@ -144,10 +144,9 @@ TEST(SummaryRoundTrip, EverySummaryRowArrivesOnceWithItsValuesAndGoesOnFromTheSe
   testing::SenderCompany sending{dir.path() / "sending"};
   testing::SenderCompany receiving{dir.path() / "receiving"};
   FillSendingCompany(sending.session);
-  const std::vector<Values> summaries =
-      Records(sending.session, Alias::kDitta, t::kInvoiceSummaries);
-  const std::vector<Values> vatRates = Records(sending.session, Alias::kDitta, t::kVatRates);
-  const std::vector<Values> dueDates = Records(sending.session, Alias::kDitta, t::kDueDates);
+  const std::vector<Values> summaries = Rows(sending.session, Alias::kDitta, t::kInvoiceSummaries);
+  const std::vector<Values> vatRates = Rows(sending.session, Alias::kDitta, t::kVatRates);
+  const std::vector<Values> dueDates = Rows(sending.session, Alias::kDitta, t::kDueDates);
 
   ui::testing::FakeView sendView(clock);
   EXPECT_EQ(testing::Send(sending, clock, sendView), 0);
@@ -156,14 +155,14 @@ TEST(SummaryRoundTrip, EverySummaryRowArrivesOnceWithItsValuesAndGoesOnFromTheSe
   // The orders go out once each with their lines and size/colour rows (the receiver
   // takes no orders in).
   const std::vector<std::string> orderKey = {"otipdo", "oaareg", "onumre"};
-  ExpectArrivedOnce(Records(sending.session, Alias::kDitta, t::kOrderHeaders),
-                    Records(sending.session, Alias::kToAs400, t::kOrderHeaders), orderKey,
+  ExpectArrivedOnce(Rows(sending.session, Alias::kDitta, t::kOrderHeaders),
+                    Rows(sending.session, Alias::kToAs400, t::kOrderHeaders), orderKey,
                     common::FieldsOf(t::kOrderHeaders).copied, t::kOrderHeaders);
-  ExpectArrivedOnce(Records(sending.session, Alias::kDitta, t::kOrderSizeColour),
-                    Records(sending.session, Alias::kToAs400, t::kOrderSizeColour),
+  ExpectArrivedOnce(Rows(sending.session, Alias::kDitta, t::kOrderSizeColour),
+                    Rows(sending.session, Alias::kToAs400, t::kOrderSizeColour),
                     {"mtipdo", "maareg", "mnumre", "mnumri"},
                     common::FieldsOf(t::kOrderSizeColour).copied, t::kOrderSizeColour);
-  EXPECT_EQ(Records(sending.session, Alias::kToAs400, t::kOrderLines).size(), 4u);
+  EXPECT_EQ(Rows(sending.session, Alias::kToAs400, t::kOrderLines).size(), 4u);
 
   for (std::string_view table : {t::kInvoiceSummaries, t::kVatRates, t::kDueDates})
     testing::Move(sending, receiving, table);
@@ -177,18 +176,17 @@ TEST(SummaryRoundTrip, EverySummaryRowArrivesOnceWithItsValuesAndGoesOnFromTheSe
   const std::vector<std::string> invoiceKey = {"taareg", "tnumdo", "tletdo", "tidedo"};
   const std::vector<std::string> vatKey = {"iaareg", "inumdo", "iletdo", "iidedo", "inumri"};
   const std::vector<std::string> dueKey = {"baareg", "bnumdo", "bletdo", "bidedo", "bnumra"};
-  const std::vector<Values> received =
-      Records(receiving.session, Alias::kDitta, t::kInvoiceSummaries);
+  const std::vector<Values> received = Rows(receiving.session, Alias::kDitta, t::kInvoiceSummaries);
   ExpectArrivedOnce(
       summaries, received, invoiceKey,
       WithField(common::FieldsOf(t::kInvoiceSummaries).copied, {"taareg", common::Kind::kCurrency}),
       t::kInvoiceSummaries);
   ExpectArrivedOnce(
-      vatRates, Records(receiving.session, Alias::kDitta, t::kVatRates), vatKey,
+      vatRates, Rows(receiving.session, Alias::kDitta, t::kVatRates), vatKey,
       WithField(common::FieldsOf(t::kVatRates).copied, {"iaareg", common::Kind::kCurrency}),
       t::kVatRates);
   ExpectArrivedOnce(
-      dueDates, Records(receiving.session, Alias::kDitta, t::kDueDates), dueKey,
+      dueDates, Rows(receiving.session, Alias::kDitta, t::kDueDates), dueKey,
       WithField(common::FieldsOf(t::kDueDates).copied, {"baareg", common::Kind::kCurrency}),
       t::kDueDates);
   for (const Values& v : received) EXPECT_EQ(ValueOf(v, "toktra"), "A");  // to send on
@@ -203,13 +201,13 @@ TEST(SummaryRoundTrip, EverySummaryRowArrivesOnceWithItsValuesAndGoesOnFromTheSe
   EXPECT_EQ(testing::Send(receiving, clock, sendOnView), 0);
   ASSERT_EQ(sendOnView.Events("error"), std::vector<std::string>{});
   ExpectArrivedOnce(
-      Records(sending.session, Alias::kToAs400, t::kVatRates),
-      Records(receiving.session, Alias::kToAs400, t::kVatRates), vatKey,
+      Rows(sending.session, Alias::kToAs400, t::kVatRates),
+      Rows(receiving.session, Alias::kToAs400, t::kVatRates), vatKey,
       WithField(common::FieldsOf(t::kVatRates).copied, {"iaareg", common::Kind::kCurrency}),
       t::kVatRates);
-  EXPECT_EQ(Records(receiving.session, Alias::kToAs400, t::kInvoiceSummaries).size(),
+  EXPECT_EQ(Rows(receiving.session, Alias::kToAs400, t::kInvoiceSummaries).size(),
             kInvoices.size());
-  EXPECT_EQ(Records(receiving.session, Alias::kToAs400, t::kDueDates).size(), 2 * kInvoices.size());
+  EXPECT_EQ(Rows(receiving.session, Alias::kToAs400, t::kDueDates).size(), 2 * kInvoices.size());
 }
 
 }  // namespace
