@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "base/names.h"
 #include "common/catalogue.h"
 #include "platform/testing/fake_env.h"
 #include "receiver/form1.h"
 #include "receiver/operation_table.h"
-#include "schema/company_database.h"
 #include "sender/exports.h"
 #include "sender/form1.h"
 
@@ -23,18 +23,22 @@ int Send(SenderCompany& from, platform::testing::FakeClock& clock, ui::testing::
 }
 
 void Move(SenderCompany& from, SenderCompany& to, std::string_view table) {
-  const std::filesystem::path source =
+  namespace fs = std::filesystem;
+  const fs::path out =
       from.session.AliasDirectory(std::string(common::AliasName(common::Alias::kToAs400)));
-  const std::filesystem::path target =
+  const fs::path in =
       to.session.AliasDirectory(std::string(common::AliasName(common::Alias::kFromAs400)));
-  // The table goes with its production index, so that the index there stays the table's.
+  // Every file of the table: the table, its production index, its memo file.
+  auto filesOf = [table](const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+      if (base::NameEquals(e.path().stem().string(), table)) files.push_back(e.path());
+    return files;
+  };
   // The old files are removed first: overwriting through copy_file fails with the
   // Windows build's library.
-  const std::string files[] = {schema::TableFileName(table), schema::IndexFileName(table)};
-  for (const std::string& file : files) std::filesystem::remove(target / file);
-  for (const std::string& file : files)
-    if (std::filesystem::exists(source / file))
-      std::filesystem::copy_file(source / file, target / file);
+  for (const fs::path& old : filesOf(in)) fs::remove(old);
+  for (const fs::path& file : filesOf(out)) fs::copy_file(file, in / file.filename());
 }
 
 void Receive(SenderCompany& to, platform::testing::FakeClock& clock, ui::testing::FakeView& view) {

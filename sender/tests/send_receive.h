@@ -18,7 +18,8 @@ namespace sender::testing {
 int Send(SenderCompany& from, platform::testing::FakeClock& clock, ui::testing::FakeView& view,
          const std::vector<std::string>& arguments = {"A"});
 
-// The outbound staging table `table` of `from` becomes the inbound one of `to`.
+// The outbound staging table `table` of `from` (with its index and memo file) becomes the
+// inbound one of `to`, in place of what was there; the outbound files stay.
 void Move(SenderCompany& from, SenderCompany& to, std::string_view table);
 
 // A whole automatic receiver run of `to` with this build's operations; those not built
