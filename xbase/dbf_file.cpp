@@ -80,6 +80,7 @@ DbfFile::~DbfFile() {
 }
 
 void DbfFile::ReleaseMappings() {
+  DropHot();
   tailView_.reset();
   headerView_.reset();
   if (recordViews_) recordViews_->Release();
@@ -87,20 +88,25 @@ void DbfFile::ReleaseMappings() {
 
 std::uint8_t* DbfFile::MappedRecord(std::uint32_t recno, std::uint32_t* following) {
   const std::uint32_t length = header_.layout.recordLength;
-  const std::uint64_t offset = RecordOffset(recno);
-  std::size_t available = 0;
-  std::uint8_t* mapped = nullptr;
-  if (tailView_ && tailView_->Holds(offset, length)) {
-    mapped = tailView_->Data() + (offset - tailView_->Offset());
-    available = static_cast<std::size_t>(tailView_->Offset() + tailView_->Length() - offset);
-  } else if (recordViews_) {
-    mapped = recordViews_->At(offset, length, &available);
+  if (recno < hotFirst_ || recno >= hotEnd_) {
+    const std::uint64_t offset = RecordOffset(recno);
+    std::size_t available = 0;
+    std::uint8_t* mapped = nullptr;
+    if (tailView_ && tailView_->Holds(offset, length)) {
+      mapped = tailView_->Data() + (offset - tailView_->Offset());
+      available = static_cast<std::size_t>(tailView_->Offset() + tailView_->Length() - offset);
+    } else if (recordViews_) {
+      // May drop the view mapped longest ago, which the hot run may be in: it moves here.
+      mapped = recordViews_->At(offset, length, &available);
+    }
+    if (!mapped) return nullptr;
+    hotData_ = mapped;
+    hotFirst_ = recno;
+    hotEnd_ = recno + static_cast<std::uint32_t>(std::min<std::size_t>(available / length, UINT32_MAX - recno));
   }
-  if (mapped && following) {
-    const std::uint32_t inView = static_cast<std::uint32_t>(std::min<std::size_t>(available / length, UINT32_MAX));
-    *following = std::min(inView, header_.recordCount - recno + 1);
-  }
-  return mapped;
+  // The view holds whole records up to its end, which may lie past the last record.
+  if (following) *following = std::min(hotEnd_, header_.recordCount + 1) - recno;
+  return hotData_ + static_cast<std::size_t>(recno - hotFirst_) * length;
 }
 
 void DbfFile::RequireWritable() const {
@@ -182,6 +188,7 @@ std::uint32_t DbfFile::Append(const std::uint8_t* record) {
   const std::uint64_t offset = RecordOffset(recno);
   const std::uint64_t end = offset + length + 1;  // the record and the end marker
   if (!tailView_ || !tailView_->Holds(offset, length + 1)) {
+    DropHot();
     tailView_.reset();
     const std::uint64_t start = AlignDown(offset);
     tailView_ = file_->Map(start, static_cast<std::size_t>(AlignUp(end - start) + tailWindowBytes_));

@@ -77,6 +77,16 @@ class DbfFile {
   bool grewFile_ = false;
   std::size_t tailWindowBytes_;  // grows while a session keeps appending
 
+  // The records [hotFirst_, hotEnd_) of the view that held the record last looked up,
+  // from hotData_ on: a walk through the file finds each next record there without
+  // asking the views again. Dropped whenever a view may go.
+  std::uint8_t* hotData_ = nullptr;
+  std::uint32_t hotFirst_ = 0, hotEnd_ = 0;
+  void DropHot() {
+    hotData_ = nullptr;
+    hotFirst_ = hotEnd_ = 0;
+  }
+
   std::vector<std::uint8_t> buffer_;  // records [bufferFirst_, bufferFirst_ + bufferCount_)
   std::uint32_t bufferFirst_ = 0;
   std::uint32_t bufferCount_ = 0;

@@ -20,12 +20,17 @@ std::string_view Bytes(const FieldDef& f, const std::uint8_t* record) {
 }
 
 std::string_view TrimRight(std::string_view s) {
-  // Text fields are mostly padding: whole runs of eight blanks go at once.
+  // Text fields are mostly padding: whole runs of 32, then of eight blanks go at once.
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-  for (std::uint64_t tail; s.size() >= 8; s.remove_suffix(8)) {
-    std::memcpy(&tail, s.data() + s.size() - 8, 8);
-    if (tail != kEightBlanks) break;
-  }
+  auto notBlank = [&s](std::size_t fromEnd) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + s.size() - fromEnd, 8);
+    return word ^ kEightBlanks;
+  };
+  for (; s.size() >= 32; s.remove_suffix(32))
+    if ((notBlank(8) | notBlank(16) | notBlank(24) | notBlank(32)) != 0) break;
+  for (; s.size() >= 8; s.remove_suffix(8))
+    if (notBlank(8) != 0) break;
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
   return s;
 }
@@ -419,6 +424,10 @@ bool IsBlank(const FieldDef& f, const std::uint8_t* record) {
   return TrimRight(s).empty();
 }
 
+std::string_view ReadCharacterText(const FieldDef& f, const std::uint8_t* record) {
+  return TrimRight(Bytes(f, record));
+}
+
 std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
   if (f.type == FieldType::kCharacter || InMemoFile(f.type))
     return std::string(TrimRight(Bytes(f, record)));
@@ -493,8 +502,7 @@ void WriteText(const FieldDef& f, std::uint8_t* record, std::string_view value) 
       if (value.size() > f.length)
         Fail(f, "the text " + Quoted(value) + " is longer than the field's width of " +
                     std::to_string(f.length));
-      std::memcpy(p, value.data(), value.size());
-      std::memset(p + value.size(), ' ', f.length - value.size());
+      WriteFittingText(f, record, value);
       return;
     case FieldType::kLogical: {
       const std::string v = UpperName(Trim(value));

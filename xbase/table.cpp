@@ -232,7 +232,10 @@ void Table::GoToRecord(std::uint32_t recno) {
 void Table::Load(std::uint32_t recno, const std::uint8_t* record) {
   atFirstOfExactCandidates_ = false;
   if (!record) record = file_->Record(recno);
-  buffer_.assign(record, record + file_->Layout().recordLength);
+  const std::size_t length = file_->Layout().recordLength;
+  // The buffer keeps the record's size from Open on: a copy, no allocation.
+  if (buffer_.size() == length) std::memcpy(buffer_.data(), record, length);
+  else buffer_.assign(record, record + length);
   bufferVersion_ = file_->ChangeCount();
   recno_ = recno;
 }
@@ -244,7 +247,7 @@ void Table::LoadBlank() {
   bufferVersion_ = file_->ChangeCount();
 }
 
-const std::uint8_t* Table::RecordBuffer() const {
+const std::uint8_t* Table::ReloadedRecordBuffer() const {
   RequireActive("reading a field");
   if (state_ == State::kBrowse && recno_ != 0 && bufferVersion_ != file_->ChangeCount()) {
     if (recno_ <= file_->RecordCount()) {

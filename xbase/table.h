@@ -109,8 +109,15 @@ class Table {
   const TableLayout& Layout() const;
   TableFile& File() const;
   const std::shared_ptr<TableFile>& SharedFile() const { return file_; }
-  // The bytes of the current record (or of the record being edited).
-  const std::uint8_t* RecordBuffer() const;
+  // The bytes of the current record (or of the record being edited). Inline, since every
+  // field read goes through it: only a closed table or a record changed through another
+  // user of the file takes the call.
+  const std::uint8_t* RecordBuffer() const {
+    if (state_ == State::kInactive ||
+        (state_ == State::kBrowse && recno_ != 0 && bufferVersion_ != file_->ChangeCount()))
+      return ReloadedRecordBuffer();
+    return buffer_.data();
+  }
   // "table "MFANCF00" of alias "KRV6DITTA"" for error messages.
   std::string Describe() const;
 
@@ -136,6 +143,7 @@ class Table {
     return buffer_.data();
   }
   [[noreturn]] void RefuseChange(const Field& field) const;
+  const std::uint8_t* ReloadedRecordBuffer() const;
 
   Session* session_;
   std::string databaseName_, tableName_, indexName_, filterText_;
