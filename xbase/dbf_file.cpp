@@ -128,11 +128,7 @@ void DbfFile::LoadBuffer(std::uint32_t recno) {
   bufferCount_ = static_cast<std::uint32_t>(got / length);
 }
 
-const std::uint8_t* DbfFile::Record(std::uint32_t recno) {
-  return Records(recno).data;
-}
-
-RecordRun DbfFile::Records(std::uint32_t recno) {
+RecordRun DbfFile::LookUpRecords(std::uint32_t recno) {
   if (recno < 1 || recno > header_.recordCount)
     throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno) + " (it has " +
                 std::to_string(header_.recordCount) + ")");
@@ -158,8 +154,8 @@ void DbfFile::WriteHeader(std::size_t from, std::size_t n) {
 }
 
 void DbfFile::TouchDate() {
-  std::uint8_t today[kHeaderFixedLength];
-  std::memcpy(today, header_.bytes.data(), sizeof today);
+  // StampDate sets the date bytes only: the rest of the header need not be copied.
+  std::uint8_t today[kHeaderDateOffset + 3];
   StampDate(today);
   if (std::memcmp(today + kHeaderDateOffset, &header_.bytes[kHeaderDateOffset], 3) == 0) return;
   std::memcpy(&header_.bytes[kHeaderDateOffset], today + kHeaderDateOffset, 3);

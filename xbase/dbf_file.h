@@ -8,6 +8,7 @@
 // returns. Appends write through a mapped window at the end of the file, so a post costs
 // a copy instead of system calls; the window may leave unused bytes after the end
 // marker, which dBase readers ignore and Close trims.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,10 +39,16 @@ class DbfFile {
 
   // The bytes of record `recno` (1-based); valid until the next call on this file.
   // Throws xbase::Error for a record number outside the table or a record cut short.
-  const std::uint8_t* Record(std::uint32_t recno);
+  const std::uint8_t* Record(std::uint32_t recno) { return Records(recno).data; }
   // Record `recno` and as many of the records after it as lie side by side with it in
   // memory (at least one): a pass over the whole file takes them a run at a time.
-  RecordRun Records(std::uint32_t recno);
+  // Inline for a record of the view used last, the case of every walk.
+  RecordRun Records(std::uint32_t recno) {
+    if (recno < hotFirst_ || recno >= hotEnd_ || recno > header_.recordCount) return LookUpRecords(recno);
+    lastRead_ = recno;
+    return {hotData_ + static_cast<std::size_t>(recno - hotFirst_) * header_.layout.recordLength,
+            std::min(hotEnd_, header_.recordCount + 1) - recno};
+  }
   void Write(std::uint32_t recno, const std::uint8_t* record);
   // Appends a record and returns its number.
   std::uint32_t Append(const std::uint8_t* record);
@@ -60,6 +67,7 @@ class DbfFile {
   }
   void RequireWritable() const;
   void LoadBuffer(std::uint32_t recno);
+  RecordRun LookUpRecords(std::uint32_t recno);
   // Writes header bytes [from, from + n) from header_.bytes to the file.
   void WriteHeader(std::size_t from, std::size_t n);
   void TouchDate();

@@ -53,6 +53,10 @@ void Field::SetAsString(std::string_view value) {
     WriteFittingText(Def(), table_.EditBuffer(*this), value);
     return;
   }
+  SetTextChecked(value);
+}
+
+void Field::SetTextChecked(std::string_view value) {
   if (DataType() == FieldType::kMemo) {
     table_.EditBuffer(*this);
     table_.pendingMemos_[index_] = std::string(value);

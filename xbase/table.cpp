@@ -121,8 +121,8 @@ void Table::SetActive(bool active) {
   else Close();
 }
 
-void Table::RequireActive(const char* operation) const {
-  if (!Active()) throw Error(Describe() + ": " + operation + " needs the table open");
+void Table::RefuseClosed(const char* operation) const {
+  throw Error(Describe() + ": " + operation + " needs the table open");
 }
 
 const TableLayout& Table::Layout() const {
@@ -261,8 +261,7 @@ const std::uint8_t* Table::ReloadedRecordBuffer() const {
 
 // ---- changes --------------------------------------------------------------------------
 
-void Table::CheckBrowseMode() {
-  if (state_ != State::kEdit && state_ != State::kInsert) return;
+void Table::EndChange() {
   if (modified_) Post();
   else Cancel();
 }

@@ -125,7 +125,11 @@ class Table {
   friend class Field;
 
   std::string ResolvePath() const;
-  void RequireActive(const char* operation) const;
+  // Inline, as the checks of every move and change: only a failure takes a call.
+  void RequireActive(const char* operation) const {
+    if (!Active()) RefuseClosed(operation);
+  }
+  [[noreturn]] void RefuseClosed(const char* operation) const;
   // Navigation lives here: the cursor gives the order, Settle skips what is not shown.
   std::unique_ptr<RecordCursor> MakeCursor();
   bool Shows(const std::uint8_t* record);
@@ -135,7 +139,11 @@ class Table {
   // `record`, when given, holds the record's bytes as just read.
   void Load(std::uint32_t recno, const std::uint8_t* record = nullptr);
   void LoadBlank();
-  void CheckBrowseMode();
+  // Posts a changed record being edited or inserted, drops an unchanged one.
+  void CheckBrowseMode() {
+    if (state_ == State::kEdit || state_ == State::kInsert) EndChange();
+  }
+  void EndChange();
   // The buffer a field setter writes to; inline, since every setter call goes through it.
   std::uint8_t* EditBuffer(const Field& field) {
     if (state_ != State::kEdit && state_ != State::kInsert) RefuseChange(field);
