@@ -293,7 +293,9 @@ void Table::Edit() {
 void Table::Post() {
   RequireActive("Post");
   if (state_ != State::kEdit && state_ != State::kInsert) return;
-  MemoUpdates memos(pendingMemos_.begin(), pendingMemos_.end());
+  // Most records change no memo: they build no list.
+  MemoUpdates memos;
+  if (!pendingMemos_.empty()) memos.assign(pendingMemos_.begin(), pendingMemos_.end());
   // On failure the table stays in edit or insert mode with the changes, as it was.
   const bool appending = state_ == State::kInsert;
   if (appending) {

@@ -37,8 +37,7 @@ std::unique_ptr<std::uint8_t[]>& BlockFile::Slot(std::uint32_t page) {
   return blocks_[page];
 }
 
-std::uint8_t* BlockFile::Block(std::uint32_t page) {
-  if (page < blocks_.size() && blocks_[page]) return blocks_[page].get();
+std::uint8_t* BlockFile::ReadBlock(std::uint32_t page) {
   auto& slot = Slot(page);
   slot = std::make_unique<std::uint8_t[]>(blockSize_);
   ReadAt(std::uint64_t(page) * format::kPageSize, slot.get(), blockSize_);

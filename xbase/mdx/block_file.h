@@ -30,8 +30,12 @@ class BlockFile {
   const std::string& Path() const { return path_; }
 
   // The cached block at `page`; the buffer stays valid while the file is open. A block
-  // beyond the end of the file reads as zeros.
-  std::uint8_t* Block(std::uint32_t page);
+  // beyond the end of the file reads as zeros. Inline for a block already read, the
+  // case of every step of every search.
+  std::uint8_t* Block(std::uint32_t page) {
+    if (page < blocks_.size() && blocks_[page]) return blocks_[page].get();
+    return ReadBlock(page);
+  }
   // A block that will be written whole: cached as zeros without reading the file.
   std::uint8_t* NewBlock(std::uint32_t page);
   void MarkDirty(std::uint32_t page);
@@ -58,6 +62,7 @@ class BlockFile {
   std::vector<std::uint32_t> dirtyOrder_;
   std::vector<bool> dirty_;
   std::unique_ptr<std::uint8_t[]>& Slot(std::uint32_t page);
+  std::uint8_t* ReadBlock(std::uint32_t page);
   // The bytes [offset, offset + size) in a view, nullptr when they reach past the end of
   // the file or lie across two views.
   std::uint8_t* Mapped(std::uint64_t offset, std::size_t size);
