@@ -1,5 +1,6 @@
 #include "xbase/field_codec.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -31,6 +32,12 @@ std::string_view TrimRight(std::string_view s) {
     if ((notBlank(8) | notBlank(16) | notBlank(24) | notBlank(32)) != 0) break;
   for (; s.size() >= 8; s.remove_suffix(8))
     if (notBlank(8) != 0) break;
+  if (s.size() >= 8) {
+    // The blanks after the last other byte of the last word go at once.
+    const std::uint64_t word = notBlank(8);
+    const int trailing = std::endian::native == std::endian::little ? std::countl_zero(word) : std::countr_zero(word);
+    s.remove_suffix(static_cast<std::size_t>(trailing / 8));
+  }
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
   return s;
 }
