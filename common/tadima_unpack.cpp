@@ -167,8 +167,13 @@ SlotValue ConvertSlot(const Slot& slot, std::string_view chars) {
 
 Unpacker::Unpacker(const TableCode& code, xbase::Table& staging)
     : code_(code), staging_(staging) {
-  for (const Slot& s : code.slots)
-    if (s.read != Read::kNotRead) targets_.push_back({&s, &staging.FieldByName(s.field)});
+  for (const Slot& s : code.slots) {
+    if (s.read == Read::kNotRead) continue;
+    xbase::Field& field = staging.FieldByName(s.field);
+    const bool asItStands = s.read == Read::kText && field.DataType() == xbase::FieldType::kCharacter &&
+                            s.width <= field.Size();
+    targets_.push_back({&s, &field, asItStands});
+  }
 }
 
 std::string_view Unpacker::Chars(const Slot& slot) const {
@@ -197,6 +202,10 @@ void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,
   try {
     for (const Target& t : targets_) {
       current = t.slot;
+      if (t.asItStands) {
+        t.field->SetAsString(Chars(*t.slot));
+        continue;
+      }
       const SlotValue v = ConvertSlot(*t.slot, Chars(*t.slot));
       switch (v.kind) {
         case Kind::kEmpty: t.field->Clear(); break;

@@ -51,6 +51,9 @@ class Unpacker {
   struct Target {
     const Slot* slot;
     xbase::Field* field;
+    // A text slot no wider than its character field: its characters are written as they
+    // stand, since the field's blank padding gives the same bytes as trimming them first.
+    bool asItStands;
   };
   // The characters of a slot of the record last given to Unpack.
   std::string_view Chars(const Slot& slot) const;
