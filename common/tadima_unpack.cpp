@@ -186,9 +186,8 @@ void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,
   // Both fields at their full width: the table layer gives text without trailing blanks,
   // and a record that ends early is blank from there on.
   auto place = [](auto& area, std::string_view text) {
-    const std::size_t n = std::min(text.size(), area.size());
-    std::memcpy(area.data(), text.data(), n);
-    std::memset(area.data() + n, ' ', area.size() - n);
+    area.fill(' ');  // of a fixed size: a few wide stores
+    std::memcpy(area.data(), text.data(), std::min(text.size(), area.size()));
   };
   place(key_, tabkey);
   place(record_, tabrec);
