@@ -13,9 +13,12 @@ namespace {
 constexpr std::size_t kScanBufferBytes = 256 * 1024;
 constexpr std::uint32_t kJumpBufferRecords = 8;
 // The append window starts small, so that filling many small tables stays cheap, and
-// doubles with every remap up to its largest size, so that long appends map rarely.
+// doubles with every remap up to its largest size, so that long appends map rarely. The
+// file grows with zeros to the window's end, and the zeros past the last record are
+// written for nothing: a larger window would cost a table filled among many others
+// (an import fills sixteen) more in those zeros than it saves in remaps.
 constexpr std::size_t kFirstTailWindowBytes = 64 * 1024;
-constexpr std::size_t kMaxTailWindowBytes = 8 * 1024 * 1024;
+constexpr std::size_t kMaxTailWindowBytes = 1024 * 1024;
 // Records are read and rewritten in place through views of this size, each reaching one
 // record length into the next, so that no record falls between two views.
 constexpr std::size_t kRecordViewBytes = 1024 * 1024;
