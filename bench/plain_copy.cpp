@@ -1,14 +1,15 @@
 #include "bench/plain_copy.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/harness.h"
+
 namespace tessaron::bench {
 
 double PlainCopySeconds(const std::string& from, const std::string& to) {
-  const auto start = std::chrono::steady_clock::now();
+  const Stopwatch watch;
   std::FILE* in = std::fopen(from.c_str(), "rb");
   std::FILE* out = std::fopen(to.c_str(), "wb");
   if (!in || !out) {
@@ -20,7 +21,7 @@ double PlainCopySeconds(const std::string& from, const std::string& to) {
   while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) std::fwrite(buffer.data(), 1, n, out);
   std::fclose(in);
   std::fclose(out);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return watch.Seconds();
 }
 
 }  // namespace tessaron::bench

@@ -41,7 +41,7 @@ struct TableFields {
 
 // Every table of the catalogue, with its fields.
 std::span<const TableFields> AllTableFields();
-// The fields of one table (any letter case); throws xbase::Error for an unknown table.
+// The fields of one table (any letter case); throws base::Error for an unknown table.
 const TableFields& FieldsOf(std::string_view table);
 
 }  // namespace common

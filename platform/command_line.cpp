@@ -5,6 +5,27 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+void AppendQuotedArgument(std::string& line, std::string_view arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string_view::npos) {
+    line += arg;
+    return;
+  }
+  line += '"';
+  std::size_t slashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++slashes;
+      continue;
+    }
+    // Backslashes are literal unless a quote follows them.
+    line.append(c == '"' ? 2 * slashes + 1 : slashes, '\\');
+    slashes = 0;
+    line += c;
+  }
+  line.append(2 * slashes, '\\');  // before the closing quote
+  line += '"';
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view s) {
@@ -58,6 +79,22 @@ std::vector<std::string> SplitCommandLine(std::string_view s) {
     args.push_back(arg);
   }
   return args;
+}
+
+std::string JoinCommandLine(std::string_view program, const std::vector<std::string>& arguments) {
+  std::string line;
+  if (program.find_first_of(" \t") != std::string_view::npos) {
+    line += '"';
+    line += program;
+    line += '"';
+  } else {
+    line += program;
+  }
+  for (const std::string& arg : arguments) {
+    line += ' ';
+    AppendQuotedArgument(line, arg);
+  }
+  return line;
 }
 
 }  // namespace platform

@@ -15,4 +15,12 @@ namespace platform {
 // quote, other backslashes are literal.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// The command line that starts `program` with exactly `arguments`, each one argument of
+// its own whatever it holds (blanks, quotes, backslashes, nothing at all), by the same
+// rules: an argument that is empty or holds a blank, a tab or a double quote is enclosed
+// in double quotes, its quotes escaped and the backslashes before a quote doubled; any
+// other argument is written as it is. A program name with a blank or tab is enclosed in
+// double quotes. SplitCommandLine gives back the program and the arguments.
+std::string JoinCommandLine(std::string_view program, const std::vector<std::string>& arguments);
+
 }  // namespace platform

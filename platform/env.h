@@ -6,6 +6,7 @@
 // shell asks of the system.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/settings.h"
@@ -22,10 +23,8 @@ class Env {
  public:
   virtual ~Env() = default;
 
-  // The services of this machine, configured from the settings of the aliases file
-  // (ProductRoot, Registry) on first use.
-  static Env& Default();
-  // The services of this machine with the given settings (the Windows build needs none).
+  // The services of this machine with the given settings (the Windows build needs none);
+  // the programs read them from their aliases file.
   static std::unique_ptr<Env> Create(const Settings& settings);
 
   // Starts the program named by the full command line (split by the Windows rules, the
@@ -36,10 +35,18 @@ class Env {
   // The same, but the program is left running on its own.
   virtual ProcessOutcome Start(const std::string& commandLine,
                                const std::string& workingDirectory) = 0;
+  // Starts `program` with exactly `arguments`, each one argument of its own whatever it
+  // holds, and leaves it running. For arguments taken from data: no value can add,
+  // split or change an argument. Windows receives the command line JoinCommandLine
+  // forms; elsewhere the arguments reach the program as they are. When it does not
+  // start, `error` gives the reason and the caller names the program.
+  virtual ProcessOutcome StartProgram(const std::string& program,
+                                      const std::vector<std::string>& arguments,
+                                      const std::string& workingDirectory) = 0;
 
   virtual bool FileExists(const std::string& path) = 0;
-  // Deletes the file; xbase::Error naming it when it cannot.
-  virtual void DeleteFile(const std::string& path) = 0;
+  // Deletes the file; base::Error naming it when it cannot.
+  virtual void RemoveFile(const std::string& path) = 0;
 
   virtual Registry& CurrentUserRegistry() = 0;
 };

@@ -113,11 +113,14 @@ class Tdati_studio_ditta_comuni : public shell::TableModule {
 // The four modules, created in this order at start-up.
 struct DataModules {
   explicit DataModules(xbase::Session& session)
-      : Dati_studio_ditta(session),
+      : session(session),
+        Dati_studio_ditta(session),
         Dati_FromAs400(session),
         dati_studio_comuni(session),
         dati_studio_ditta_comuni(session) {}
 
+  // The session whose aliases the modules' tables use (and the operations' own queries).
+  xbase::Session& session;
   TDati_studio_ditta Dati_studio_ditta;
   TDati_FromAs400 Dati_FromAs400;
   Tdati_studio_comuni dati_studio_comuni;

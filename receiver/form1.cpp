@@ -1,7 +1,5 @@
 #include "receiver/form1.h"
 
-#include <exception>
-
 #include "receiver/receiver_window.h"
 #include "shell/unposted_changes.h"
 
@@ -63,14 +61,9 @@ void TForm1::Timer1Timer() {
 
 void TForm1::SpeedButton10Click() {
   view_.EnableButtons(false);
-  try {
-    ExecuteRun();
-  } catch (const std::exception& e) {
-    DropUnpostedChanges();
-    frame_.ShowFailure(e.what());
-    return;
+  if (frame_.Attempt([this] { ExecuteRun(); }, [this] { DropUnpostedChanges(); })) {
+    frame_.CloseWindow();
   }
-  frame_.CloseWindow();
 }
 
 void TForm1::ExecuteRun() {
@@ -85,13 +78,13 @@ void TForm1::ExecuteRun() {
     progress_.Reset();
     operation(context_);
     view_.SetProgress(0, 100);
-    view_.OperationDone(k, progress_.Records());
+    view_.OperationDone(k, progress_.Imported());
   }
 
   Tab_Par.Open();
   Tab_Par.First();
   const std::string archive = Tab_Par.FieldByName("TrasfPercRic").AsString() + "dati.zip";
-  if (env_.FileExists(archive)) env_.DeleteFile(archive);
+  if (env_.FileExists(archive)) env_.RemoveFile(archive);
   Tab_Par.Close();
 }
 

@@ -31,8 +31,12 @@ std::string Random::Digits(int n) {
 
 Writer::Writer(xbase::Session& session, common::Alias alias, std::string_view table,
                Counts& counts)
+    : Writer(session, common::AliasName(alias), table, counts) {}
+
+Writer::Writer(xbase::Session& session, std::string_view alias, std::string_view table,
+               Counts& counts)
     : table_(session), count_(counts[std::string(common::Table(table).name)]) {
-  table_.SetDatabaseName(std::string(common::AliasName(alias)));
+  table_.SetDatabaseName(std::string(alias));
   table_.SetTableName(std::string(table));
   table_.Open();
 }

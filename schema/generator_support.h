@@ -46,6 +46,9 @@ using Counts = std::map<std::string, std::uint64_t>;
 class Writer {
  public:
   Writer(xbase::Session& session, common::Alias alias, std::string_view table, Counts& counts);
+  // The same on a table of the catalogue kept under an alias of another name (a stand-in's
+  // own directory of product tables).
+  Writer(xbase::Session& session, std::string_view alias, std::string_view table, Counts& counts);
   ~Writer();
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;

@@ -4,8 +4,9 @@
 // codes of seven digits, a barcode that moves to another article, price lists the
 // company may leave out (list 0 and a list above 9 among them), a cost record of another
 // deposit, stock in two deposits, size/colour stock, a sales document the company already
-// has, a document type that is not imported, empty registration dates, two-digit years,
-// an impossible last-price date and notes of other kinds.
+// has, a document type that is not imported, empty registration dates, lines of every
+// kind of stock movement, two-digit years, an impossible last-price date and notes of
+// other kinds.
 #include <string>
 
 #include "common/catalogue.h"
@@ -23,6 +24,12 @@ using gen::Writer;
 
 constexpr Alias kInbound = Alias::kFromAs400;
 constexpr std::uint64_t kDeliveryStream = 0x5EED0F15;
+
+// The movement signs of the delivered lines, taken in turn: a load, a sale, a purchase
+// returned, a sale returned, a slot and last load without available stock, and a line
+// that moves nothing.
+constexpr std::string_view kDeliveredSigns[] = {"+01+C+.+..A+", "-05-S.+...V+", "-02-S..-..A-",
+                                                "+05+C.-...V-", " 03+C", ""};
 
 struct Delivery {
   std::vector<gen::Party> parties;
@@ -63,6 +70,8 @@ Delivery DrawDelivery(const gen::Company& c, const GeneratorOptions& o) {
     doc.type = i % 5 < 3 ? "3" : "4";
     doc.number = 9000 + i;
     doc.documentNumber = 7000 + i;
+    for (std::size_t k = 0; k < doc.lines.size(); ++k)
+      doc.lines[k].signs = kDeliveredSigns[(static_cast<std::size_t>(i) + k) % std::size(kDeliveredSigns)];
     d.documents.documents.push_back(doc);
   }
   // A sales document the company already has, and a type the receiver does not import.

@@ -1,5 +1,7 @@
 #include "shell/form_frame.h"
 
+#include <exception>
+
 namespace shell {
 
 FormFrame::FormFrame(ui::View& view, platform::Clock& clock, platform::Timer& automaticStart,
@@ -28,6 +30,18 @@ void FormFrame::CloseWindow() {
 
 void FormFrame::ShowFailure(const std::string& message) {
   if (!view_.ShowError(message)) loop_.Quit(1);
+}
+
+bool FormFrame::Attempt(const std::function<void()>& step,
+                        const std::function<void()>& afterFailure) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    if (afterFailure) afterFailure();
+    ShowFailure(e.what());
+    return false;
+  }
 }
 
 }  // namespace shell

@@ -43,6 +43,11 @@ class FormFrame {
   // plain view's input has ended) the program ends with status 1; otherwise the window
   // stays as the caller left it.
   void ShowFailure(const std::string& message);
+  // Runs `step` of a run; true when it completed. No error is caught inside a run: an
+  // error ends the step where it happens, `afterFailure` runs (the form drops what was
+  // begun and not posted) and the error box shows the error's own message; false.
+  bool Attempt(const std::function<void()>& step,
+               const std::function<void()>& afterFailure = nullptr);
 
  private:
   void CancelPendingStart() { timer_.SetEnabled(false); }

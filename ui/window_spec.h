@@ -40,6 +40,8 @@ struct LabelSpec {
 
 struct WindowSpec {
   std::string caption;  // design caption; the shell shows the full one with Show()
+  // The application's title, the caption of its error boxes (empty: the window's caption).
+  std::string applicationTitle;
   int clientWidth = 0;
   int clientHeight = 0;
   // The window's font (empty name: the system's default GUI font).
@@ -47,7 +49,9 @@ struct WindowSpec {
   int fontHeight = 0;  // pixels
   bool boldFont = false;
   std::vector<ProgressSpec> bars;
-  // The list of operations (a radio group that only displays the current one).
+  // The list of operations (a radio group that only displays the current one), drawn
+  // only when its rect is not empty. The plain view names each operation's line after
+  // its item, so a window without the list may still name its operations here.
   Rect operationsRect;
   std::vector<std::string> operations;
   int operationColumns = 1;

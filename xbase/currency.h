@@ -24,4 +24,11 @@ std::string FormatCurrency(Currency value);
 std::optional<Currency> CurrencyFromDouble(double value);
 double CurrencyToDouble(Currency value);
 
+// a x b, rounded to four decimals, halves to even. nullopt when the result does not fit.
+std::optional<Currency> CurrencyProduct(Currency a, Currency b);
+// x less `percent` percent, x x (1 - percent / 100), computed exactly and then rounded
+// to four decimals, halves to even (one rounding per discount step). nullopt when the
+// result does not fit.
+std::optional<Currency> CurrencyLessPercent(Currency x, Currency percent);
+
 }  // namespace xbase

@@ -1,12 +1,13 @@
 #include "xbase/field_codec.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
 
+#include "base/calendar.h"
+#include "base/text.h"
 #include "xbase/decimal_text.h"
 #include "xbase/error.h"
 
@@ -20,33 +21,12 @@ std::string_view Bytes(const FieldDef& f, const std::uint8_t* record) {
   return {reinterpret_cast<const char*>(record + f.offset), f.length};
 }
 
-std::string_view TrimRight(std::string_view s) {
-  // Text fields are mostly padding: whole runs of 32, then of eight blanks go at once.
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-  auto notBlank = [&s](std::size_t fromEnd) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + s.size() - fromEnd, 8);
-    return word ^ kEightBlanks;
-  };
-  for (; s.size() >= 32; s.remove_suffix(32))
-    if ((notBlank(8) | notBlank(16) | notBlank(24) | notBlank(32)) != 0) break;
-  for (; s.size() >= 8; s.remove_suffix(8))
-    if (notBlank(8) != 0) break;
-  if (s.size() >= 8) {
-    // The blanks after the last other byte of the last word go at once.
-    const std::uint64_t word = notBlank(8);
-    const int trailing = std::endian::native == std::endian::little ? std::countl_zero(word) : std::countr_zero(word);
-    s.remove_suffix(static_cast<std::size_t>(trailing / 8));
-  }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return s;
-}
+// Field bytes end in blanks, or in zero bytes where some writers leave them.
+constexpr base::CharSet kTrailingPadding(std::string_view(" \0", 2));
 
-std::string_view Trim(std::string_view s) {
-  s = TrimRight(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
+std::string_view TrimRight(std::string_view s) { return base::TrimRight(s, kTrailingPadding); }
+
+std::string_view Trim(std::string_view s) { return base::TrimLeft(TrimRight(s)); }
 
 bool IsBinary(FieldType t) {
   return t == FieldType::kLong || t == FieldType::kAutoInc || t == FieldType::kDouble ||
@@ -103,38 +83,13 @@ void StoreDouble(std::uint8_t* p, double v) {
 
 // ---- dates ----------------------------------------------------------------------------
 
-// Days from 1 January 1970 of a proleptic Gregorian date.
-constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
-}
-
-constexpr std::int64_t kSerialEpoch = DaysFromCivil(1899, 12, 30);
+constexpr std::int64_t kSerialEpoch = base::DaysFromCivil(1899, 12, 30);
 // A level 7 timestamp counts milliseconds from 1 January 0001, which is day 1.
 constexpr double kTimestampDayOfSerialZero = 693594;
 constexpr double kMsPerDay = 86400000;
 
 bool ValidDate(int y, int m, int d) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+  return y >= 1 && y <= 9999 && d >= 1 && d <= base::DaysInMonth(y, m);
 }
 
 bool ParseDigits(std::string_view s, int& out) {
@@ -391,16 +346,23 @@ bool WriteFixedFast(const FieldDef& f, std::uint8_t* record, Currency value) {
   return true;
 }
 
-// The common case of a numeric field holding plain decimal text ("  -123.45"): its
-// fixed-point value without building texts. False for anything else (blanks, more than
-// four decimals, a sign or point without digits, too many digits), which the general
-// path reads and reports.
-bool ReadFixedFast(const FieldDef& f, const std::uint8_t* record, Currency& value) {
+// The common case of a numeric field holding plain decimal text ("  -123.45") or nothing
+// but blanks (0): its fixed-point value without building texts, decimals beyond the
+// fourth rounded half to even. `exact`, when given, says whether no such decimals were
+// rounded away. False for anything else (a sign or point without digits, too many
+// digits, other characters), which the general path reads and reports.
+bool ReadFixedFast(const FieldDef& f, const std::uint8_t* record, Currency& value,
+                   bool* exact = nullptr) {
   const char* p = reinterpret_cast<const char*>(record + f.offset);
   const char* end = p + f.length;
   while (p < end && *p == ' ') ++p;
   while (end > p && end[-1] == ' ') --end;
-  const bool negative = p < end && *p == '-';
+  if (exact) *exact = true;
+  if (p == end) {
+    value = 0;
+    return true;
+  }
+  const bool negative = *p == '-';
   if (negative) ++p;
   std::int64_t magnitude = 0;
   int integerDigits = 0, decimals = 0;
@@ -409,14 +371,66 @@ bool ReadFixedFast(const FieldDef& f, const std::uint8_t* record, Currency& valu
     magnitude = magnitude * 10 + (*p - '0');
   }
   if (integerDigits == 0) return false;
+  bool roundUp = false;
   if (p < end && *p == '.') {
     for (++p; p < end && *p >= '0' && *p <= '9' && decimals < 4; ++p, ++decimals)
       magnitude = magnitude * 10 + (*p - '0');
     if (decimals == 0) return false;
+    if (p < end && *p >= '0' && *p <= '9') {
+      // The fifth decimal decides, the ones after it break a tie.
+      const int fifth = *p++ - '0';
+      bool beyond = false;
+      for (; p < end && *p >= '0' && *p <= '9'; ++p) beyond = beyond || *p != '0';
+      roundUp = fifth > 5 || (fifth == 5 && (beyond || (magnitude & 1) != 0));
+      if (exact) *exact = fifth == 0 && !beyond;
+    }
   }
   if (p != end) return false;
   for (; decimals < 4; ++decimals) magnitude *= 10;
+  if (roundUp) ++magnitude;
   value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The shortest text of a fixed-point value ("12.5", "-3", "0"), as ShortestText gives it.
+std::string ShortestFixedText(Currency value) {
+  const bool negative = value < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint64_t units = magnitude / kCurrencyScale, fraction = magnitude % kCurrencyScale;
+  char text[32];
+  char* const end = text + sizeof text;
+  char* at = end;
+  if (fraction != 0) {
+    unsigned digits = 4;
+    for (; fraction % 10 == 0; fraction /= 10) --digits;
+    at = PutDigitsBefore(at, fraction, digits);
+    *--at = '.';
+  }
+  at = PutNumberBefore(at, units);
+  if (negative) *--at = '-';
+  return std::string(at, end);
+}
+
+// The common case of a double into a numeric field: its shortest decimal text needs no
+// more decimals than the field has, so it is only padded, as the general path would
+// write it. False for anything else, which the general path rounds or reports.
+bool WriteFloatFast(const FieldDef& f, std::uint8_t* record, double value) {
+  char digits[64];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return false;
+  std::string_view shortest(digits, static_cast<std::size_t>(result.ptr - digits));
+  if (value == 0) shortest = "0";  // zero is never negative
+  const std::size_t point = shortest.find('.');
+  const std::size_t decimals = point == std::string_view::npos ? 0 : shortest.size() - point - 1;
+  if (decimals > f.decimals) return false;
+  const std::size_t n = shortest.size() + (f.decimals == 0 ? 0 : (point == std::string_view::npos) + f.decimals - decimals);
+  if (n > f.length) return false;
+  std::uint8_t* p = record + f.offset;
+  std::memset(p, ' ', f.length - n);
+  std::memcpy(p + f.length - n, shortest.data(), shortest.size());
+  std::uint8_t* at = p + f.length - n + shortest.size();
+  if (f.decimals > 0 && point == std::string_view::npos) *at++ = '.';
+  std::memset(at, '0', f.decimals - decimals);
   return true;
 }
 
@@ -451,8 +465,14 @@ std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
     }
     case FieldType::kLogical:
       return ReadLogical(f, record) ? "T" : "F";
-    default:
+    default: {
+      Currency fast = 0;
+      bool exact = false;
+      if ((f.type == FieldType::kNumeric || f.type == FieldType::kFloat) &&
+          ReadFixedFast(f, record, fast, &exact) && exact)
+        return ShortestFixedText(fast);
       return ShortestText(ReadNumber(f, record).decimal);
+    }
   }
 }
 
@@ -466,6 +486,18 @@ Currency ReadCurrency(const FieldDef& f, const std::uint8_t* record) {
 }
 
 std::int32_t ReadInteger(const FieldDef& f, const std::uint8_t* record) {
+  Currency fast = 0;
+  bool exact = false;
+  if ((f.type == FieldType::kNumeric || f.type == FieldType::kFloat) &&
+      ReadFixedFast(f, record, fast, &exact) && exact) {
+    // Whole units, the four decimals rounded half to even.
+    Currency units = fast / kCurrencyScale;
+    const Currency rest = fast % kCurrencyScale;
+    const Currency twice = 2 * (rest < 0 ? -rest : rest);
+    if (twice > kCurrencyScale || (twice == kCurrencyScale && (units & 1) != 0)) units += rest < 0 ? -1 : 1;
+    if (units <= std::numeric_limits<std::int32_t>::max() && units >= std::numeric_limits<std::int32_t>::min())
+      return static_cast<std::int32_t>(units);
+  }
   DecimalText d = ReadNumber(f, record).decimal;
   RoundDecimal(d, 0);
   const auto c = DecimalToCurrency(d);
@@ -475,7 +507,19 @@ std::int32_t ReadInteger(const FieldDef& f, const std::uint8_t* record) {
   return static_cast<std::int32_t>(*c / kCurrencyScale);
 }
 
-double ReadFloat(const FieldDef& f, const std::uint8_t* record) { return ToDouble(ReadNumber(f, record)); }
+double ReadFloat(const FieldDef& f, const std::uint8_t* record) {
+  if (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) {
+    // Plain text converts straight to the nearest double, as its exact decimal value
+    // would; blanks are 0. Anything else takes the general path.
+    const std::string_view t = Trim(Bytes(f, record));
+    if (t.empty()) return 0;
+    double v = 0;
+    const auto result = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (result.ec == std::errc() && result.ptr == t.data() + t.size() && std::isfinite(v))
+      return v == 0 ? 0.0 : v;  // no negative zero
+  }
+  return ToDouble(ReadNumber(f, record));
+}
 
 double ReadDate(const FieldDef& f, const std::uint8_t* record) {
   if (f.type == FieldType::kLogical || InMemoFile(f.type)) return ReadFloat(f, record);  // fails
@@ -564,6 +608,7 @@ void WriteInteger(const FieldDef& f, std::uint8_t* record, std::int32_t value) {
 
 void WriteFloat(const FieldDef& f, std::uint8_t* record, double value) {
   if (!std::isfinite(value)) Fail(f, "the value is not a finite number");
+  if ((f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && WriteFloatFast(f, record, value)) return;
   WriteNumber(f, record, Number{DecimalOf(f, value), value});
 }
 
@@ -603,12 +648,14 @@ void WriteBlank(const FieldDef& f, std::uint8_t* record) {
 }
 
 double DateSerial(int year, int month, int day) {
-  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                             kSerialEpoch);
+  return static_cast<double>(base::DaysFromCivil(year, month, day) - kSerialEpoch);
 }
 
 void SerialToDate(double serial, int& year, int& month, int& day) {
-  CivilFromDays(static_cast<std::int64_t>(std::floor(serial)) + kSerialEpoch, year, month, day);
+  const base::CivilDate date = base::CivilFromDays(static_cast<std::int64_t>(std::floor(serial)) + kSerialEpoch);
+  year = date.year;
+  month = date.month;
+  day = date.day;
 }
 
 }  // namespace xbase

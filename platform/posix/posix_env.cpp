@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/error.h"
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/ini_registry.h"
 #include "platform/posix/spawn.h"
 #include "platform/product_paths.h"
-#include "xbase/error.h"
 
 namespace platform {
 namespace {
@@ -31,16 +31,24 @@ class PosixEnv : public Env {
     return Launch(commandLine, workingDirectory, false);
   }
 
+  ProcessOutcome StartProgram(const std::string& program,
+                              const std::vector<std::string>& arguments,
+                              const std::string& workingDirectory) override {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Launch(argv, workingDirectory, false);
+  }
+
   bool FileExists(const std::string& path) override {
     struct stat st;
     return stat(paths_.ToNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
 
-  void DeleteFile(const std::string& path) override {
+  void RemoveFile(const std::string& path) override {
     std::string native = paths_.ToNative(path);
     if (unlink(native.c_str()) != 0) {
-      throw xbase::Error("cannot delete file \"" + path + "\" (" + native +
-                         "): " + std::strerror(errno));
+      throw base::Error("cannot delete file \"" + path + "\" (" + native +
+                        "): " + std::strerror(errno));
     }
   }
 
@@ -49,8 +57,13 @@ class PosixEnv : public Env {
  private:
   ProcessOutcome Launch(const std::string& commandLine, const std::string& workingDirectory,
                         bool wait) {
+    return Launch(SplitCommandLine(commandLine), workingDirectory, wait);
+  }
+
+  // argv[0] names the program the Windows way.
+  ProcessOutcome Launch(const std::vector<std::string>& argv,
+                        const std::string& workingDirectory, bool wait) {
     ProcessOutcome outcome;
-    std::vector<std::string> argv = SplitCommandLine(commandLine);
     if (argv.empty() || argv[0].empty()) {
       outcome.error = "empty command line";
       return outcome;
@@ -59,7 +72,7 @@ class PosixEnv : public Env {
       std::string program = paths_.ProgramToNative(argv[0]);
       std::string directory = workingDirectory.empty() ? "" : paths_.ToNative(workingDirectory);
       return posix::Spawn(program, argv, directory, wait);
-    } catch (const xbase::Error& e) {
+    } catch (const base::Error& e) {
       outcome.error = e.what();
       return outcome;
     }

@@ -8,10 +8,11 @@
 #include <system_error>
 #include <vector>
 
+#include "base/error.h"
+#include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/ini_registry.h"
 #include "platform/product_paths.h"
-#include "xbase/error.h"
 
 namespace platform::testing {
 
@@ -21,6 +22,8 @@ class FakeEnv : public Env {
     std::string commandLine;
     std::string workingDirectory;
     bool waited;
+    // Program and arguments, for a program started by StartProgram; empty otherwise.
+    std::vector<std::string> arguments = {};
   };
 
   explicit FakeEnv(ProductPaths paths = ProductPaths(),
@@ -44,14 +47,22 @@ class FakeEnv : public Env {
     launches.push_back({commandLine, workingDirectory, false});
     return nextOutcome;
   }
+  ProcessOutcome StartProgram(const std::string& program,
+                              const std::vector<std::string>& arguments,
+                              const std::string& workingDirectory) override {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    launches.push_back({JoinCommandLine(program, arguments), workingDirectory, false, argv});
+    return nextOutcome;
+  }
   bool FileExists(const std::string& path) override {
     std::error_code ec;
     return std::filesystem::is_regular_file(paths_.ToNative(path), ec);
   }
-  void DeleteFile(const std::string& path) override {
+  void RemoveFile(const std::string& path) override {
     std::error_code ec;
     if (!std::filesystem::remove(paths_.ToNative(path), ec)) {
-      throw xbase::Error("cannot delete file \"" + path + "\"");
+      throw base::Error("cannot delete file \"" + path + "\"");
     }
     deleted.push_back(path);
   }

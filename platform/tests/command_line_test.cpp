@@ -38,5 +38,33 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
   }
 }
 
+TEST(JoinCommandLine, EveryArgumentComesBackWholeWhateverItHolds) {
+  const std::vector<std::string> values[] = {
+      {"I"},
+      {"01", "0023", "archivio", "I"},
+      {"", "", "", "I"},                         // empty values stay arguments of their own
+      {"a b", "\tx", "two  blanks"},             // blanks and tabs do not split
+      {"\"", "a\"b", "\"\"", "x\"\"y"},             // quotes do not end or begin anything
+      {"c:\\dir\\", "a\\\\", "\\", "a\\\"b c"},  // backslashes, before a quote too
+      {"c:\\dir\\ x", "end\\"},
+      {";rm$(x)|`y`", "%PATH%", "^&<>"},         // nothing a shell would read
+  };
+  for (const std::string program : {"c:\\tessaron6\\bin\\xfertool.exe", "c:\\Program Files\\x.exe"}) {
+    for (const std::vector<std::string>& args : values) {
+      std::string line = JoinCommandLine(program, args);
+      std::vector<std::string> expected{program};
+      expected.insert(expected.end(), args.begin(), args.end());
+      EXPECT_EQ(SplitCommandLine(line), expected) << "command line: [" << line << "]";
+    }
+  }
+}
+
+TEST(JoinCommandLine, PlainArgumentsAreWrittenAsTheyAre) {
+  EXPECT_EQ(JoinCommandLine("c:\\tessaron6\\bin\\savetool", {"I"}), "c:\\tessaron6\\bin\\savetool I");
+  EXPECT_EQ(JoinCommandLine("p", {"01", "", "a b", "c:\\x\\"}), "p 01 \"\" \"a b\" c:\\x\\");
+  EXPECT_EQ(JoinCommandLine("p", {"a\\ b\\"}), "p \"a\\ b\\\\\"");
+  EXPECT_EQ(JoinCommandLine("c:\\Program Files\\x.exe", {}), "\"c:\\Program Files\\x.exe\"");
+}
+
 }  // namespace
 }  // namespace platform

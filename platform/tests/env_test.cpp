@@ -2,13 +2,17 @@
 // to start reported, files tested and deleted through product paths.
 #include "platform/env.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "base/error.h"
+#include "platform/executable.h"
+#include "platform/command_line.h"
 #include "platform/tests/test_files.h"
-#include "xbase/error.h"
 
 namespace platform {
 namespace {
@@ -25,9 +29,9 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 std::filesystem::path ChildProgram() {
 #ifdef _WIN32
-  return testing::ExecutableDirectory() / "platform_test_child.exe";
+  return std::filesystem::path(ExecutableDirectory()) / "platform_test_child.exe";
 #else
-  return testing::ExecutableDirectory() / "platform_test_child";
+  return std::filesystem::path(ExecutableDirectory()) / "platform_test_child";
 #endif
 }
 
@@ -110,6 +114,40 @@ TEST(Env, AProductPathWithoutProductRootDoesNotStart) {
 }
 #endif
 
+// StartProgram does not wait: the report is whole once the child wrote its last line.
+std::string WaitForReport(const std::filesystem::path& file) {
+  for (int i = 0; i < 1000; ++i) {
+    std::string report = ReadAll(file);
+    if (report.size() >= 4 && report.compare(report.size() - 4, 4, "end\n") == 0) return report;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ReadAll(file);
+}
+
+TEST(Env, StartProgramPassesEachArgumentWholeAndDoesNotWait) {
+  ToolSetup s;
+  SetUpTool(s);
+  const std::string program = SplitCommandLine(s.commandLine).front();
+  const std::vector<std::string> args = {"01 ;touch pwned", "", "a \"b\" c:\\x\\", "I"};
+  ProcessOutcome outcome = s.env->StartProgram(program, args, s.directory);
+  ASSERT_TRUE(outcome.started) << outcome.error;
+  std::string report = WaitForReport(s.toolDir / "started.txt");
+  EXPECT_NE(report.find("\narg=01 ;touch pwned\narg=\narg=a \"b\" c:\\x\\\narg=I\nend\n"),
+            std::string::npos)
+      << report;
+  EXPECT_FALSE(std::filesystem::exists(s.toolDir / "pwned"));
+}
+
+TEST(Env, StartProgramReportsAProgramThatCannotBeStarted) {
+  ToolSetup s;
+  SetUpTool(s);
+  std::string program = SplitCommandLine(s.commandLine).front();
+  program.replace(program.find("rsttool"), 7, "missing");
+  ProcessOutcome outcome = s.env->StartProgram(program, {"I"}, "");
+  EXPECT_FALSE(outcome.started);
+  EXPECT_FALSE(outcome.error.empty());
+}
+
 TEST(Env, TestsAndDeletesFiles) {
   ToolSetup s;
   SetUpTool(s);
@@ -120,10 +158,10 @@ TEST(Env, TestsAndDeletesFiles) {
 #endif
   EXPECT_TRUE(s.env->FileExists(name));
   EXPECT_FALSE(s.env->FileExists(s.root.path().string()));  // a directory is not a file
-  s.env->DeleteFile(name);
+  s.env->RemoveFile(name);
   EXPECT_FALSE(std::filesystem::exists(zip));
   EXPECT_FALSE(s.env->FileExists(name));
-  EXPECT_THROW(s.env->DeleteFile(name), xbase::Error);
+  EXPECT_THROW(s.env->RemoveFile(name), base::Error);
 }
 
 }  // namespace

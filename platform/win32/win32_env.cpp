@@ -5,9 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/error.h"
+#include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/win32/win32_registry.h"
-#include "xbase/error.h"
 
 namespace platform {
 namespace {
@@ -30,11 +31,18 @@ class Win32Env : public Env {
  public:
   ProcessOutcome RunAndWait(const std::string& commandLine,
                             const std::string& workingDirectory) override {
-    return Launch(commandLine, workingDirectory, true);
+    return Named(Launch(commandLine, workingDirectory, true), commandLine);
   }
   ProcessOutcome Start(const std::string& commandLine,
                        const std::string& workingDirectory) override {
-    return Launch(commandLine, workingDirectory, false);
+    return Named(Launch(commandLine, workingDirectory, false), commandLine);
+  }
+
+  // The caller of StartProgram names the program it started; the error is the reason.
+  ProcessOutcome StartProgram(const std::string& program,
+                              const std::vector<std::string>& arguments,
+                              const std::string& workingDirectory) override {
+    return Launch(JoinCommandLine(program, arguments), workingDirectory, false);
   }
 
   bool FileExists(const std::string& path) override {
@@ -42,15 +50,20 @@ class Win32Env : public Env {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 
-  void DeleteFile(const std::string& path) override {
+  void RemoveFile(const std::string& path) override {
     if (!DeleteFileA(path.c_str())) {
-      throw xbase::Error("cannot delete file \"" + path + "\": " + LastErrorText());
+      throw base::Error("cannot delete file \"" + path + "\": " + LastErrorText());
     }
   }
 
   Registry& CurrentUserRegistry() override { return registry_; }
 
  private:
+  static ProcessOutcome Named(ProcessOutcome outcome, const std::string& commandLine) {
+    if (!outcome.started) outcome.error = "cannot start \"" + commandLine + "\": " + outcome.error;
+    return outcome;
+  }
+
   // No separate program name, normal priority, no inherited handles, our environment and
   // a start-up block with only its size set.
   ProcessOutcome Launch(const std::string& commandLine, const std::string& workingDirectory,
@@ -64,7 +77,7 @@ class Win32Env : public Env {
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, workingDirectory.empty() ? nullptr : workingDirectory.c_str(),
                         &startup, &process)) {
-      outcome.error = "cannot start \"" + commandLine + "\": " + LastErrorText();
+      outcome.error = LastErrorText();
       return outcome;
     }
     outcome.started = true;

@@ -6,31 +6,9 @@
 set -euo pipefail
 bed="$1"
 work="$(mktemp -d)"
-# Each start gets its own tmux server: a server that is still going away must not be
-# reused by the next start.
-phase=0
-sock="recvdata-tui-$$-$phase"
-tm() { tmux -L "$sock" "$@"; }
-cleanup() {
-  for p in $(seq 0 "$phase"); do tmux -L "recvdata-tui-$$-$p" kill-server >/dev/null 2>&1 || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tmux_name=recvdata-tui
+. "$(dirname "$0")/../../tests/support/tmux_view.sh"
 
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  tm capture-pane -p -t t 2>/dev/null || true
-  exit 1
-}
-# Waits until the screen shows the text.
-see() {
-  for _ in $(seq 1 100); do
-    if tm capture-pane -p -t t 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen never showed \"$1\""
-}
 # Waits until the program has ended and written its report; checks a report line.
 ended_with() {
   for _ in $(seq 1 100); do
@@ -45,11 +23,7 @@ ended_with() {
 }
 start() {
   rm -f "$work/done" "$work/testbed-report.txt"
-  tm kill-server >/dev/null 2>&1 || true
-  phase=$((phase + 1))
-  sock="recvdata-tui-$$-$phase"
-  tm new-session -d -s t -x 100 -y 30 \
-    "cd '$work' && env $1 '$bed'; touch '$work/done'; sleep 60"
+  tmux_start "cd '$work' && env $1 '$bed'; touch '$work/done'; sleep 60"
 }
 
 echo "== start without arguments, F9 runs, the program ends"
@@ -77,11 +51,7 @@ see "[F9] Conferma"
 tm send-keys -t t F9
 see "stand-in operation 5 failed on purpose"
 tm send-keys -t t Enter
-for _ in $(seq 1 50); do
-  tm capture-pane -p -t t | grep -qF "failed on purpose" || break
-  sleep 0.1
-done
-tm capture-pane -p -t t | grep -qF "failed on purpose" && fail "the error box stayed"
+gone "failed on purpose"
 [ -f "$work/done" ] && fail "the window closed after the error"
 see "(*) Listini Articoli"
 tm capture-pane -p -t t | grep -qF "< [F9] Conferma >" && fail "the buttons are enabled after the error"

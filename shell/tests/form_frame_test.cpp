@@ -3,6 +3,8 @@
 // with status 1 only when nobody can answer it.
 #include "shell/form_frame.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_clock.h"
@@ -95,6 +97,24 @@ TEST(FormFrame, AnAnsweredErrorBoxLeavesTheWindowWaiting) {
   EXPECT_EQ(frame.Run(), 0);
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(f.view.FirstAt("close"), 20);
+}
+
+TEST(FormFrame, AttemptReportsAFailedStepAfterItsCleanUp) {
+  FrameFixture f;
+  std::vector<std::string> order;
+  EXPECT_TRUE(f.frame.Attempt([&] { order.push_back("step"); }, [&] { order.push_back("clean"); }));
+  EXPECT_FALSE(f.frame.Attempt(
+      [&] {
+        order.push_back("failing step");
+        throw std::runtime_error("table \"MFANCF00\" is locked");
+        order.push_back("never");
+      },
+      [&] {
+        order.push_back("clean");
+        EXPECT_TRUE(f.view.Events("error").empty());  // before the box
+      }));
+  EXPECT_EQ(order, (std::vector<std::string>{"step", "failing step", "clean"}));
+  EXPECT_EQ(f.view.Events("error"), std::vector<std::string>{"error table \"MFANCF00\" is locked"});
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //
 // Output: the caption first; then one line per operation with its final figure
 // ("Anagrafica Clienti e Fornitori: 120 records"), each new status text, and the shell's
-// notes. An error goes to the error stream on one line; the next input line answers it.
+// notes. A status text shown while an operation is in progress (from SelectOperation to
+// OperationDone) is that operation's own progress and makes no line of its own. An error goes to the error stream on one line; the next input line answers it.
 // Input: one key a line. An empty line or a start button's word ("F9", "Invia") presses
 // it, a close button's word ("F12", "Esci") closes; words match in any letter case.
 #include <cstdint>
@@ -41,6 +42,7 @@ class PlainView : public View {
   std::ostream& err_;
   plain::LineReader reader_;
   std::string status_;
+  bool inOperation_ = false;
 };
 
 }  // namespace ui

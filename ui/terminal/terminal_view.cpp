@@ -66,10 +66,15 @@ void TerminalView::DrawFrame(const Cells& c, const std::string& title) {
 void TerminalView::DrawBar(std::size_t i) {
   const ProgressSpec& bar = spec_.bars[i];
   Cells c = ToCells(bar.rect);
-  DrawFrame(c, "");
   int percent = std::clamp(progress_[i], 0, 100);
-  int innerRows = c.rows - 2, innerCols = c.cols - 2;
   int barAttr = has_colors() ? COLOR_PAIR(kBarColour) | A_REVERSE : A_REVERSE;
+  if (c.rows < 3 && !bar.vertical) {
+    // Too low for a frame: one line between brackets.
+    DrawThinBar(c, percent, bar.unit, barAttr);
+    return;
+  }
+  DrawFrame(c, "");
+  int innerRows = c.rows - 2, innerCols = c.cols - 2;
   for (int r = 0; r < innerRows; ++r) {
     for (int k = 0; k < innerCols; ++k) {
       bool filled = bar.vertical ? (innerRows - r) * 100 <= percent * innerRows
@@ -83,10 +88,26 @@ void TerminalView::DrawBar(std::size_t i) {
   DrawText(row, col, innerCols, text, A_BOLD);
 }
 
+void TerminalView::DrawThinBar(const Cells& c, int percent, const std::string& unit,
+                               int barAttr) {
+  int row = c.row + (c.rows - 1) / 2;
+  int innerCols = std::max(1, c.cols - 2);
+  std::string text = std::to_string(percent) + unit;
+  int textCol = std::max(0, (innerCols - static_cast<int>(text.size())) / 2);
+  mvaddch(row, c.col, '[');
+  for (int k = 0; k < innerCols; ++k) {
+    bool filled = (k + 1) * 100 <= percent * innerCols;
+    int t = k - textCol;
+    chtype ch = t >= 0 && t < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[t]) : ' ';
+    mvaddch(row, c.col + 1 + k, ch | (filled ? barAttr : 0) | (ch != ' ' ? A_BOLD : 0));
+  }
+  mvaddch(row, c.col + 1 + innerCols, ']');
+}
+
 // The items fill the columns from top to bottom, as a radio group lays them out; the
 // item in progress is marked (*).
 void TerminalView::DrawOperations() {
-  if (spec_.operations.empty()) return;
+  if (spec_.operations.empty() || spec_.operationsRect.width <= 0) return;
   Cells c = ToCells(spec_.operationsRect);
   DrawFrame(c, "");
   int n = static_cast<int>(spec_.operations.size());
@@ -256,7 +277,8 @@ Input TerminalView::WaitInput(std::optional<std::int64_t> timeoutMs) {
       if (b.functionKey > 0 && key == KEY_F(b.functionKey)) return b.input;
     }
     if (key == '\n' || key == '\r' || key == KEY_ENTER) return Input::kStart;
-    if (key == 27) return Input::kClose;
+    // Esc, or the terminal's close key: the close box.
+    if (key == 27 || key == KEY_CLOSE) return Input::kClose;
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The full-screen view of the Linux build: curses draws the window of the WindowSpec,
 // its pixel layout scaled to character cells (8 x 16 pixels a cell, smaller when the
-// terminal is too small). F-key shortcuts, Enter (the start button) and Esc (the close
-// button) work; the error box is answered with Enter, Esc or the space bar.
+// terminal is too small). F-key shortcuts, Enter (the start button) and Esc or the
+// terminal's close key (the close box) work; the error box is answered with Enter, Esc
+// or the space bar.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ class TerminalView : public View {
   void Draw();
   void DrawFrame(const Cells& c, const std::string& title);
   void DrawBar(std::size_t i);
+  void DrawThinBar(const Cells& c, int percent, const std::string& unit, int barAttr);
   void DrawOperations();
   void DrawButtons();
   void DrawText(int row, int col, int width, const std::string& text, int attributes);

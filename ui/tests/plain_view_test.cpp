@@ -40,6 +40,29 @@ TEST(PlainView, PrintsTheCaptionAndOneLinePerOperation) {
   EXPECT_EQ(err.str(), "");
 }
 
+TEST(PlainView, StatusTextsOfAnOperationInProgressMakeNoLines) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  WindowSpec spec = Spec();
+  spec.operations = {"Anagrafica Clienti/Fornitori ", "Anagrafica Articoli "};
+  PlainView view(spec, in, out, err);
+  view.Show("Invio Dati 7.0.1.4");
+  view.SelectOperation(1);
+  view.SetStatusText("Anagrafica Clienti/Fornitori ");
+  view.SetStatusText("Anagrafica Clienti/Fornitori 2");
+  view.SetStatusText("Anagrafica Clienti/Fornitori 0/2");
+  view.SetStatusText("Anagrafica Clienti/Fornitori 1/2");
+  view.OperationDone(1, 5);
+  view.SelectOperation(2);
+  view.SetStatusText("Anagrafica Articoli 7");
+  view.ShowError("boom");  // ends the operation: the next text is the shell's own
+  view.SetStatusText("Fine");
+  EXPECT_EQ(out.str(),
+            "Invio Dati 7.0.1.4\n"
+            "Anagrafica Clienti/Fornitori : 5 records\n"
+            "Fine\n");
+}
+
 TEST(PlainView, ReadsOneKeyALine) {
   std::istringstream in("F9\n\nf12\r\n  F12  \nInvia\nF9\n");
   std::ostringstream out, err;

@@ -19,7 +19,7 @@ void RegisterWindowClass(WNDPROC proc) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = proc;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kWindowClass;
   RegisterClassA(&wc);
@@ -132,7 +132,7 @@ void Win32View::PaintBar(HDC dc, std::size_t i) {
 // A radio group that only shows: the items fill the columns from top to bottom, the
 // current one has its dot.
 void Win32View::PaintOperations(HDC dc) {
-  if (spec_.operations.empty()) return;
+  if (spec_.operations.empty() || spec_.operationsRect.width <= 0) return;
   RECT group = ToRect(spec_.operationsRect);
   DrawEdge(dc, &group, EDGE_ETCHED, BF_RECT);
   const int n = static_cast<int>(spec_.operations.size());
@@ -221,7 +221,11 @@ void Win32View::Note(const std::string&) {}
 
 bool Win32View::ShowError(const std::string& message) {
   char caption[256] = "";
-  if (window_) GetWindowTextA(window_, caption, sizeof caption);
+  if (!spec_.applicationTitle.empty()) {
+    lstrcpynA(caption, spec_.applicationTitle.c_str(), sizeof caption);
+  } else if (window_) {
+    GetWindowTextA(window_, caption, sizeof caption);
+  }
   MessageBoxA(window_, message.c_str(), caption, MB_OK | MB_ICONERROR);
   return true;
 }

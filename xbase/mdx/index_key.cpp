@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/calendar.h"
+
 namespace xbase::mdx {
 namespace {
 
@@ -78,10 +80,6 @@ double ReadDouble(std::string_view key) {
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
-}
-
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 }  // namespace
@@ -194,15 +192,8 @@ std::string DateKeyFromJulian(double julianDay) {
 double DateKeyToJulian(std::string_view key) { return ReadDouble(key); }
 
 double JulianDay(int year, int month, int day) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return 0;
-  int length = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-  if (day > length) return 0;
-  long a = (14 - month) / 12;
-  long y = year + 4800 - a;
-  long m = month + 12 * a - 3;
-  long jdn = day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-  return static_cast<double>(jdn);
+  if (year < 1 || year > 9999 || day < 1 || day > base::DaysInMonth(year, month)) return 0;
+  return static_cast<double>(base::DaysFromCivil(year, month, day) + base::kJulianDayOf1970);
 }
 
 double JulianDayFromDbfDate(std::string_view s) {
@@ -222,17 +213,10 @@ double JulianDayFromDbfDate(std::string_view s) {
 
 std::string DbfDateFromJulianDay(double julianDay) {
   if (julianDay <= 0) return std::string(8, ' ');
-  long a = static_cast<long>(julianDay) + 32044;
-  long b = (4 * a + 3) / 146097;
-  long c = a - 146097 * b / 4;
-  long d = (4 * c + 3) / 1461;
-  long e = c - 1461 * d / 4;
-  long m = (5 * e + 2) / 153;
-  long day = e - (153 * m + 2) / 5 + 1;
-  long month = m + 3 - 12 * (m / 10);
-  long year = 100 * b + d - 4800 + m / 10;
+  const base::CivilDate date =
+      base::CivilFromDays(static_cast<std::int64_t>(julianDay) - base::kJulianDayOf1970);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04ld%02ld%02ld", year, month, day);
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", date.year, date.month, date.day);
   return buffer;
 }
 

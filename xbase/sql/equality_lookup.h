@@ -28,6 +28,8 @@ struct RecordList {
   bool empty() const { return size == 0; }
 };
 
+// Not for use from several threads at once: searches reuse its key scratch and remember
+// the last list found.
 class EqualityLookup : public RecordObserver {
  public:
   // `fields` are indexes into `layout`, in ascending order (as EqualityPart gives them).

@@ -122,6 +122,9 @@ std::vector<std::string> Unexplained(const IndexBytes& before, const IndexBytes&
 class FixtureBytes : public ::testing::Test {
  protected:
   void Open(const std::string& table) {
+    // The previous case's index is closed first: Windows refuses to overwrite a file
+    // that is still open.
+    mdx.reset();
     path = dir.CopyFixture(table + ".MDX");
     dbf = LoadDbf((FixtureDir() / (table + ".DBF")).string());
     mdx = MdxFile::Open(path, dbf.layout, table);
