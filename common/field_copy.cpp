@@ -1,5 +1,6 @@
 #include "common/field_copy.h"
 
+#include "xbase/sql/query.h"
 #include "xbase/table.h"
 
 namespace common {
@@ -7,6 +8,18 @@ namespace common {
 FieldCopier::FieldCopier(xbase::Table& from, xbase::Table& to,
                          std::span<const FieldUse> same,
                          std::span<const CrossedField> crossed) {
+  Resolve(from, to, same, crossed);
+}
+
+FieldCopier::FieldCopier(xbase::Query& from, xbase::Table& to,
+                         std::span<const FieldUse> same,
+                         std::span<const CrossedField> crossed) {
+  Resolve(from, to, same, crossed);
+}
+
+template <typename Source>
+void FieldCopier::Resolve(Source& from, xbase::Table& to, std::span<const FieldUse> same,
+                          std::span<const CrossedField> crossed) {
   pairs_.reserve(same.size() + crossed.size());
   for (const FieldUse& f : same)
     pairs_.push_back({&from.FieldByName(f.name), &to.FieldByName(f.name), f.kind});

@@ -12,6 +12,7 @@
 
 namespace xbase {
 class Field;
+class Query;
 class Table;
 }  // namespace xbase
 
@@ -24,12 +25,19 @@ class FieldCopier {
   // when either table lacks one.
   FieldCopier(xbase::Table& from, xbase::Table& to, std::span<const FieldUse> same,
               std::span<const CrossedField> crossed = {});
+  // The same from the current row of an open query (an export's selection row).
+  FieldCopier(xbase::Query& from, xbase::Table& to, std::span<const FieldUse> same,
+              std::span<const CrossedField> crossed = {});
 
   // Writes every field of the lists into `to`'s record being changed.
   void Copy() const;
   std::size_t size() const { return pairs_.size(); }
 
  private:
+  template <typename Source>
+  void Resolve(Source& from, xbase::Table& to, std::span<const FieldUse> same,
+               std::span<const CrossedField> crossed);
+
   struct Pair {
     xbase::Field* from;
     xbase::Field* to;

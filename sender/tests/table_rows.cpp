@@ -47,6 +47,18 @@ std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::stri
   return rows;
 }
 
+std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::string_view table) {
+  OpenTable open(session, alias, table);
+  std::vector<Values> rows;
+  for (open.t.First(); !open.t.Eof(); open.t.Next()) {
+    Values row;
+    for (int i = 0; i < open.t.FieldCount(); ++i)
+      row.emplace_back(open.t.Fields(i).FieldName(), open.t.Fields(i).AsString());
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 void PrintTo(const ExchangeRecord& r, std::ostream* out) {
   *out << "[" << r.taban << "|" << r.tabkey << "|" << r.tabrec << "]";
 }

@@ -23,6 +23,8 @@ void EmptyLocal(xbase::Session& session, std::string_view table);
 // Every row of the table in file order, the fields given read as text.
 std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::string_view table,
                          const std::vector<std::string>& fields);
+// The same with every field of the table.
+std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::string_view table);
 
 // A record of TADIMA00, each field blank-padded to its width (1, 16, 239).
 struct ExchangeRecord {
