@@ -15,6 +15,7 @@
 #include "sender/sender_window.h"
 #include "shell/aliases_file.h"
 #include "ui/create_view.h"
+#include "xbase/database_lock.h"
 #include "xbase/session.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
         sender::Arguments::Parse(std::vector<std::string>(argv + 1, argv + argc));
     xbase::Session& session = xbase::Session::Default();
     const platform::Settings settings = shell::LoadAliasesFile(session);
+    // Held until the program ends: a second run on the same database stops here, before
+    // it opens a table.
+    const xbase::DatabaseLock databaseLock = xbase::DatabaseLock::Take(session);
     // The data module, then the form.
     sender::Tdati dati(session);
     std::unique_ptr<ui::View> view = ui::CreateView(sender::SenderWindow());
