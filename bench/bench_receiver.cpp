@@ -65,11 +65,12 @@ class TimingView : public ui::View {
   void SetProgress(int, int) override {}
   void SetStatusText(const std::string&) override {}
   void EnableButtons(bool) override {}
-  void OperationDone(int k, std::int64_t records) override {
+  void OperationDone(int k, const ui::OperationFigures& figures) override {
     operations[k].end = Clock::now();
-    operations[k].records = records;
+    operations[k].records = figures.records.value_or(0);
   }
   void Note(const std::string&) override {}
+  void ShowAutomaticStart(std::optional<std::int64_t>) override {}
   bool ShowError(const std::string& message) override {
     error = message;
     return false;

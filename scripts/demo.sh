@@ -28,7 +28,7 @@ echo "== recvdata ended with status $status"
 # The run's own figures (one line per operation of the plain view), numbered, and the
 # folders the aliases file gives the company's tables.
 echo "== Records imported per operation"
-grep -E '^.+: [0-9]+ records$' "$log" |
+grep -E '^.+: [0-9]+ records, ' "$log" |
   awk -F': ' '{ printf "%3d  %-46s %s\n", NR, $1, $2 }'
 echo "== The company's tables"
 aliases_dir="$(dirname "$TESSARON_ALIASES")"
