@@ -16,6 +16,7 @@
 #include "shell/aliases_file.h"
 #include "shell/run_log.h"
 #include "ui/create_view.h"
+#include "xbase/database_lock.h"
 #include "xbase/session.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
     xbase::Session& session = xbase::Session::Default();
     const platform::Settings settings = shell::LoadAliasesFile(session);
     log = shell::StartRunLog("recvdata", args);
+    // Held until the program ends: a second run on the same database stops here, before
+    // it opens a table.
+    const xbase::DatabaseLock databaseLock = xbase::DatabaseLock::Take(session);
     const ui::WindowSpec window = receiver::ReceiverWindow();
     // The window, then the four data modules.
     std::unique_ptr<ui::View> view = shell::WithRunLog(window, ui::CreateView(window), log.get());

@@ -36,4 +36,12 @@ sed -n '/^\[Aliases\]/,/^\[/p' "$TESSARON_ALIASES" | grep '=' |
   while IFS='=' read -r name dir; do
     printf '     %-22s %s\n' "$name" "$(cd "$aliases_dir" && cd "$dir" && pwd)"
   done
-exit "$status"
+[ "$status" -eq 0 ] || exit "$status"
+
+# Then the whole exchange cycle on a second demo company, twice: senddata stages what is
+# flagged, the AS/400 stand-in takes it and delivers, recvdata imports the delivery; the
+# second cycle sends nothing the first one flagged as transferred.
+echo
+echo "== The whole exchange cycle (build/demo-cycle)"
+rm -rf build/demo-cycle
+exec scripts/cycle.sh build/demo-cycle

@@ -12,6 +12,7 @@ void StagingCopy::AppendFrom(Source& from) {
   if (!copier_) copier_.emplace(from, staging_, std::span<const common::FieldUse>{}, writes_);
   staging_.Append();
   copier_->Copy();
+  if (finish_) finish_(staging_);
   staging_.Post();
 }
 
@@ -36,7 +37,8 @@ bool TransferFlag::Set(std::string_view key) {
   return true;
 }
 
-void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy) {
+void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy,
+                    const std::function<void()>& afterEach) {
   local.SetFiltered(false);
   xbase::SetFilter(local, std::move(filter));
   local.SetFiltered(true);
@@ -44,7 +46,10 @@ void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& c
     local.Open();
     copy.Unbind();  // fields of an earlier opening are gone
   }
-  for (local.First(); !local.Eof(); local.Next()) copy.Append(local);
+  for (local.First(); !local.Eof(); local.Next()) {
+    copy.Append(local);
+    if (afterEach) afterEach();
+  }
 }
 
 }  // namespace sender

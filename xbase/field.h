@@ -44,6 +44,8 @@ class Field {
   void Clear();  // blanks the field
 
  private:
+  // SetAsString for every case but a text that fits a character field.
+  void SetTextChecked(std::string_view value);
   template <typename Read>
   auto Get(Read read) const;
   template <typename Write>

@@ -39,6 +39,12 @@ void Session::SetNoAliasesFileAdvice(std::string advice) { noFileAdvice_ = std::
 
 bool Session::HasAlias(std::string_view alias) const { return aliases_.count(UpperName(alias)) != 0; }
 
+std::vector<std::string> Session::AliasNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, directory] : aliases_) names.push_back(name);
+  return names;
+}
+
 std::string Session::AliasDirectory(std::string_view alias) const {
   auto it = aliases_.find(UpperName(alias));
   if (it != aliases_.end()) return it->second;

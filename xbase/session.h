@@ -33,6 +33,8 @@ class Session {
   // Directory of the alias; throws xbase::Error "unknown alias" naming it.
   std::string AliasDirectory(std::string_view alias) const;
   bool HasAlias(std::string_view alias) const;
+  // The names of the aliases (upper case), sorted.
+  std::vector<std::string> AliasNames() const;
   // Path of the file of `table` (no extension) in `alias`, found without regard to letter
   // case on disk; when no such file exists yet, the path it would have (NAME.DBF). Throws
   // xbase::Error when the alias's directory does not exist or is a file.

@@ -2,7 +2,8 @@
 # recvdata itself on a fresh company database (Linux build, plain view): the caption
 # with the program's version, closing without a run, and the automatic start with the
 # restore tool found through ProductRoot, started in its directory with its arguments,
-# or, when missing, no run; then a whole automatic run on the demo company.
+# or, when missing, no run; a second recvdata refused while one is open on the same
+# company; then a whole automatic run on the demo company.
 set -uo pipefail
 recvdata="$1"
 mkcompany="$2"
@@ -64,6 +65,23 @@ echo "== A on the demo company: all seventeen operations, the archive deleted, s
 export TESSARON_ALIASES="$work/demo/aliases.ini"
 archive="$work/demo/product/ricevi/dati.zip"
 check "the demo company has a received archive" [ -f "$archive" ]
+
+echo "== A while another recvdata is open on the same company: in use, nothing changed"
+database_files() { find "$work/demo" -type f ! -name DATAXCHG.LCK -exec md5sum {} + | sort; }
+before="$(database_files)"
+coproc FIRST { exec "$recvdata" 2>first-err.txt; }
+first_pid=$FIRST_PID
+read -r caption <&"${FIRST[0]}"   # the first program holds the database once it shows its window
+check "the first program shows its window" [ "$caption" = "Ricezione Dati 7.0.1.6" ]
+"$recvdata" A </dev/null >out.txt 2>err.txt; status=$?
+check "the second stops with status 1" [ "$status" -eq 1 ]
+check "it says the database is in use by the first" grep -q "is in use by process $first_pid" err.txt
+check "it names the alias and its directory" grep -qE "alias [A-Z0-9]+ \(\"$work/demo/" err.txt
+check "no operation ran" bash -c '! grep -q records out.txt'
+check "nothing in the database changed" [ "$(database_files)" = "$before" ]
+exec {FIRST[1]}>&-
+wait "$first_pid"
+check "the first closes with status 0" [ "$?" -eq 0 ]
 "$recvdata" A </dev/null >out.txt 2>err.txt; status=$?
 check "exit status 0" [ "$status" -eq 0 ]
 check "nothing on standard error" [ ! -s err.txt ]

@@ -5,7 +5,6 @@
 // programs write a field otherwise.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "receiver/run_context.h"
 #include "receiver/tests/import_tables.h"
 #include "sender/tests/run_phase.h"
+#include "sender/tests/send_receive.h"
 #include "sender/tests/table_rows.h"
 #include "tests/support/temp_dir.h"
 #include "ui/testing/fake_view.h"
@@ -28,7 +28,6 @@
 namespace sender {
 namespace {
 
-namespace fs = std::filesystem;
 using common::Alias;
 using receiver::test::DistinctValues;
 using receiver::test::ValueOf;
@@ -51,21 +50,6 @@ Values Set(Values values, const Values& fields) {
 
 Values Listed(std::string_view table, int seed, const Values& fields) {
   return Set(DistinctValues(table, common::FieldsOf(table).copied, seed), fields);
-}
-
-// Moves every file of `table` (the table, its index, its memo file) from the outbound
-// alias of `from` into the inbound alias of `to`, in place of what was there.
-void MoveStaging(SenderCompany& from, SenderCompany& to, std::string_view table) {
-  const fs::path out = from.session.AliasDirectory(common::AliasName(Alias::kToAs400));
-  const fs::path in = to.session.AliasDirectory(common::AliasName(Alias::kFromAs400));
-  auto filesOf = [table](const fs::path& dir) {
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir))
-      if (xbase::NameEquals(e.path().stem().string(), table)) files.push_back(e.path());
-    return files;
-  };
-  for (const fs::path& old : filesOf(in)) fs::remove(old);
-  for (const fs::path& file : filesOf(out)) fs::rename(file, in / file.filename());
 }
 
 // Runs the receiver's operations first to last over the company.
@@ -173,7 +157,7 @@ TEST(MasterRoundTrip, CustomersAndArticlesArriveInASecondCompanyAsTheyLeft) {
     testing::RunPhase(bench, 2);
   }
   for (std::string_view table : {kCustomers, kAddresses, kArticles, kBarcodes, kPriceLists})
-    MoveStaging(sending, receiving, table);
+    testing::Move(sending, receiving, table);
   Import(receiving, 1, 5);
 
   auto none = [](const Values&, const std::string&) { return std::optional<std::string>(); };

@@ -2,7 +2,8 @@
 # senddata itself on a created company (Linux build, plain view), as a scheduled job or a
 # script drives it: the caption line, a line per phase, "Fine", the count, every staging
 # table of the phases emptied, and the product's tool started as a separate process in
-# the sender's directory with each value as one argument of its own, or its error.
+# the sender's directory with each value as one argument of its own, or its error; a
+# second senddata refused while one is open on the same company.
 set -uo pipefail
 senddata="$1"
 fixture="$2"
@@ -56,6 +57,22 @@ check "no staging table touched" count_is "MFANCF00=1"
 printf 'Esci\n' | "$senddata" >out.txt 2>err.txt; status=$?
 check "Esci closes with status 0" [ "$status" -eq 0 ]
 check "Esci: no run" [ "$(wc -l <out.txt)" -eq 1 ]
+
+echo "== A while another senddata is open on the same company: in use, nothing changed"
+database_files() { find "$co" -type f ! -name DATAXCHG.LCK -exec md5sum {} + | sort; }
+before="$(database_files)"
+coproc FIRST { exec "$senddata" 2>first-err.txt; }
+first_pid=$FIRST_PID
+read -r caption <&"${FIRST[0]}"   # the first program holds the database once it shows its window
+check "the first program shows its window" [ "$caption" = "Invio Dati 7.0.1.4" ]
+"$senddata" A </dev/null >out.txt 2>err.txt; status=$?
+check "the second stops with status 1" [ "$status" -eq 1 ]
+check "it says the database is in use by the first" grep -q "is in use by process $first_pid" err.txt
+check "no phase ran" bash -c '! grep -q records out.txt'
+check "nothing in the database changed" [ "$(database_files)" = "$before" ]
+exec {FIRST[1]}>&-
+wait "$first_pid"
+check "the first closes with status 0" [ "$?" -eq 0 ]
 
 echo "== A: runs by itself, counts, starts no tool"
 "$senddata" A </dev/null >out.txt 2>err.txt; status=$?
