@@ -11,8 +11,8 @@
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
 #include "schema/layout_spec.h"
+#include "xbase/check/index_check.h"
 #include "xbase/layout.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 #include "xbase/table_file.h"
@@ -165,10 +165,10 @@ std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view tabl
   t.Open();
   xbase::TableFile& file = t.File();
   const std::string mdx = (std::filesystem::path(LocalDirOf(table)) / schema::IndexFileName(table)).string();
-  auto result = xbase::mdx::testing::CheckMdx(
+  auto result = xbase::check::CheckMdx(
       mdx, file.Layout(), file.RecordCount(),
       [&file](std::uint32_t recno) { return file.Record(recno); });
-  return result.problems;
+  return result.Problems();
 }
 
 std::vector<std::string> ImportTestTables::CheckIndexesOf(common::Alias alias) const {
@@ -185,10 +185,10 @@ std::vector<std::string> ImportTestTables::CheckIndexesOf(common::Alias alias) c
     t.SetTableName(path.stem().string());
     t.Open();
     xbase::TableFile& file = t.File();
-    auto result = xbase::mdx::testing::CheckMdx(
+    auto result = xbase::check::CheckMdx(
         path.string(), file.Layout(), file.RecordCount(),
         [&file](std::uint32_t recno) { return file.Record(recno); });
-    for (const std::string& p : result.problems)
+    for (const std::string& p : result.Problems())
       problems.push_back(path.filename().string() + ": " + p);
   }
   return problems;

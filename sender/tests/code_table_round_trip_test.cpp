@@ -121,9 +121,10 @@ class CodeTableRoundTrip : public ::testing::Test {
   }
   // The outbound TADIMA00 of `from` becomes the inbound one of `to`.
   static void Move(testing::SenderCompany& from, testing::SenderCompany& to) {
-    std::filesystem::copy_file(from.session.TablePath("KRV6DITTATOAS400", "TADIMA00"),
-                               to.session.TablePath("KRV6DITTAFROMAS400", "TADIMA00"),
-                               std::filesystem::copy_options::overwrite_existing);
+    // Removed first: the Windows build's copy_file refuses to overwrite a file.
+    const auto target = to.session.TablePath("KRV6DITTAFROMAS400", "TADIMA00");
+    std::filesystem::remove(target);
+    std::filesystem::copy_file(from.session.TablePath("KRV6DITTATOAS400", "TADIMA00"), target);
   }
   // A whole automatic receiver run of `to` with this build's operations; those not built
   // yet stand aside, as every other staging table of `to` is empty.

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "xbase/check/index_check.h"
 #include "xbase/error.h"
 #include "xbase/mdx/table_index.h"
 #include "xbase/mdx/tests/dbf_image.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/table.h"
 #include "xbase/testing/faulty_file_system.h"
 #include "xbase/tests/table_test_util.h"
@@ -99,7 +99,7 @@ class FileFaults : public ::testing::Test {
   Rows OnDisk() {
     const mdx::testing::DbfImage image = mdx::testing::LoadDbf(path_);
     for (const std::string& problem :
-         mdx::testing::CheckMdx(dir_.File("CUSTOMER.MDX"), image.layout, image.recordCount, image.Reader()).problems)
+         check::CheckMdx(dir_.File("CUSTOMER.MDX"), image.layout, image.recordCount, image.Reader()).Problems())
       ADD_FAILURE() << "index: " << problem;
     Table t;
     t.SetTableName(path_);
