@@ -6,22 +6,17 @@
 // about log n, as finding the place of a new key does.
 // Usage: bench_mdx_append [scale]  (scale 1: 200,000 records a run, and a run of a
 // tenth of that to show the growth)
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "bench/harness.h"
 #include "tests/support/temp_dir.h"
 #include "xbase/mdx/table_index.h"
 #include "xbase/table.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 xbase::TableLayout Layout() {
   xbase::TableLayout layout;
@@ -44,7 +39,7 @@ double AppendSeconds(const tessaron::test::TempDir& dir, const std::string& name
   xbase::Field& code = t.FieldByName("CODE");
   xbase::Field& text = t.FieldByName("NAME");
   char key[24];
-  const auto start = Clock::now();
+  const tessaron::bench::Stopwatch watch;
   for (long i = 0; i < records; ++i) {
     t.Append();
     std::snprintf(key, sizeof key, "C%08ld", repeated ? 0L : i);
@@ -52,7 +47,7 @@ double AppendSeconds(const tessaron::test::TempDir& dir, const std::string& name
     text.SetAsString("Customer and company name");
     t.Post();
   }
-  const double seconds = Seconds(start);
+  const double seconds = watch.Seconds();
   // Every record must be in the tag, in record order among equal keys.
   t.SetIndexName("CODE");
   long seen = 0;
@@ -74,8 +69,8 @@ double AppendSeconds(const tessaron::test::TempDir& dir, const std::string& name
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 1.0;
-  const long large = static_cast<long>(200000 * scale), small = large / 10;
+  const long large = static_cast<long>(200000 * tessaron::bench::ScaleArgument(argc, argv));
+  const long small = large / 10;
   tessaron::test::TempDir dir;
   const double distinct = AppendSeconds(dir, "DISTINCT", large, false);
   const double repeated = AppendSeconds(dir, "REPEATED", large, true);
@@ -91,8 +86,7 @@ int main(int argc, char** argv) {
   const double growth = (repeated / large) / (repeatedSmall / small);
   std::printf("per-record cost growth with one key: %.2f (log n growth %.2f)\n", growth,
               std::log(static_cast<double>(large)) / std::log(static_cast<double>(small)));
-  std::printf("RESULT mdx_repeated_key_append_vs_distinct value=%.2f unit=x goal=2\n",
-              repeated / distinct);
-  std::printf("RESULT mdx_repeated_key_append_growth value=%.2f unit=x goal=2\n", growth);
+  tessaron::bench::PrintRatioResult("mdx_repeated_key_append_vs_distinct", repeated, distinct, 2);
+  tessaron::bench::PrintResult("mdx_repeated_key_append_growth", growth, "x", 2);
   return 0;
 }

@@ -185,7 +185,7 @@ std::string_view Unpacker::Held(const Target& t, std::string_view tabkey, std::s
 std::string_view Unpacker::Chars(const Target& t, std::string_view tabkey, std::string_view tabrec) {
   const std::string_view held = Held(t, tabkey, tabrec);
   if (held.size() == t.width) return held;
-  std::memcpy(padded_.data(), held.data(), held.size());
+  if (!held.empty()) std::memcpy(padded_.data(), held.data(), held.size());
   std::fill(padded_.begin() + static_cast<std::ptrdiff_t>(held.size()),
             padded_.begin() + t.width, ' ');
   return {padded_.data(), t.width};

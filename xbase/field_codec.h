@@ -42,7 +42,7 @@ void WriteText(const FieldDef& f, std::uint8_t* record, std::string_view value);
 // since every text written to a table of any import goes through it.
 inline void WriteFittingText(const FieldDef& f, std::uint8_t* record, std::string_view value) {
   std::uint8_t* p = record + f.offset;
-  std::memcpy(p, value.data(), value.size());
+  if (!value.empty()) std::memcpy(p, value.data(), value.size());  // an empty view may hold no address
   std::memset(p + value.size(), ' ', f.length - value.size());
 }
 void WriteCurrency(const FieldDef& f, std::uint8_t* record, Currency value);
