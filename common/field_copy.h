@@ -12,6 +12,7 @@
 
 namespace xbase {
 class Field;
+class Query;
 class Table;
 }  // namespace xbase
 
@@ -24,6 +25,10 @@ class FieldCopier {
   // when either table lacks one.
   FieldCopier(xbase::Table& from, xbase::Table& to, std::span<const FieldUse> same,
               std::span<const CrossedField> crossed = {});
+  // The same from the current row of an open query (the exports copy their selection
+  // rows); the query must stay open on the same statement while the copier is used.
+  FieldCopier(xbase::Query& from, xbase::Table& to, std::span<const FieldUse> same,
+              std::span<const CrossedField> crossed = {});
 
   // Writes every field of the lists into `to`'s record being changed.
   void Copy() const;
@@ -35,6 +40,10 @@ class FieldCopier {
     xbase::Field* to;
     Kind kind;
   };
+  template <typename Source>
+  void Resolve(Source& from, xbase::Table& to, std::span<const FieldUse> same,
+               std::span<const CrossedField> crossed);
+
   std::vector<Pair> pairs_;
 };
 

@@ -205,7 +205,7 @@ constexpr Spec kSpecs[] = {
     {"t200", "T: tccodi | I: tcpro | T: TCRI01..30", ""},
 };
 
-Kind KindOf(char letter, const char* table) {
+Kind KindOf(char letter, std::string_view table) {
   switch (letter) {
     case 'T': return Kind::kText;
     case 'C': return Kind::kCurrency;
@@ -213,11 +213,12 @@ Kind KindOf(char letter, const char* table) {
     case 'F': return Kind::kFloat;
     case 'D': return Kind::kDate;
   }
-  throw xbase::Error(std::string("field list of ") + table + ": unknown kind '" + letter +
-                     "'");
+  throw xbase::Error("field list of " + std::string(table) + ": unknown kind '" + letter + "'");
 }
 
-std::vector<FieldUse> Parse(const char* spec, const char* table) {
+}  // namespace
+
+std::vector<FieldUse> ParseFieldList(std::string_view spec, std::string_view table) {
   std::vector<FieldUse> out;
   Kind kind = Kind::kText;
   std::string word;
@@ -230,13 +231,15 @@ std::vector<FieldUse> Parse(const char* spec, const char* table) {
     }
     word.clear();
   };
-  for (const char* p = spec; *p; ++p) {
-    if (*p == ' ') flush();
-    else word += *p;
+  for (char c : spec) {
+    if (c == ' ') flush();
+    else word += c;
   }
   flush();
   return out;
 }
+
+namespace {
 
 // The crossed fields of the imports: destination, source, kind.
 struct Crossed {
@@ -257,7 +260,7 @@ constexpr Crossed kCrossed[] = {
 std::vector<TableFields> Build() {
   std::vector<TableFields> all;
   for (const Spec& s : kSpecs) {
-    TableFields t{s.table, Parse(s.copied, s.table), Parse(s.other, s.table), {}};
+    TableFields t{s.table, ParseFieldList(s.copied, s.table), ParseFieldList(s.other, s.table), {}};
     for (const Crossed& c : kCrossed)
       if (SameName(c.table, s.table)) t.crossed.push_back({c.to, c.from, c.kind});
     all.push_back(std::move(t));

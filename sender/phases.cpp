@@ -19,7 +19,7 @@ const std::vector<Phase>& Phases() {
        {&D::mfarti, "key_u"},
        30,
        {{&F::sql_articoli, "select * from mfarti00 where atrasr='A' "}}},
-      {3, "Movimento Magazzino/Vendite/Corrispettivi ", true,
+      {3, kDocumentsText, true,
        {&D::mffbtcpc, &D::mffbtepc, &D::mffbdepc},
        {&D::mffbte, "key_u", /*closeFirst=*/true},
        45,
