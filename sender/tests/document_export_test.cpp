@@ -14,7 +14,6 @@
 #include "platform/testing/fake_env.h"
 #include "schema/company_database.h"
 #include "schema/layout_spec.h"
-#include "schema/layouts.h"
 #include "sender/document_fields.h"
 #include "sender/export_hooks.h"
 #include "sender/form1.h"
@@ -72,32 +71,6 @@ Values Article(const std::string& group, const std::string& code, const std::str
 std::vector<std::string> Column(const std::vector<Values>& rows, std::string_view field) {
   std::vector<std::string> values;
   for (const Values& r : rows) values.push_back(ValueOf(r, field));
-  return values;
-}
-
-// A value for each field of `list` that fits its field in `table` and reads back as
-// written, distinct from field to field: a text, a number with two decimals, a whole
-// number, a date.
-Values DistinctValuesFor(std::string_view table, const std::vector<common::FieldUse>& list) {
-  const xbase::TableLayout& layout = schema::SchemaOf(table).layout;
-  Values values;
-  int i = 0;
-  for (const common::FieldUse& f : list) {
-    ++i;
-    const xbase::FieldDef& def = layout.fields.at(static_cast<std::size_t>(layout.FindField(f.name)));
-    std::string v;
-    switch (f.kind) {
-      case common::Kind::kText:
-        v = std::string(1, static_cast<char>('B' + i % 20)) + std::to_string(i);
-        v.resize(std::min<std::size_t>(v.size(), def.length));
-        break;
-      case common::Kind::kCurrency: v = std::to_string(100 + i) + ".25"; break;
-      case common::Kind::kInteger: v = std::to_string(100 + i); break;
-      case common::Kind::kFloat: v = std::to_string(100 + i) + ".5"; break;
-      case common::Kind::kDate: v = std::to_string(10 + i % 18) + "/04/2002"; break;
-    }
-    values.emplace_back(f.name, v);
-  }
   return values;
 }
 
@@ -189,7 +162,7 @@ TEST_F(DocumentExportTest, AHeaderThatFailsAQualifyingConditionStaysWhereItIs) {
 
 TEST_F(DocumentExportTest, TheStagingHeaderTakesTheListedFieldsAndItsExceptions) {
   const documents::HeaderFields& list = documents::Header();
-  Values local = DistinctValuesFor(t::kDocumentHeaders, list.copied);
+  Values local = testing::DistinctValues(t::kDocumentHeaders, list.copied);
   // Fields the export leaves empty, filled in locally.
   const Values leftEmpty = {{"fticfr", "T"}, {"fclfor", "11"}, {"finspr", "12"}, {"ftidor", "D"},
                             {"faarer", "2000"}, {"fnurer", "13"}, {"fcodp2", "P2"}, {"fokpa2", "K"},
@@ -258,7 +231,7 @@ TEST_F(DocumentExportTest, EmptyMarksAndZeroInvoiceDatePartsAreSentAsTheAs400Rea
 
 TEST_F(DocumentExportTest, TheStagingLineTakesTheListedFieldsAndItsExceptions) {
   const documents::LineFields& list = documents::Line();
-  Values local = DistinctValuesFor(t::kDocumentLines, list.copied);
+  Values local = testing::DistinctValues(t::kDocumentLines, list.copied);
   const Values leftEmpty = {{"ddesart", "DESCRIZIONE"}, {"dregi2", "R"}, {"dtipmo", "C"},
                             {"KEY_U", "3200100000 9"}, {"KEYTC", "KEYTC"}};
   local = With(local, leftEmpty);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/names.h"
+#include "schema/layouts.h"
 #include "xbase/table.h"
 
 namespace sender::testing {
@@ -51,6 +54,30 @@ Values With(Values values, const Values& more) {
         replaced = true;
       }
     if (!replaced) values.emplace_back(field, value);
+  }
+  return values;
+}
+
+Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list) {
+  const xbase::TableLayout& layout = schema::SchemaOf(table).layout;
+  Values values;
+  int i = 0;
+  for (const common::FieldUse& f : list) {
+    ++i;
+    const int at = layout.FindField(f.name);
+    EXPECT_GE(at, 0) << table << " has no field " << f.name;
+    std::string v;
+    switch (f.kind) {
+      case common::Kind::kText:
+        v = std::string(1, static_cast<char>('B' + i % 20)) + std::to_string(i);
+        if (at >= 0) v.resize(std::min<std::size_t>(v.size(), layout.fields[static_cast<std::size_t>(at)].length));
+        break;
+      case common::Kind::kCurrency: v = std::to_string(100 + i) + ".25"; break;
+      case common::Kind::kInteger: v = std::to_string(100 + i); break;
+      case common::Kind::kFloat: v = std::to_string(100 + i) + ".5"; break;
+      case common::Kind::kDate: v = std::to_string(10 + i % 18) + "/04/2002"; break;
+    }
+    values.emplace_back(f.name, v);
   }
   return values;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/table_fields.h"
 #include "xbase/session.h"
 
 namespace sender::testing {
@@ -25,5 +26,10 @@ std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::stri
 std::string ValueOf(const Values& record, std::string_view field);
 // `values` with each field of `more` set (replaced, or added at the end).
 Values With(Values values, const Values& more);
+
+// A value for each field of `list` that fits its field in `table`'s product layout and
+// reads back as written, distinct from field to field: a text, a number with two
+// decimals, a whole number, a number with one decimal for a floating-point field, a date.
+Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list);
 
 }  // namespace sender::testing
