@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace tessaron::bench {
@@ -21,6 +22,22 @@ double PlainCopySeconds(const std::string& from, const std::string& to) {
   std::fclose(in);
   std::fclose(out);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double PlainCopySeconds(const std::vector<std::string>& files, const std::string& dir,
+                        std::uint64_t& bytes) {
+  double seconds = 0;
+  bytes = 0;
+  int n = 0;
+  for (const std::string& path : files) {
+    std::string copy = dir;
+    copy += "/copy";
+    copy += std::to_string(++n);
+    seconds += PlainCopySeconds(path, copy);
+    bytes += std::filesystem::file_size(path);
+    std::filesystem::remove(copy);
+  }
+  return seconds;
 }
 
 }  // namespace tessaron::bench

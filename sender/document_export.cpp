@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -247,8 +248,21 @@ class DocumentWriter {
   }
 
   // The size/colour code `atagco` of the staged line's article; empty without one or
-  // without the article.
-  std::string SizeColourCode() {
+  // without the article. The pass writes no article, so each article is looked up once
+  // and its code kept for the rest of the pass.
+  const std::string& SizeColourCode() {
+    const LineFields& f = *lineFields_;
+    auto [known, added] =
+        sizeColourCodes_.try_emplace(common::ArticleKey(f.group->AsString(), f.article->AsString()));
+    if (added) {
+      Table& articles = Articles();
+      if (articles.FindKey(known->first)) known->second = articleCode_->AsString();
+    }
+    return known->second;
+  }
+
+  // MFARTI00 on its index "key_U", opened when the first line needs it.
+  Table& Articles() {
     Table& articles = run_.dati.mfarti;
     if (!articlesOpened_) {
       articles.Close();
@@ -257,9 +271,7 @@ class DocumentWriter {
       articleCode_ = &articles.FieldByName("atagco");
       articlesOpened_ = true;
     }
-    const LineFields& f = *lineFields_;
-    const std::string key = common::ArticleKey(f.group->AsString(), f.article->AsString());
-    return articles.FindKey(key) ? articleCode_->AsString() : std::string();
+    return articles;
   }
 
   // The line's rows come through the pass's size/colour query, whose after-open handler
@@ -294,6 +306,7 @@ class DocumentWriter {
   std::optional<LineFields> lineFields_;
   bool articlesOpened_ = false;
   Field* articleCode_ = nullptr;
+  std::unordered_map<std::string, std::string> sizeColourCodes_;  // by article key
 };
 
 // One pass over a selection: each row qualifies or is skipped; a qualifying row flagged

@@ -116,6 +116,7 @@ class Table {
 
  private:
   friend class Field;
+  friend class FieldCopyPlan;
 
   std::string ResolvePath() const;
   void RequireActive(const char* operation) const;

@@ -254,8 +254,11 @@ TEST_F(DocumentExportTest, TheStagingLineTakesTheListedFieldsAndItsExceptions) {
                            {"dsegca", "+01+C"}};
   std::set<std::string> checked;
   for (const auto& [field, value] : expected) checked.insert(field);
-  for (const common::FieldUse& f : list.copied)
-    if (!checked.count(f.name)) EXPECT_EQ(ValueOf(s, f.name), ValueOf(local, f.name)) << f.name;
+  for (const common::FieldUse& f : list.copied) {
+    if (!checked.count(f.name)) {
+      EXPECT_EQ(ValueOf(s, f.name), ValueOf(local, f.name)) << f.name;
+    }
+  }
   for (const auto& [field, value] : leftEmpty) EXPECT_EQ(ValueOf(s, field), "") << field;
   for (const auto& [field, value] : expected) EXPECT_EQ(ValueOf(s, field), value) << field;
 }

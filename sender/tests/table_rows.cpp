@@ -69,7 +69,8 @@ Values DistinctValues(std::string_view table, const std::vector<common::FieldUse
     std::string v;
     switch (f.kind) {
       case common::Kind::kText:
-        v = std::string(1, static_cast<char>('B' + i % 20)) + std::to_string(i);
+        v.assign(1, static_cast<char>('B' + i % 20));
+        v += std::to_string(i);
         if (at >= 0) v.resize(std::min<std::size_t>(v.size(), layout.fields[static_cast<std::size_t>(at)].length));
         break;
       case common::Kind::kCurrency: v = std::to_string(100 + i) + ".25"; break;
