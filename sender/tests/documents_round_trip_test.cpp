@@ -84,8 +84,11 @@ void Deliver(const testing::SenderCompany& from, const testing::SenderCompany& t
   const std::filesystem::path in = to.AliasesFile().parent_path() / schema::AliasDirectoryName(Alias::kFromAs400);
   for (std::string_view table : {t::kDocumentHeaders, t::kDocumentLines, t::kDocumentSizeColour})
     for (const std::string& file : {schema::TableFileName(table), schema::IndexFileName(table)})
-      if (std::filesystem::exists(out / file))
-        std::filesystem::copy_file(out / file, in / file, std::filesystem::copy_options::overwrite_existing);
+      if (std::filesystem::exists(out / file)) {
+        // Replaced by removing first: MinGW's copy_file refuses to overwrite.
+        std::filesystem::remove(in / file);
+        std::filesystem::copy_file(out / file, in / file);
+      }
 }
 
 Values Document(const std::string& type, const std::string& number, const std::string& flag,
