@@ -7,7 +7,6 @@
 // Usage: bench_customers [scale]  (scale 1: 1,000,000 staging customers into a local
 // table of 1,000,000, half of the staging keys existing locally).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/harness.h"
 #include "bench/keyed_merge.h"
 #include "bench/operation_run.h"
 #include "common/catalogue.h"
@@ -30,11 +30,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using tessaron::bench::Stopwatch;
 
 // Customers and suppliers alternate by code, so that a staging customer and the local
 // one with the same code have the same type.
@@ -111,10 +107,10 @@ double ImportCustomers(const std::string& localDir, const std::string& stagingDi
   session.SetAlias(common::AliasName(common::Alias::kDitta), localDir);
   session.SetAlias(common::AliasName(common::Alias::kFromAs400), stagingDir);
   tessaron::bench::OperationRun operation(session);
-  const auto start = Clock::now();
+  const Stopwatch watch;
   receiver::RunKeyedMerge(operation.run, receiver::CustomerMerge());
   operation.data.Dati_FromAs400.mfancfas.Close();
-  return Seconds(start);
+  return watch.Seconds();
 }
 
 // Checks a merge's result: every record there, a sample of them right (with the
@@ -142,7 +138,7 @@ void Verify(const std::string& localDir, long records, bool imported = true) {
 // The plain keyed merge over copies of the operation's tables.
 double PlainKeyedMerge(const std::string& localDir, const std::string& stagingDir) {
   const std::string table = schema::TableFileName(common::tables::kCustomers);
-  const auto start = Clock::now();
+  const Stopwatch watch;
   xbase::Table in, out;
   in.SetTableName(stagingDir + "/" + table);
   out.SetTableName(localDir + "/" + table);
@@ -152,7 +148,7 @@ double PlainKeyedMerge(const std::string& localDir, const std::string& stagingDi
   tessaron::bench::KeyedMerge(in, out, "key_U");
   out.Close();
   in.Close();
-  return Seconds(start);
+  return watch.Seconds();
 }
 
 // The plain keyed merge on the index benchmark's own layout, same counts and key mix.
@@ -162,7 +158,7 @@ double PlainKeyedMergeOwnLayout(long records) {
   tessaron::bench::WriteMergeTable(local, records, 0, 2, 1);
   tessaron::bench::WriteMergeTable(staging, records, records, 1, 2);
   xbase::mdx::CreateProductionIndex(local, {{"KEY_U", "KEY_U", "", false, false}});
-  const auto start = Clock::now();
+  const Stopwatch watch;
   {
     xbase::Table in, out;
     in.SetTableName(staging);
@@ -172,13 +168,13 @@ double PlainKeyedMergeOwnLayout(long records) {
     out.Open();
     tessaron::bench::KeyedMerge(in, out, "KEY_U");
   }
-  return Seconds(start);
+  return watch.Seconds();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 1.0;
+  const double scale = tessaron::bench::ScaleArgument(argc, argv);
   const long records = std::max(2L, static_cast<long>(1000000 * scale));
 
   tessaron::test::TempDir dir;
@@ -187,7 +183,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(stagingDir);
   // Local codes are the even numbers, staging codes every number from a half-way point:
   // half of the staging customers update a local one, half are new.
-  auto t0 = Clock::now();
+  const Stopwatch writing;
   WriteCustomers(localDir, records, 0, 2, 1, false);
   WriteCustomers(stagingDir, records, records, 1, 2, true);
   const auto& copied = common::FieldsOf(common::tables::kCustomers).copied;
@@ -197,7 +193,7 @@ int main(int argc, char** argv) {
   std::printf("MFANCF00: %u bytes a record, %zu fields copied (%ld as fixed-point); "
               "tables written in %.1f s\n",
               schema::SchemaOf(common::tables::kCustomers).layout.recordLength, copied.size(),
-              static_cast<long>(fixedPoint), Seconds(t0));
+              static_cast<long>(fixedPoint), writing.Seconds());
 
   const std::string plainLocal = dir.File("plain_ditta"), plainStaging = dir.File("plain_in");
   for (const auto& [from, to] : {std::pair{localDir, plainLocal}, std::pair{stagingDir, plainStaging}})
@@ -218,7 +214,6 @@ int main(int argc, char** argv) {
               "%.0f records/s, %.2f us/record (operation 1 takes %.2f times as long)\n",
               tessaron::bench::MergeLayout().recordLength, plainOwn, records / plainOwn,
               1e6 * plainOwn / records, operation / plainOwn);
-  std::printf("RESULT customers_import_vs_keyed_merge value=%.2f unit=x goal=2\n",
-              operation / plain);
+  tessaron::bench::PrintRatioResult("customers_import_vs_keyed_merge", operation, plain, 2);
   return 0;
 }

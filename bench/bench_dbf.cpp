@@ -1,20 +1,18 @@
 // Reading and appending records of a 300-byte table, against a plain copy of the same
 // bytes in the same run. Usage: bench_dbf [scale]  (scale 1 = 1,000,000 records)
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/harness.h"
 #include "bench/plain_copy.h"
 #include "tests/support/temp_dir.h"
 #include "xbase/table.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using tessaron::bench::Stopwatch;
 
 xbase::TableLayout BenchLayout() {
   using T = xbase::FieldType;
@@ -35,8 +33,7 @@ xbase::TableLayout BenchLayout() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
-  const long records = static_cast<long>(1000000 * (scale > 0 ? scale : 1.0));
+  const long records = static_cast<long>(1000000 * tessaron::bench::ScaleArgument(argc, argv));
   tessaron::test::TempDir dir;
   const std::string path = dir.File("BENCH.DBF");
   const xbase::TableLayout layout = BenchLayout();
@@ -45,7 +42,7 @@ int main(int argc, char** argv) {
               records * static_cast<double>(layout.recordLength) / 1e6);
 
   // Append through the table object, every post leaving the file complete.
-  auto start = Clock::now();
+  Stopwatch watch;
   {
     xbase::Table t;
     t.SetTableName(path);
@@ -58,7 +55,7 @@ int main(int argc, char** argv) {
     xbase::Field& flag = t.FieldByName("ATRASF");
     for (long i = 0; i < records; ++i) {
       t.Append();
-      key.SetAsString("K" + std::to_string(i));
+      key.SetAsString(std::string("K").append(std::to_string(i)));
       name.SetAsString("Customer name");
       amount.SetAsCurrency(i * 125);
       code.SetAsInteger(static_cast<std::int32_t>(i % 100000));
@@ -67,11 +64,11 @@ int main(int argc, char** argv) {
       t.Post();
     }
   }
-  const double appendSeconds = Seconds(start);
+  const double appendSeconds = watch.Seconds();
 
   const double copySeconds = tessaron::bench::PlainCopySeconds(path, dir.File("COPY.DBF"));
 
-  start = Clock::now();
+  watch.Restart();
   long seen = 0;
   std::size_t checksum = 0;
   {
@@ -84,7 +81,7 @@ int main(int argc, char** argv) {
       checksum += flag.AsString().size();
     }
   }
-  const double readSeconds = Seconds(start);
+  const double readSeconds = watch.Seconds();
   if (seen != records || checksum != static_cast<std::size_t>(records)) {
     std::fprintf(stderr, "read %ld records, expected %ld\n", seen, records);
     return 1;
@@ -93,7 +90,7 @@ int main(int argc, char** argv) {
   std::printf("plain copy: %.3f s (%.0f records/s)\n", copySeconds, records / copySeconds);
   std::printf("append:     %.3f s (%.0f records/s)\n", appendSeconds, records / appendSeconds);
   std::printf("read:       %.3f s (%.0f records/s)\n", readSeconds, records / readSeconds);
-  std::printf("RESULT dbf_read_vs_copy value=%.2f unit=x goal=3\n", readSeconds / copySeconds);
-  std::printf("RESULT dbf_append_vs_copy value=%.2f unit=x goal=3\n", appendSeconds / copySeconds);
+  tessaron::bench::PrintRatioResult("dbf_read_vs_copy", readSeconds, copySeconds, 3);
+  tessaron::bench::PrintRatioResult("dbf_append_vs_copy", appendSeconds, copySeconds, 3);
   return 0;
 }

@@ -7,7 +7,6 @@
 // and 300,000 size/colour rows into a local database holding as many, with 20,000
 // articles; the growth figure runs a tenth of that first).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "bench/document_workload.h"
+#include "bench/harness.h"
 #include "bench/operation_run.h"
 #include "bench/plain_copy.h"
 #include "common/catalogue.h"
@@ -32,14 +32,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using common::Alias;
 using schema::gen::Copy;
 using schema::gen::Writer;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using tessaron::bench::Stopwatch;
 
 constexpr int kYear = 2024;
 // One inbound sales document in fifty is one the company already has.
@@ -164,10 +160,10 @@ struct Result {
 Result Measure(const Size& size) {
   tessaron::test::TempDir dir;
   const std::string root = (dir.path() / "co").string();
-  auto t0 = Clock::now();
+  const Stopwatch writing;
   const Database company = Write(root, size);
   std::printf("%ld documents: local and inbound tables written in %.1f s\n", size.documents,
-              Seconds(t0));
+              writing.Seconds());
 
   Result r;
   r.documents = size.documents;
@@ -181,10 +177,10 @@ Result Measure(const Size& size) {
   const std::uint32_t headersBefore = Records(session, "MFFBTE00");
   {
     tessaron::bench::OperationRun operation(session);
-    const auto start = Clock::now();
+    const Stopwatch watch;
     receiver::ImportDocuments(operation.run);
     operation.data.Dati_FromAs400.mffbteas.Close();
-    r.importSeconds = Seconds(start);
+    r.importSeconds = watch.Seconds();
   }
   const long imported = static_cast<long>(Records(session, "MFFBTE00") - headersBefore);
   if (imported != company.expectedImported) {
@@ -204,7 +200,7 @@ Result Measure(const Size& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 1.0;
+  const double scale = tessaron::bench::ScaleArgument(argc, argv);
   const Size full{std::max(10L, static_cast<long>(100000 * scale)),
                   std::max(100L, static_cast<long>(20000 * scale))};
   const Size tenth{std::max(1L, full.documents / 10), std::max(100L, full.articles / 10)};
@@ -213,8 +209,7 @@ int main(int argc, char** argv) {
   const Result small = Measure(tenth);
   const Result large = Measure(full);
   const double growth = (large.importSeconds / large.documents) / (small.importSeconds / small.documents);
-  std::printf("RESULT documents_import_vs_copy value=%.2f unit=x goal=5\n",
-              large.importSeconds / large.copySeconds);
-  std::printf("RESULT documents_import_growth value=%.2f unit=x goal=1.5\n", growth);
+  tessaron::bench::PrintRatioResult("documents_import_vs_copy", large.importSeconds, large.copySeconds, 5);
+  tessaron::bench::PrintResult("documents_import_growth", growth, "x", 1.5);
   return 0;
 }

@@ -9,11 +9,10 @@
 // the line table closed and reopened for every header, and a query with parameters
 // opened once per header instead of the filter.
 // Usage: bench_filter [scale]  (scale 1 = 100,000 parents and 1,000,000 lines)
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "bench/harness.h"
 #include "tests/support/temp_dir.h"
 #include "xbase/sql/condition_filter.h"
 #include "xbase/sql/query.h"
@@ -21,14 +20,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tessaron::bench::Stopwatch;
 using T = xbase::FieldType;
 
 constexpr long kLinesPerParent = 10;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 xbase::TableLayout HeaderLayout() {
   xbase::TableLayout layout;
@@ -131,12 +126,12 @@ struct Headers {
 
 Pass FullScan(const std::string& linePath) {
   Pass pass;
-  const auto start = Clock::now();
+  const Stopwatch watch;
   xbase::Table t;
   t.SetTableName(linePath);
   t.Open();
   ReadLines(t, pass);
-  pass.seconds = Seconds(start);
+  pass.seconds = watch.Seconds();
   return pass;
 }
 
@@ -146,7 +141,7 @@ Pass FullScan(const std::string& linePath) {
 Pass FilterPerParent(const std::string& headerPath, const std::string& linePath, bool reopen,
                      double* firstParentSeconds = nullptr) {
   Pass pass;
-  const auto start = Clock::now();
+  const Stopwatch watch;
   Headers h(headerPath);
   xbase::Table& headers = h.table;
   xbase::Table lines;
@@ -159,16 +154,16 @@ Pass FilterPerParent(const std::string& headerPath, const std::string& linePath,
                                 xbase::Condition::Equal("dtipdo", xbase::Value::Text(h.type->AsString())));
     lines.Open();
     ReadLines(lines, pass);
-    if (firstParentSeconds && headers.RecNo() == 1) *firstParentSeconds = Seconds(start);
+    if (firstParentSeconds && headers.RecNo() == 1) *firstParentSeconds = watch.Seconds();
   }
-  pass.seconds = Seconds(start);
+  pass.seconds = watch.Seconds();
   return pass;
 }
 
 // The same selection made by a query with parameters, opened once per header.
 Pass QueryPerParent(const std::string& dir, const std::string& headerPath) {
   Pass pass;
-  const auto start = Clock::now();
+  const Stopwatch watch;
   Headers h(headerPath);
   xbase::Table& headers = h.table;
   xbase::Query query;
@@ -182,7 +177,7 @@ Pass QueryPerParent(const std::string& dir, const std::string& headerPath) {
     ReadLines(query, pass);
     query.Close();
   }
-  pass.seconds = Seconds(start);
+  pass.seconds = watch.Seconds();
   return pass;
 }
 
@@ -195,8 +190,7 @@ bool Same(const Pass& a, const Pass& b, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 1.0;
-  const long parents = static_cast<long>(100000 * scale);
+  const long parents = static_cast<long>(100000 * tessaron::bench::ScaleArgument(argc, argv));
   tessaron::test::TempDir dir;
   const std::string headerPath = dir.File("MFFBTE00.DBF");
   const std::string groupedPath = dir.File("MFFBDE00.DBF");
@@ -230,7 +224,7 @@ int main(int argc, char** argv) {
               queried.seconds, queried.seconds / scan.seconds);
   std::printf("  lines spread over the table:          %.3f s (%.1fx its scan of %.3f s)\n",
               spread.seconds, spread.seconds / spreadScan.seconds, spreadScan.seconds);
-  std::printf("RESULT filter_per_parent_vs_full_scan value=%.3f unit=ratio goal=3\n",
-              filtered.seconds / scan.seconds);
+  tessaron::bench::PrintRatioResult("filter_per_parent_vs_full_scan", filtered.seconds, scan.seconds, 3, 3,
+                                    "ratio");
   return 0;
 }

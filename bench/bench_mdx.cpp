@@ -6,7 +6,6 @@
 // environment variable NO_MDX set, the local table gets no production index and the same
 // merge runs on the in-memory index of the KEY_U field: the difference is the share of
 // the .MDX upkeep.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/harness.h"
 #include "bench/keyed_merge.h"
 #include "tests/support/temp_dir.h"
 #include "xbase/mdx/table_index.h"
@@ -21,15 +21,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using tessaron::bench::Stopwatch;
 
 // The same bytes without a table layer: read the staging records one by one and write
 // each one out, then read the local table's records one by one and write them too.
 double PlainSeconds(const std::string& staging, const std::string& local, const std::string& out,
                     std::size_t recordLength) {
-  const auto start = Clock::now();
+  const Stopwatch watch;
   std::FILE* o = std::fopen(out.c_str(), "wb");
   std::vector<char> record(recordLength);
   for (const std::string* path : {&staging, &local}) {
@@ -43,7 +41,7 @@ double PlainSeconds(const std::string& staging, const std::string& local, const 
     std::fclose(in);
   }
   std::fclose(o);
-  return Seconds(start);
+  return watch.Seconds();
 }
 
 struct Run {
@@ -62,7 +60,7 @@ Run Measure(long records) {
   if (!std::getenv("NO_MDX"))
     xbase::mdx::CreateProductionIndex(local, {{"KEY_U", "KEY_U", "", true}});
 
-  const auto start = Clock::now();
+  const Stopwatch watch;
   tessaron::bench::MergeCounts counts;
   {
     xbase::Table in, out;
@@ -73,7 +71,7 @@ Run Measure(long records) {
     out.Open();
     counts = tessaron::bench::KeyedMerge(in, out, "KEY_U");
   }
-  const double mergeSeconds = Seconds(start);
+  const double mergeSeconds = watch.Seconds();
   if (counts.updated + counts.appended != records || counts.updated != records / 2) {
     std::fprintf(stderr, "merged %ld + %ld records, expected %ld + %ld\n", counts.updated,
                  counts.appended, records / 2, records - records / 2);
@@ -87,7 +85,7 @@ Run Measure(long records) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 1.0;
+  const double scale = tessaron::bench::ScaleArgument(argc, argv);
   const long small = static_cast<long>(100000 * scale), large = static_cast<long>(1000000 * scale);
   std::printf("record: %u bytes; one unique tag (KEY_U) maintained; half updates, half appends\n",
               tessaron::bench::MergeLayout().recordLength);
@@ -105,10 +103,8 @@ int main(int argc, char** argv) {
   const double perRecordGrowth = (big.mergeSeconds / big.records) / (little.mergeSeconds / little.records);
   const double logGrowth = std::log(static_cast<double>(big.records)) / std::log(static_cast<double>(little.records));
   std::printf("per-record cost growth %.2f (log N growth %.2f)\n", perRecordGrowth, logGrowth);
-  std::printf("RESULT mdx_keyed_merge_vs_plain value=%.2f unit=x goal=4\n",
-              big.mergeSeconds / big.plainSeconds);
-  std::printf("RESULT mdx_keyed_merge_us_per_record value=%.2f unit=us goal=10\n",
-              1e6 * big.mergeSeconds / big.records);
-  std::printf("RESULT mdx_keyed_merge_growth value=%.2f unit=x goal=2\n", perRecordGrowth);
+  tessaron::bench::PrintRatioResult("mdx_keyed_merge_vs_plain", big.mergeSeconds, big.plainSeconds, 4);
+  tessaron::bench::PrintResult("mdx_keyed_merge_us_per_record", 1e6 * big.mergeSeconds / big.records, "us", 10);
+  tessaron::bench::PrintResult("mdx_keyed_merge_growth", perRecordGrowth, "x", 2);
   return 0;
 }

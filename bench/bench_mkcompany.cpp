@@ -1,11 +1,10 @@
 // Creating a company database and filling it with the generated company and its inbound
 // delivery. Usage: bench_mkcompany [scale]  (default 100; scale 1 is measured too, and
 // its time is the headline figure against its one-second goal)
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "bench/harness.h"
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
 #include "tests/support/temp_dir.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tessaron::bench::Stopwatch;
 
 struct Run {
   double createSeconds = 0, fillSeconds = 0;
@@ -23,16 +22,16 @@ struct Run {
 Run Measure(int scale) {
   tessaron::test::TempDir dir;
   Run run;
-  auto start = Clock::now();
+  Stopwatch watch;
   const std::string aliases = schema::CreateCompany((dir.path() / "co").string());
-  run.createSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.createSeconds = watch.Seconds();
   xbase::Session session;
   session.Load(aliases);
-  start = Clock::now();
+  watch.Restart();
   schema::GeneratorOptions options;
   options.scale = scale;
   for (const auto& [table, n] : schema::FillCompany(session, options)) run.records += n;
-  run.fillSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.fillSeconds = watch.Seconds();
   return run;
 }
 
@@ -45,25 +44,22 @@ void Print(const char* what, int scale, const Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int scale = 100;
-  if (argc > 1) scale = std::atoi(argv[1]);
+  const int scale = static_cast<int>(tessaron::bench::ScaleArgument(argc, argv, 100));
   if (scale < 1) {
-    std::fprintf(stderr, "usage: bench_mkcompany [scale]\n");
+    std::fprintf(stderr, "usage: bench_mkcompany [scale]  (a whole number from 1)\n");
     return 2;
   }
   const Run one = Measure(1);
   Print("small", 1, one);
   const Run big = Measure(scale);
   Print("large", scale, big);
-  std::printf("RESULT mkcompany_scale1_seconds value=%.3f unit=s goal=1\n",
-              one.createSeconds + one.fillSeconds);
+  tessaron::bench::PrintResult("mkcompany_scale1_seconds", one.createSeconds + one.fillSeconds, "s", 1, 3);
   // Per-record cost at the large scale must stay near the small one: no quadratic growth.
   const double perRecordSmall = one.fillSeconds / static_cast<double>(one.records);
   const double perRecordLarge = big.fillSeconds / static_cast<double>(big.records);
   // About 1,250 records per scale unit: a tenth of a second per unit is a generous bound.
-  std::printf("RESULT mkcompany_scale%d_seconds value=%.3f unit=s goal=%d\n", scale,
-              big.createSeconds + big.fillSeconds, scale < 10 ? 1 : scale / 10);
-  std::printf("RESULT mkcompany_per_record_growth value=%.2f unit=ratio goal=3\n",
-              perRecordLarge / perRecordSmall);
+  const std::string largeName = std::string("mkcompany_scale").append(std::to_string(scale)).append("_seconds");
+  tessaron::bench::PrintResult(largeName, big.createSeconds + big.fillSeconds, "s", scale < 10 ? 1 : scale / 10, 3);
+  tessaron::bench::PrintRatioResult("mkcompany_per_record_growth", perRecordLarge, perRecordSmall, 3, 2, "ratio");
   return 0;
 }

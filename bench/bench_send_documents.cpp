@@ -4,7 +4,6 @@
 // Usage: bench_send_documents [scale]  (scale 1: 100,000 flagged documents with
 // 1,000,000 lines and 300,000 size/colour rows, 20,000 articles)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,35 +14,26 @@
 #include <unistd.h>
 
 #include "bench/document_workload.h"
+#include "bench/harness.h"
 #include "bench/plain_copy.h"
 #include "common/catalogue.h"
-#include "platform/testing/fake_clock.h"
 #include "schema/company_database.h"
 #include "schema/records.h"
-#include "sender/data_module.h"
-#include "sender/export_hooks.h"
-#include "sender/form_queries.h"
-#include "sender/phases.h"
-#include "sender/send_context.h"
-#include "shell/progress.h"
+#include "sender/tests/run_phase.h"
+#include "sender/tests/sender_company.h"
 #include "tests/support/temp_dir.h"
-#include "ui/testing/fake_view.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using common::Alias;
 using schema::gen::Copy;
 using schema::gen::Writer;
+using tessaron::bench::Stopwatch;
 namespace t = common::tables;
 
 constexpr int kYear = 2024;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 // Processor time of the program so far (user and system), for figures that a busy
 // machine disturbs less than elapsed time.
@@ -58,9 +48,7 @@ struct Counts {
 };
 
 // A company whose local documents are all flagged "A" or "R" and qualify.
-Counts Write(const std::string& aliases, const tessaron::bench::Size& size) {
-  xbase::Session session;
-  session.Load(aliases);
+Counts Write(xbase::Session& session, const tessaron::bench::Size& size) {
   schema::gen::Counts written;
   const schema::gen::Company c = tessaron::bench::DrawCompany(size, kYear);
   {
@@ -98,49 +86,32 @@ std::vector<std::string> FilesRead(const std::string& root) {
   return files;
 }
 
-// Phase 3 as the send run makes it: its staging tables emptied, MFFBTE00 prepared, then
-// sql_fbte opened, which runs the export. Returns the records staged in each table.
-Counts SendDocuments(xbase::Session& session) {
-  platform::testing::FakeClock clock;
-  ui::testing::FakeView view(clock);
-  sender::Tdati dati(session);
-  sender::FormQueries form(session);
-  shell::OperationProgress pbar2(view, sender::kPbar2);
-  sender::SendContext run{dati, form, view, pbar2};
-  sender::StandardExports().Attach(form, run);
-  for (const sender::Phase& phase : sender::Phases()) {
-    if (phase.queries.front().query != &sender::FormQueries::sql_fbte) continue;
-    for (sender::DatiTable table : phase.staging) {
-      (dati.*table).Open();
-      (dati.*table).EmptyTable();
-    }
-    xbase::Table& local = dati.*phase.local.table;
-    local.Close();
-    local.SetIndexName(std::string(phase.local.index));
-    local.Open();
-  }
-  form.sql_fbte.Open();
-  Counts staged{static_cast<long>(dati.mffbtepc.RecordCount()),
-                static_cast<long>(dati.mffbdepc.RecordCount()),
-                static_cast<long>(dati.mffbtcpc.RecordCount())};
-  for (xbase::Table* table : dati.AllTables()) table->Close();
+// Phase 3 as the send run makes it (sender/tests/run_phase.h). Returns the records
+// staged in each table.
+Counts SendDocuments(sender::testing::SenderCompany& company) {
+  sender::testing::ExportRun bench(company);
+  sender::testing::RunPhase(bench, 3);
+  Counts staged{static_cast<long>(bench.dati.mffbtepc.RecordCount()),
+                static_cast<long>(bench.dati.mffbdepc.RecordCount()),
+                static_cast<long>(bench.dati.mffbtcpc.RecordCount())};
+  for (xbase::Table* table : bench.dati.AllTables()) table->Close();
   return staged;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 1.0;
+  const double scale = tessaron::bench::ScaleArgument(argc, argv);
   const tessaron::bench::Size size{std::max(10L, static_cast<long>(100000 * scale)),
                                    std::max(100L, static_cast<long>(20000 * scale))};
   tessaron::test::TempDir dir;
   const std::string root = (dir.path() / "co").string();
-  auto t0 = Clock::now();
-  const std::string aliases = schema::CreateCompany(root);
-  const Counts expected = Write(aliases, size);
+  sender::testing::SenderCompany company(root);
+  const Stopwatch writing;
+  const Counts expected = Write(company.session, size);
   std::printf("%ld flagged documents with %ld lines and %ld size/colour rows, %ld articles: "
               "written in %.1f s\n",
-              expected.headers, expected.lines, expected.rows, size.articles, Seconds(t0));
+              expected.headers, expected.lines, expected.rows, size.articles, writing.Seconds());
 
   // Both timings start with nothing left to write back from the steps before them.
   ::sync();
@@ -150,12 +121,10 @@ int main(int argc, char** argv) {
   const double copyCpu = CpuSeconds() - copyCpuStart;
   ::sync();
 
-  xbase::Session session;
-  session.Load(aliases);
-  const auto start = Clock::now();
+  const Stopwatch sending;
   const double sendCpuStart = CpuSeconds();
-  const Counts staged = SendDocuments(session);
-  const double sendSeconds = Seconds(start);
+  const Counts staged = SendDocuments(company);
+  const double sendSeconds = sending.Seconds();
   const double sendCpu = CpuSeconds() - sendCpuStart;
   if (staged.headers != expected.headers || staged.lines != expected.lines || staged.rows != expected.rows) {
     std::fprintf(stderr, "staged %ld headers, %ld lines, %ld size/colour rows; expected %ld, %ld, %ld\n",
@@ -168,6 +137,6 @@ int main(int argc, char** argv) {
   std::printf("  one sequential read and write of the %.1f MB read: %.3f s (%.3f s of processor "
               "time); the export takes %.2f times as long (%.2f in processor time)\n",
               bytes / 1e6, copySeconds, copyCpu, sendSeconds / copySeconds, sendCpu / copyCpu);
-  std::printf("RESULT send_documents_vs_copy value=%.2f unit=x goal=5\n", sendSeconds / copySeconds);
+  tessaron::bench::PrintRatioResult("send_documents_vs_copy", sendSeconds, copySeconds, 5);
   return 0;
 }

@@ -7,13 +7,13 @@
 // Two runs: the staging tables as the tests keep them (no production index), which is
 // the headline, and as the company database has them (with their .MDX), for scale.
 // Usage: bench_tadima [scale]  (scale 1: 1,000,000 records)
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/harness.h"
 #include "bench/operation_run.h"
 #include "bench/plain_copy.h"
 #include "common/catalogue.h"
@@ -28,11 +28,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using tessaron::bench::Stopwatch;
 
 const std::string kInbound(common::AliasName(common::Alias::kFromAs400));
 
@@ -85,9 +81,9 @@ double ImportSeconds(xbase::Session& session, long expectedRows) {
   tadi.SetDatabaseName(kInbound);
   tadi.SetSQL("SELECT * FROM tadima00 ");
   tadi.SetAfterOpen([&](xbase::Query&) { receiver::tadiAfterOpen(operation.run); });
-  const auto start = Clock::now();
+  const Stopwatch watch;
   tadi.Open();
-  const double seconds = Seconds(start);
+  const double seconds = watch.Seconds();
 
   long rows = 0;
   for (const char* name : kRefilled) {
@@ -107,8 +103,7 @@ double ImportSeconds(xbase::Session& session, long expectedRows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
-  const long records = static_cast<long>(1000000 * (scale > 0 ? scale : 1.0));
+  const long records = static_cast<long>(1000000 * tessaron::bench::ScaleArgument(argc, argv));
   tessaron::test::TempDir dir;
   xbase::Session session;
   session.Load(schema::CreateCompany((dir.path() / "co").string()));
@@ -124,7 +119,7 @@ int main(int argc, char** argv) {
   const double copySeconds = tessaron::bench::PlainCopySeconds(file, dir.File("COPY.DBF"));
 
   // For scale: the walk of the query's rows alone, both fields read, nothing written.
-  auto start = Clock::now();
+  const Stopwatch walk;
   std::size_t characters = 0;
   {
     xbase::Query walk(session);
@@ -135,7 +130,7 @@ int main(int argc, char** argv) {
     xbase::Field& rec = walk.FieldByName("TABREC");
     for (walk.First(); !walk.Eof(); walk.Next()) characters += key.AsString().size() + rec.AsString().size();
   }
-  const double walkSeconds = Seconds(start);
+  const double walkSeconds = walk.Seconds();
 
   const double indexedSeconds = ImportSeconds(session, records - skipped);
   DropStagingIndexes(session);
@@ -147,8 +142,7 @@ int main(int argc, char** argv) {
   std::printf("unpacking:           %.3f s (%.0f records/s)\n", unpackSeconds, records / unpackSeconds);
   std::printf("unpacking, indexed:  %.3f s (%.0f records/s)\n", indexedSeconds,
               records / indexedSeconds);
-  std::printf("RESULT tadima_unpack_vs_copy value=%.2f unit=x goal=3\n", unpackSeconds / copySeconds);
-  std::printf("RESULT tadima_unpack_indexed_vs_copy value=%.2f unit=x goal=3\n",
-              indexedSeconds / copySeconds);
+  tessaron::bench::PrintRatioResult("tadima_unpack_vs_copy", unpackSeconds, copySeconds, 3);
+  tessaron::bench::PrintRatioResult("tadima_unpack_indexed_vs_copy", indexedSeconds, copySeconds, 3);
   return 0;
 }

@@ -1,15 +1,16 @@
 #include "bench/plain_copy.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "bench/harness.h"
+
 namespace tessaron::bench {
 
 double PlainCopySeconds(const std::string& from, const std::string& to) {
-  const auto start = std::chrono::steady_clock::now();
+  const Stopwatch watch;
   std::FILE* in = std::fopen(from.c_str(), "rb");
   std::FILE* out = std::fopen(to.c_str(), "wb");
   if (!in || !out) {
@@ -21,7 +22,7 @@ double PlainCopySeconds(const std::string& from, const std::string& to) {
   while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) std::fwrite(buffer.data(), 1, n, out);
   std::fclose(in);
   std::fclose(out);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return watch.Seconds();
 }
 
 double PlainCopySeconds(const std::vector<std::string>& files, const std::string& dir,

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/names.h"
-#include "xbase/error.h"
+#include "base/error.h"
+#include "base/names.h"
 
 namespace common {
 namespace {
@@ -103,14 +103,14 @@ std::span<const TableEntry> Tables() { return kTables; }
 
 const TableEntry* FindTable(std::string_view name) {
   for (const TableEntry& t : kTables)
-    if (SameName(t.name, name)) return &t;
+    if (base::NameEquals(t.name, name)) return &t;
   return nullptr;
 }
 
 const TableEntry& Table(std::string_view name) {
   const TableEntry* t = FindTable(name);
   if (t == nullptr)
-    throw xbase::Error("table '" + std::string(name) + "' is not in the exchange catalogue");
+    throw base::Error("table '" + std::string(name) + "' is not in the exchange catalogue");
   return *t;
 }
 

@@ -67,7 +67,7 @@ struct TableEntry {
 std::span<const TableEntry> Tables();
 // The entry of a table named in any letter case, or nullptr.
 const TableEntry* FindTable(std::string_view name);
-// The entry of a table that must exist in the catalogue; throws xbase::Error otherwise.
+// The entry of a table that must exist in the catalogue; throws base::Error otherwise.
 const TableEntry& Table(std::string_view name);
 
 // Table names as the programs use them.

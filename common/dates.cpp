@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/calendar.h"
+#include "base/text.h"
 #include "common/conversion_error.h"
 #include "common/padding.h"
 
@@ -9,6 +11,9 @@ namespace common {
 namespace {
 
 constexpr std::string_view kNoDate = "00/00/0000";
+
+// A piece without the blanks and control characters around it.
+std::string_view Trim(std::string_view piece) { return base::Trim(piece, base::kBlanksAndControls); }
 
 // Characters [pos, pos+len) of text, counted from 0, cut short at its end like the
 // platform's copy function.
@@ -41,30 +46,19 @@ int PieceNumber(std::string_view piece, std::string_view whole, const char* what
   return static_cast<int>(negative ? -value : value);
 }
 
-// Days from 1 January of year 1 (proleptic Gregorian) to the given date.
-long DaysFromCivil(long y, long m, long d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;  // days since 1970-01-01
-}
+// Days since 1 January 1970 of the serial 0.
+constexpr std::int64_t kSerialZero = base::DaysFromCivil(1899, 12, 30);
 
-const long kSerialZero = DaysFromCivil(1899, 12, 30);
+double SerialOf(int year, int month, int day) {
+  return static_cast<double>(base::DaysFromCivil(year, month, day) - kSerialZero);
+}
 
 }  // namespace
 
 int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  if (month == 2) {
-    // Gregorian leap years: 1900 and 2100 have no 29 February, so no serial of such a
-    // day can reach a date field.
-    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    return leap ? 29 : 28;
-  }
-  return kDays[month - 1];
+  // Gregorian leap years: 1900 and 2100 have no 29 February, so no serial of such a day
+  // can reach a date field.
+  return base::DaysInMonth(year, month);
 }
 
 bool DateCheck(std::string_view text) {
@@ -93,20 +87,14 @@ std::string DateTextWithoutSeparators(std::string_view text) {
 double DateFromYmd(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
   if (year < 1900 || month < 1 || month > 12) return 0;
   if (day < 1 || day > DaysInMonth(year, month)) return 0;
-  return static_cast<double>(DaysFromCivil(year, month, day) - kSerialZero);
+  return SerialOf(year, month, day);
 }
 
 void DateParts(double serial, int& year, int& month, int& day) {
-  // Civil date from days since 1970-01-01 (inverse of DaysFromCivil).
-  long z = static_cast<long>(std::floor(serial)) + kSerialZero + 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2));
+  const base::CivilDate date = base::CivilFromDays(static_cast<std::int64_t>(std::floor(serial)) + kSerialZero);
+  year = date.year;
+  month = date.month;
+  day = date.day;
 }
 
 std::string DateText(double serial) {
@@ -130,7 +118,7 @@ double DateFromText(std::string_view text) {
   int y = PieceNumber(Piece(text, 6, 4), text, "year");
   if (y < 1900) {
     // Real dates before the zero point still have a serial (negative).
-    return static_cast<double>(DaysFromCivil(y, m, d) - kSerialZero);
+    return SerialOf(y, m, d);
   }
   return DateFromYmd(static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(m),
                      static_cast<std::uint16_t>(d));

@@ -23,7 +23,7 @@ namespace common {
 class FieldCopier {
  public:
   // Every field of `same` is copied from the source field of the same name, every field
-  // of `crossed` from its source field. Throws xbase::Error naming the table and field
+  // of `crossed` from its source field. Throws base::Error naming the table and field
   // when either table lacks one.
   FieldCopier(xbase::Table& from, xbase::Table& to, std::span<const FieldUse> same,
               std::span<const CrossedField> crossed = {});

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "xbase/error.h"
+#include "base/error.h"
 
 namespace common {
 
@@ -22,7 +22,7 @@ std::vector<std::string> ExpandNameRange(std::string_view word) {
   };
   if (prefix.empty() || !allDigits(first) || !allDigits(last) ||
       std::stoi(first) > std::stoi(last))
-    throw xbase::Error("malformed field range '" + std::string(word) + "'");
+    throw base::Error("malformed field range '" + std::string(word) + "'");
   std::vector<std::string> names;
   for (int n = std::stoi(first), to = std::stoi(last); n <= to; ++n) {
     std::string number = std::to_string(n);

@@ -9,7 +9,7 @@
 namespace common {
 
 // The names a word stands for: the word itself, or every name of its range. Throws
-// xbase::Error for a malformed range.
+// base::Error for a malformed range.
 std::vector<std::string> ExpandNameRange(std::string_view word);
 
 }  // namespace common

@@ -12,7 +12,4 @@ std::string PadLeft(std::string_view text, char fill, std::size_t width);
 // The text, then fill characters (the sender's code-table export).
 std::string PadRight(std::string_view text, char fill, std::size_t width);
 
-// Surrounding blanks (and control characters) removed, as the programs trim pieces.
-std::string_view Trim(std::string_view text);
-
 }  // namespace common

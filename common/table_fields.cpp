@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/error.h"
+#include "base/names.h"
 #include "common/name_ranges.h"
-#include "common/names.h"
-#include "xbase/error.h"
 
 namespace common {
 namespace {
@@ -129,10 +129,10 @@ constexpr Spec kSpecs[] = {
      " bratst bdtdkt bnudis bnulot | D: bdatadoc bdtrat",
      "C: baareg | T: key_u bnoris | I: baareg"},
     {"MFRICF00",
-     "T: cvalan | C: caareg | T: ctipcf | C: cclifo | T: ccodfi"
+     "T: cvalan ctipcf | C: cclifo | T: ccodfi"
      " | C: csalpr cincpa cabbuo cvenac ceffet cordin cddtft cnreff cvalnc cnumnc cvalic"
      " cnumic cval01..12 cdtuip | D: cdtuld",
-     "T: key_U"},
+     "C: caareg | T: key_U"},
     {"MFULPR00",
      "T: utipdo | I: uaareg unumre uaadoc ummdoc uggdoc | T: uletdo uidedo utipcf"
      " | I: uclifo | T: ugrupp | I: ucodar ucodde"
@@ -205,7 +205,7 @@ constexpr Spec kSpecs[] = {
     {"t200", "T: tccodi | I: tcpro | T: TCRI01..30", ""},
 };
 
-Kind KindOf(char letter, std::string_view table) {
+Kind KindOf(char letter, const char* table) {
   switch (letter) {
     case 'T': return Kind::kText;
     case 'C': return Kind::kCurrency;
@@ -213,12 +213,11 @@ Kind KindOf(char letter, std::string_view table) {
     case 'F': return Kind::kFloat;
     case 'D': return Kind::kDate;
   }
-  throw xbase::Error("field list of " + std::string(table) + ": unknown kind '" + letter + "'");
+  throw base::Error(std::string("field list of ") + table + ": unknown kind '" + letter +
+                    "'");
 }
 
-}  // namespace
-
-std::vector<FieldUse> ParseFieldList(std::string_view spec, std::string_view table) {
+std::vector<FieldUse> Parse(const char* spec, const char* table) {
   std::vector<FieldUse> out;
   Kind kind = Kind::kText;
   std::string word;
@@ -231,15 +230,13 @@ std::vector<FieldUse> ParseFieldList(std::string_view spec, std::string_view tab
     }
     word.clear();
   };
-  for (char c : spec) {
-    if (c == ' ') flush();
-    else word += c;
+  for (const char* p = spec; *p; ++p) {
+    if (*p == ' ') flush();
+    else word += *p;
   }
   flush();
   return out;
 }
-
-namespace {
 
 // The crossed fields of the imports: destination, source, kind.
 struct Crossed {
@@ -260,9 +257,9 @@ constexpr Crossed kCrossed[] = {
 std::vector<TableFields> Build() {
   std::vector<TableFields> all;
   for (const Spec& s : kSpecs) {
-    TableFields t{s.table, ParseFieldList(s.copied, s.table), ParseFieldList(s.other, s.table), {}};
+    TableFields t{s.table, Parse(s.copied, s.table), Parse(s.other, s.table), {}};
     for (const Crossed& c : kCrossed)
-      if (SameName(c.table, s.table)) t.crossed.push_back({c.to, c.from, c.kind});
+      if (base::NameEquals(c.table, s.table)) t.crossed.push_back({c.to, c.from, c.kind});
     all.push_back(std::move(t));
   }
   return all;
@@ -290,8 +287,8 @@ std::span<const TableFields> AllTableFields() { return All(); }
 
 const TableFields& FieldsOf(std::string_view table) {
   for (const TableFields& t : All())
-    if (SameName(t.table, table)) return t;
-  throw xbase::Error("no field list for table '" + std::string(table) + "'");
+    if (base::NameEquals(t.table, table)) return t;
+  throw base::Error("no field list for table '" + std::string(table) + "'");
 }
 
 }  // namespace common

@@ -39,15 +39,9 @@ struct TableFields {
   std::vector<CrossedField> crossed;
 };
 
-// A field list written as the catalogue writes its own: groups "K: name name ..."
-// separated by "|", K the kind (T text, C fixed-point, I integer, F floating point, D
-// date), "fflag1..9" standing for fflag1 to fflag9. Throws xbase::Error naming `table`
-// for an unknown kind. The exports write their exceptions to these lists this way.
-std::vector<FieldUse> ParseFieldList(std::string_view list, std::string_view table);
-
 // Every table of the catalogue, with its fields.
 std::span<const TableFields> AllTableFields();
-// The fields of one table (any letter case); throws xbase::Error for an unknown table.
+// The fields of one table (any letter case); throws base::Error for an unknown table.
 const TableFields& FieldsOf(std::string_view table);
 
 }  // namespace common

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/error.h"
 #include "common/name_ranges.h"
-#include "xbase/error.h"
 
 namespace common::tadima {
 namespace {
@@ -143,8 +143,8 @@ void Check(const TableCode& code) {
     const std::size_t start = s.area == A::kKey ? kCodeWidth : 0;
     if (s.width == 0 || s.Offset() < start || s.Offset() + s.width > AreaWidth(s.area) ||
         (s.read == R::kDecimal && (s.fraction == 0 || s.fraction >= s.width)))
-      throw xbase::Error("table-exchange layout \"" + code.code + "\": slot " + s.Where() +
-                         " (" + s.field + ") does not fit");
+      throw base::Error("table-exchange layout \"" + code.code + "\": slot " + s.Where() +
+                        " (" + s.field + ") does not fit");
     slots.push_back(&s);
   }
   std::sort(slots.begin(), slots.end(), [](const Slot* a, const Slot* b) {
@@ -153,8 +153,8 @@ void Check(const TableCode& code) {
   for (std::size_t i = 1; i < slots.size(); ++i)
     if (slots[i]->area == slots[i - 1]->area &&
         slots[i - 1]->Offset() + slots[i - 1]->width > slots[i]->Offset())
-      throw xbase::Error("table-exchange layout \"" + code.code + "\": slot " +
-                         slots[i]->Where() + " overlaps " + slots[i - 1]->Where());
+      throw base::Error("table-exchange layout \"" + code.code + "\": slot " +
+                        slots[i]->Where() + " overlaps " + slots[i - 1]->Where());
 }
 
 std::vector<TableCode> Build() {
@@ -204,7 +204,7 @@ const TableCode* FindTableCode(std::string_view code) {
 
 const TableCode& TableCodeOf(std::string_view code) {
   if (const TableCode* c = FindTableCode(code)) return *c;
-  throw xbase::Error("there is no table-exchange code \"" + std::string(code) + "\"");
+  throw base::Error("there is no table-exchange code \"" + std::string(code) + "\"");
 }
 
 }  // namespace common::tadima

@@ -82,7 +82,7 @@ struct TableCode {
 std::span<const TableCode> TableCodes();
 // The layout of a table code (exactly two letters, upper case), or nullptr.
 const TableCode* FindTableCode(std::string_view code);
-// The layout of a code that must exist; throws xbase::Error otherwise.
+// The layout of a code that must exist; throws base::Error otherwise.
 const TableCode& TableCodeOf(std::string_view code);
 
 }  // namespace common::tadima

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "base/text.h"
 #include "common/conversion_error.h"
 #include "common/dates.h"
-#include "common/padding.h"
 #include "common/years.h"
 #include "xbase/table.h"
 
@@ -20,10 +20,8 @@ bool IsBlank(std::string_view chars) {
   return std::all_of(chars.begin(), chars.end(), [](char c) { return c == ' '; });
 }
 
-std::string_view TrimRightBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+// A slot without the blanks and control characters around it.
+std::string_view Trim(std::string_view s) { return base::Trim(s, base::kBlanksAndControls); }
 
 [[noreturn]] void Refuse(std::string_view chars, const char* what) {
   throw ConversionError("\"" + std::string(chars) + "\" is not a valid " + what);
@@ -153,7 +151,7 @@ SlotValue ConvertDdtKind(std::string_view chars) {
 SlotValue ConvertSlot(const Slot& slot, std::string_view chars) {
   switch (slot.read) {
     case Read::kNotRead: return {};
-    case Read::kText: return Text(TrimRightBlanks(chars));
+    case Read::kText: return Text(base::TrimRight(chars));
     case Read::kInteger: return ConvertInteger(slot, chars);
     case Read::kDecimal: return ConvertDecimal(slot, chars);
     case Read::kDate: return ConvertDate(slot, chars);
@@ -212,9 +210,9 @@ void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,
     staging_.Cancel();
     throw ConversionError(context() + ", slot " + current->Where() + " (" + current->field +
                           "): " + e.what());
-  } catch (const xbase::Error& e) {
+  } catch (const base::Error& e) {
     staging_.Cancel();
-    throw xbase::Error(context() + ": " + e.what());
+    throw base::Error(context() + ": " + e.what());
   }
 }
 

@@ -36,7 +36,7 @@ SlotValue ConvertSlot(const Slot& slot, std::string_view chars);
 class Unpacker {
  public:
   // `staging` is open; the fields of the slots the receiver reads are found once. Throws
-  // xbase::Error naming the table and the field when one is missing.
+  // base::Error naming the table and the field when one is missing.
   Unpacker(const TableCode& code, xbase::Table& staging);
 
   // Appends a row from the record's TABKEY and TABREC as read (trailing blanks may be

@@ -9,9 +9,9 @@
 namespace linecoder {
 namespace {
 
-std::string WithReason(const std::string& message, int error_number) {
-  if (error_number == 0) return message;
-  return message + ": " + std::strerror(error_number);
+std::string WithReason(const std::string& message, int errorNumber) {
+  if (errorNumber == 0) return message;
+  return message + ": " + std::strerror(errorNumber);
 }
 
 }  // namespace
@@ -25,13 +25,13 @@ bool IsBlankLine(const std::string& line) {
                      [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
-DataLineReader::DataLineReader(const std::string& file_name) : file_name_(file_name) {
+DataLineReader::DataLineReader(const std::string& fileName) : fileName_(fileName) {
   errno = 0;
   // Binary mode: line ends are taken apart here, the same way on every build.
-  file_.reset(std::fopen(file_name.c_str(), "rb"));
+  file_.reset(std::fopen(fileName.c_str(), "rb"));
   if (!file_) {
     throw Failure(kExitInputUnreadable,
-                  WithReason("Cannot open input file " + file_name_, errno));
+                  WithReason("Cannot open input file " + fileName_, errno));
   }
 }
 
@@ -44,13 +44,13 @@ std::optional<std::string> DataLineReader::Next() {
 
 std::optional<std::string> DataLineReader::ReadLine() {
   std::string line;
-  bool ended_by_line_feed = false;
+  bool endedByLineFeed = false;
   errno = 0;
   for (;;) {
     const int c = std::getc(file_.get());
     if (c == EOF) break;
     if (c == '\n') {
-      ended_by_line_feed = true;
+      endedByLineFeed = true;
       break;
     }
     line.push_back(static_cast<char>(c));
@@ -59,15 +59,15 @@ std::optional<std::string> DataLineReader::ReadLine() {
   }
   if (std::ferror(file_.get())) {
     throw Failure(kExitInputUnreadable,
-                  WithReason("Cannot read input file " + file_name_, errno));
+                  WithReason("Cannot read input file " + fileName_, errno));
   }
-  if (!ended_by_line_feed && line.empty()) return std::nullopt;
+  if (!endedByLineFeed && line.empty()) return std::nullopt;
 
-  ++line_number_;
-  if (ended_by_line_feed && !line.empty() && line.back() == '\r') line.pop_back();
+  ++lineNumber_;
+  if (endedByLineFeed && !line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > kMaxLineLength) {
-    throw Failure(kExitLineTooLong, "Line " + std::to_string(line_number_) + " of input file " +
-                                        file_name_ + " is longer than " +
+    throw Failure(kExitLineTooLong, "Line " + std::to_string(lineNumber_) + " of input file " +
+                                        fileName_ + " is longer than " +
                                         std::to_string(kMaxLineLength) +
                                         " characters: nothing encoded");
   }

@@ -20,7 +20,7 @@ constexpr std::size_t kMaxLineLength = 255;
 
 class DataLineReader {
  public:
-  explicit DataLineReader(const std::string& file_name);
+  explicit DataLineReader(const std::string& fileName);
 
   // The next data line without its line end, or nothing when the input holds no further
   // data line.
@@ -34,9 +34,9 @@ class DataLineReader {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
 
-  std::string file_name_;
+  std::string fileName_;
   std::unique_ptr<std::FILE, FileCloser> file_;
-  std::size_t line_number_ = 0;
+  std::size_t lineNumber_ = 0;
 };
 
 bool IsCommentLine(const std::string& line);

@@ -11,15 +11,15 @@
 namespace linecoder {
 namespace {
 
-std::vector<std::string> ReadDataLines(const std::string& input_name) {
-  DataLineReader reader(input_name);
+std::vector<std::string> ReadDataLines(const std::string& inputName) {
+  DataLineReader reader(inputName);
   std::vector<std::string> lines;
   while (std::optional<std::string> line = reader.Next()) lines.push_back(std::move(*line));
   return lines;
 }
 
-void WriteEncodedFile(const std::string& output_name, const std::vector<std::string>& lines) {
-  EncodedFileWriter writer(output_name);
+void WriteEncodedFile(const std::string& outputName, const std::vector<std::string>& lines) {
+  EncodedFileWriter writer(outputName);
   LineEncoder encoder;
   for (const std::string& line : lines) writer.WriteLine(encoder.EncodeNext(line));
   writer.Close();
@@ -36,17 +36,17 @@ int RunLinecoder(const std::vector<std::string>& arguments, std::ostream& messag
     messages << "Missing output file (pkinst.zip)" << std::endl;
     return kExitMissingOutput;
   }
-  const std::string& input_name = arguments[0];
-  const std::string& output_name = arguments[1];
+  const std::string& inputName = arguments[0];
+  const std::string& outputName = arguments[1];
 
-  messages << "Encoding " << input_name << " ..." << std::endl;
+  messages << "Encoding " << inputName << " ..." << std::endl;
   try {
-    WriteEncodedFile(output_name, ReadDataLines(input_name));
+    WriteEncodedFile(outputName, ReadDataLines(inputName));
   } catch (const Failure& failure) {
     messages << failure.what() << std::endl;
-    return failure.exit_code();
+    return failure.Code();
   }
-  messages << "Encoded " << output_name << std::endl;
+  messages << "Encoded " << outputName << std::endl;
   return kExitEncoded;
 }
 

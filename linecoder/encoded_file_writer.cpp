@@ -10,20 +10,20 @@
 namespace linecoder {
 namespace {
 
-std::string WithReason(const std::string& message, int error_number) {
-  if (error_number == 0) return message;
-  return message + ": " + std::strerror(error_number);
+std::string WithReason(const std::string& message, int errorNumber) {
+  if (errorNumber == 0) return message;
+  return message + ": " + std::strerror(errorNumber);
 }
 
 }  // namespace
 
-EncodedFileWriter::EncodedFileWriter(const std::string& file_name) : file_name_(file_name) {
+EncodedFileWriter::EncodedFileWriter(const std::string& fileName) : fileName_(fileName) {
   errno = 0;
   // Binary mode: the line end is written as "\r\n" by us, the same bytes on every build.
-  file_ = std::fopen(file_name.c_str(), "wb");
+  file_ = std::fopen(fileName.c_str(), "wb");
   if (!file_) {
     throw Failure(kExitOutputNotCreatable,
-                  WithReason("Cannot create output file " + file_name_, errno));
+                  WithReason("Cannot create output file " + fileName_, errno));
   }
 }
 
@@ -45,18 +45,18 @@ void EncodedFileWriter::Close() {
   if (std::fclose(file) != 0) FailWriting(errno);
 }
 
-void EncodedFileWriter::FailWriting(int error_number) {
+void EncodedFileWriter::FailWriting(int errorNumber) {
   if (file_) {
     std::fclose(file_);
     file_ = nullptr;
   }
   // Only a regular file is removed: a device or pipe named as output stays as it is.
   std::error_code ignored;
-  if (std::filesystem::is_regular_file(file_name_, ignored)) {
-    std::filesystem::remove(file_name_, ignored);
+  if (std::filesystem::is_regular_file(fileName_, ignored)) {
+    std::filesystem::remove(fileName_, ignored);
   }
   throw Failure(kExitOutputNotWritable,
-                WithReason("Cannot write output file " + file_name_, error_number));
+                WithReason("Cannot write output file " + fileName_, errorNumber));
 }
 
 }  // namespace linecoder

@@ -14,7 +14,7 @@ namespace linecoder {
 
 class EncodedFileWriter {
  public:
-  explicit EncodedFileWriter(const std::string& file_name);
+  explicit EncodedFileWriter(const std::string& fileName);
   ~EncodedFileWriter();
 
   EncodedFileWriter(const EncodedFileWriter&) = delete;
@@ -26,9 +26,9 @@ class EncodedFileWriter {
   void Close();
 
  private:
-  [[noreturn]] void FailWriting(int error_number);
+  [[noreturn]] void FailWriting(int errorNumber);
 
-  std::string file_name_;
+  std::string fileName_;
   std::FILE* file_ = nullptr;
 };
 

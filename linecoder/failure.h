@@ -20,13 +20,13 @@ enum ExitCode : int {
 
 class Failure : public std::runtime_error {
  public:
-  Failure(ExitCode exit_code, const std::string& message)
-      : std::runtime_error(message), exit_code_(exit_code) {}
+  Failure(ExitCode exitCode, const std::string& message)
+      : std::runtime_error(message), exitCode_(exitCode) {}
 
-  ExitCode exit_code() const { return exit_code_; }
+  ExitCode Code() const { return exitCode_; }
 
  private:
-  ExitCode exit_code_;
+  ExitCode exitCode_;
 };
 
 }  // namespace linecoder

@@ -5,14 +5,14 @@
 
 namespace linecoder {
 
-std::string LineEncoder::EncodeNext(std::string_view data_line) {
-  if (first_line_done_) return AutokeyEncode(TextToEncode(data_line), DrawPrimer(random_));
+std::string LineEncoder::EncodeNext(std::string_view dataLine) {
+  if (firstLineDone_) return AutokeyEncode(TextToEncode(dataLine), DrawPrimer(random_));
 
   random_.Seed(kFirstSeed);
-  std::string encoded = AutokeyEncode(TextToEncode(data_line), DrawPrimer(random_));
+  std::string encoded = AutokeyEncode(TextToEncode(dataLine), DrawPrimer(random_));
   // The whole line counts for the second seed, leading blanks included.
-  random_.Seed(SeedFromLine(data_line));
-  first_line_done_ = true;
+  random_.Seed(SeedFromLine(dataLine));
+  firstLineDone_ = true;
   return encoded;
 }
 

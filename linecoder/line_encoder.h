@@ -17,11 +17,11 @@ constexpr std::uint32_t kFirstSeed = 19751;
 class LineEncoder {
  public:
   // The encoded text of the next data line (the line without its line end).
-  std::string EncodeNext(std::string_view data_line);
+  std::string EncodeNext(std::string_view dataLine);
 
  private:
   MsRandom random_;
-  bool first_line_done_ = false;
+  bool firstLineDone_ = false;
 };
 
 }  // namespace linecoder

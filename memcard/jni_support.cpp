@@ -3,8 +3,8 @@
 namespace memcard {
 namespace {
 
-void Raise(JNIEnv* env, const char* class_name, const char* message) {
-  jclass type = env->FindClass(class_name);
+void Raise(JNIEnv* env, const char* className, const char* message) {
+  jclass type = env->FindClass(className);
   if (type != nullptr) {
     env->ThrowNew(type, message);
     env->DeleteLocalRef(type);

@@ -86,8 +86,8 @@ JNIEXPORT jlong JNICALL Java_asememory_MemCard__1connect(JNIEnv* env, jobject,
       !RequireObject(env, valueHolder, "valueHolder")) {
     return 0;
   }
-  jmethodID set_handle = FindSetValue(env, handleHolder, "(J)V");
-  if (set_handle == nullptr) return 0;
+  jmethodID setHandle = FindSetValue(env, handleHolder, "(J)V");
+  if (setHandle == nullptr) return 0;
 
   Utf8Chars name(env, readerName);
   if (!name) return NoMemory(env);
@@ -97,11 +97,11 @@ JNIEXPORT jlong JNICALL Java_asememory_MemCard__1connect(JNIEnv* env, jobject,
   name.Release();
 
   // Both holders are set whatever the status: 0 where the library wrote nothing.
-  env->CallVoidMethod(handleHolder, set_handle, HandleToJava(handle));
+  env->CallVoidMethod(handleHolder, setHandle, HandleToJava(handle));
   if (env->ExceptionCheck()) return StatusToJava(status);
-  jmethodID set_value = FindSetValue(env, valueHolder, "(J)V");
-  if (set_value == nullptr) return StatusToJava(status);
-  env->CallVoidMethod(valueHolder, set_value, static_cast<jlong>(value));
+  jmethodID setValue = FindSetValue(env, valueHolder, "(J)V");
+  if (setValue == nullptr) return StatusToJava(status);
+  env->CallVoidMethod(valueHolder, setValue, static_cast<jlong>(value));
   return StatusToJava(status);
 }
 
@@ -133,8 +133,8 @@ JNIEXPORT jlong JNICALL Java_asememory_MemCard__1verifyPassword(JNIEnv* env, job
       !RequireObject(env, resultHolder, "resultHolder")) {
     return 0;
   }
-  jmethodID set_result = FindSetValue(env, resultHolder, "(I)V");
-  if (set_result == nullptr) return 0;
+  jmethodID setResult = FindSetValue(env, resultHolder, "(I)V");
+  if (setResult == nullptr) return 0;
 
   ByteElements bytes(env, password);
   if (!bytes) return NoMemory(env);
@@ -143,7 +143,7 @@ JNIEXPORT jlong JNICALL Java_asememory_MemCard__1verifyPassword(JNIEnv* env, job
       ASEMemVerifyPassword(HandleFromJava(handle), bytes.bytes(), bytes.length(), &result);
   bytes.Release();
 
-  env->CallVoidMethod(resultHolder, set_result, static_cast<jint>(result));
+  env->CallVoidMethod(resultHolder, setResult, static_cast<jint>(result));
   return StatusToJava(status);
 }
 
@@ -157,20 +157,20 @@ JNIEXPORT jlong JNICALL Java_asememory_MemCard__1changePassword(JNIEnv* env, job
       !RequireObject(env, resultHolder, "resultHolder")) {
     return 0;
   }
-  jmethodID set_result = FindSetValue(env, resultHolder, "(I)V");
-  if (set_result == nullptr) return 0;
+  jmethodID setResult = FindSetValue(env, resultHolder, "(I)V");
+  if (setResult == nullptr) return 0;
 
-  ByteElements old_bytes(env, oldPassword);
-  if (!old_bytes) return NoMemory(env);
-  ByteElements new_bytes(env, newPassword);
-  if (!new_bytes) return NoMemory(env);  // old_bytes released on the way out
+  ByteElements oldBytes(env, oldPassword);
+  if (!oldBytes) return NoMemory(env);
+  ByteElements newBytes(env, newPassword);
+  if (!newBytes) return NoMemory(env);  // oldBytes released on the way out
   std::int32_t result = 0;
-  const AseStatus status = ASEMemChangePassword(HandleFromJava(handle), old_bytes.bytes(),
-                                                new_bytes.bytes(), new_bytes.length(), &result);
-  old_bytes.Release();
-  new_bytes.Release();
+  const AseStatus status = ASEMemChangePassword(HandleFromJava(handle), oldBytes.bytes(),
+                                                newBytes.bytes(), newBytes.length(), &result);
+  oldBytes.Release();
+  newBytes.Release();
 
-  env->CallVoidMethod(resultHolder, set_result, static_cast<jint>(result));
+  env->CallVoidMethod(resultHolder, setResult, static_cast<jint>(result));
   return StatusToJava(status);
 }
 

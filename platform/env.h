@@ -23,10 +23,8 @@ class Env {
  public:
   virtual ~Env() = default;
 
-  // The services of this machine, configured from the settings of the aliases file
-  // (ProductRoot, Registry) on first use.
-  static Env& Default();
-  // The services of this machine with the given settings (the Windows build needs none).
+  // The services of this machine with the given settings (the Windows build needs none);
+  // the programs read them from their aliases file.
   static std::unique_ptr<Env> Create(const Settings& settings);
 
   // Starts the program named by the full command line (split by the Windows rules, the
@@ -47,8 +45,8 @@ class Env {
                                       const std::string& workingDirectory) = 0;
 
   virtual bool FileExists(const std::string& path) = 0;
-  // Deletes the file; xbase::Error naming it when it cannot.
-  virtual void DeleteFile(const std::string& path) = 0;
+  // Deletes the file; base::Error naming it when it cannot.
+  virtual void RemoveFile(const std::string& path) = 0;
 
   virtual Registry& CurrentUserRegistry() = 0;
 };

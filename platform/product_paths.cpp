@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "xbase/error.h"
-#include "platform/ascii_case.h"
+#include "base/error.h"
+#include "base/names.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ std::string MatchEntry(const fs::path& dir, const std::string& name) {
   if (fs::exists(dir / name, ec)) return name;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (EqualsIgnoringCase(entry, name)) return entry;
+    if (base::NameEquals(entry, name)) return entry;
   }
   return name;
 }
@@ -81,9 +81,9 @@ bool IsProductPath(std::string_view path) {
 std::string ProductPaths::ToNative(std::string_view path) const {
   if (!IsProductPath(path)) return Resolve("", path);
   if (!productRoot_ || productRoot_->empty()) {
-    throw xbase::Error("path \"" + std::string(path) +
-                       "\" lies in the product folder c:\\tessaron6, but the setting "
-                       "ProductRoot that places it on this machine is not set");
+    throw base::Error("path \"" + std::string(path) +
+                      "\" lies in the product folder c:\\tessaron6, but the setting "
+                      "ProductRoot that places it on this machine is not set");
   }
   std::string_view rest = path.substr(kProductFolder.size());
   while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);

@@ -15,7 +15,7 @@ namespace platform {
 class ProductPaths {
  public:
   // `productRoot`: the directory where c:\tessaron6 lives; nullopt when not configured
-  // (a product path then raises xbase::Error naming the missing setting).
+  // (a product path then raises base::Error naming the missing setting).
   explicit ProductPaths(std::optional<std::string> productRoot = std::nullopt)
       : productRoot_(std::move(productRoot)) {}
 

@@ -15,10 +15,10 @@ class Registry {
   // opened or created.
   virtual bool OpenOrCreateKey(std::string_view keyPath) = 0;
   // The text value `name` of the key; nullopt when the key or the value does not exist.
-  // A value that is not text raises xbase::Error naming key and value.
+  // A value that is not text raises base::Error naming key and value.
   virtual std::optional<std::string> ReadString(std::string_view keyPath,
                                                 std::string_view name) = 0;
-  // Sets the text value, creating the key when needed; xbase::Error when it cannot.
+  // Sets the text value, creating the key when needed; base::Error when it cannot.
   virtual void WriteString(std::string_view keyPath, std::string_view name,
                            std::string_view value) = 0;
 };

@@ -78,13 +78,13 @@ void TForm1::ExecuteRun() {
     progress_.Reset();
     operation(context_);
     view_.SetProgress(0, 100);
-    view_.OperationDone(k, progress_.Records());
+    view_.OperationDone(k, progress_.Imported());
   }
 
   Tab_Par.Open();
   Tab_Par.First();
   const std::string archive = Tab_Par.FieldByName("TrasfPercRic").AsString() + "dati.zip";
-  if (env_.FileExists(archive)) env_.DeleteFile(archive);
+  if (env_.FileExists(archive)) env_.RemoveFile(archive);
   Tab_Par.Close();
 }
 

@@ -7,6 +7,7 @@ void ImportRecords(RunContext& run, const ImportTables& t,
   t.local.Close();
   t.local.SetIndexName(std::string(t.localIndex));
   t.local.Open();
+  if (t.emptyLocal) t.local.EmptyTable();
   t.staging.Open();
   t.local.First();
   t.staging.First();

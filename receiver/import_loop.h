@@ -1,8 +1,10 @@
 #pragma once
 // The walk that every import operation makes over its staging table, so that none
-// repeats it: the local table is closed, its index selected and opened; the staging
+// repeats it: the local table is closed, its index selected and opened (and emptied,
+// for an import that replaces the local table's content); the staging
 // table is opened; both go to their first record; the operation's own step before the
-// count runs, if it has one; the staging record count N is taken and the bar shows 0. Then exactly N staging records are processed from the first, the
+// count runs, if it has one; the staging record count N is taken and the bar shows 0.
+// Then exactly N staging records are processed from the first, the
 // bar showing j x 100 / N before the record at position j, the staging table moving to
 // its next record after each. Last the tables the operation names are closed and the
 // bar shows 100.
@@ -29,6 +31,7 @@ struct ImportTables {
   // does not take) does it here. The staging table then starts again from its first
   // remaining record.
   std::function<void()> beforeCount = {};
+  bool emptyLocal = false;  // every local record is removed before the walk
 };
 
 // Runs the walk; `importRecord` handles the current staging record (merging it into

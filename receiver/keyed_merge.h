@@ -1,6 +1,8 @@
 #pragma once
 // The import rule of the keyed operations, as data: each staging record changes the
-// local record that has its key, or becomes a new local record. A `KeyedMerge` names the
+// local record that has its key, or becomes a new local record (or, for a table the
+// import replaces, the local table is emptied first and every staging record becomes a
+// new local record). A `KeyedMerge` names the
 // table (its local copy lives in the catalogue's home alias, its staging copy in
 // KRV6DITTAFROMAS400), the index searched, how the key is built from a record, and what
 // is written into the local record after the field lists are copied; an operation that
@@ -28,6 +30,7 @@ class KeyParts {
   explicit KeyParts(std::vector<xbase::Field*> fields) : fields_(std::move(fields)) {}
   std::string Text(std::size_t i) const;
   std::int64_t Integer(std::size_t i) const;
+  std::int64_t Currency(std::size_t i) const;  // fixed-point, ten-thousandths
 
  private:
   std::vector<xbase::Field*> fields_;
@@ -73,8 +76,13 @@ struct KeyedMerge {
   KeyRule searchKey = {};      // built from the staging record, searched on the index
   std::vector<LocalWrite> writes = {};  // in this order, after the field lists
   CloseAfter closeAfter = CloseAfter::kLocal;
+  // A replacement instead of a merge: the local table is emptied before the walk and
+  // every staging record accepted is appended without a search (`searchKey` and `find`
+  // are not used), so that afterwards it holds what the AS/400 sent, in its order.
+  bool replaceLocal = false;
 
-  // Optional hooks. `accept` decides whether a staging record is merged at all; `find`
+  // Optional hooks. `accept` decides whether a staging record is merged at all (one it
+  // refuses counts as skipped in the operation's figures); `find`
   // replaces the plain search on the index (it positions the local table on the record
   // to change and says whether there is one); `afterCopy` runs after the field lists are
   // copied and before `writes`.
@@ -85,6 +93,11 @@ struct KeyedMerge {
   // import loop's `beforeCount`): a merge that first removes staging records does it here.
   std::function<void(RunContext&, MergeTables)> beforeCount = {};
 };
+
+// An `afterCopy` hook that writes into the local `field` the staging record's two-digit
+// year in `field` made into four digits by `widen` (one of common/years.h), fixed-point.
+std::function<RecordStep(MergeTables)> WriteWidenedYear(std::string field,
+                                                        std::int64_t (*widen)(std::int64_t));
 
 // Runs `merge` as an operation of the run: the staging table walked by the import loop
 // over the local table opened on the merge's index.

@@ -13,6 +13,7 @@
 #include "receiver/form1.h"
 #include "receiver/operation_table.h"
 #include "receiver/receiver_window.h"
+#include "shell/aliases_file.h"
 #include "ui/create_view.h"
 #include "xbase/session.h"
 
@@ -21,14 +22,14 @@ int main(int argc, char** argv) {
     receiver::Arguments arguments =
         receiver::Arguments::Parse(std::vector<std::string>(argv + 1, argv + argc));
     xbase::Session& session = xbase::Session::Default();
-    // Tables the run creates carry the company's language driver.
-    session.SetNewTableLanguageDriver(platform::LoadSettings().languageDriver);
+    const platform::Settings settings = shell::LoadAliasesFile(session);
     // The window, then the four data modules.
     std::unique_ptr<ui::View> view = ui::CreateView(receiver::ReceiverWindow());
+    std::unique_ptr<platform::Env> env = platform::Env::Create(settings);
     receiver::DataModules data(session);
     receiver::OperationTable operations = receiver::StandardOperations();
-    receiver::TForm1 form(*view, platform::Env::Default(), platform::SystemClock(), session,
-                          data, operations, arguments, common::VersionText());
+    receiver::TForm1 form(*view, *env, platform::SystemClock(), session, data, operations,
+                          arguments, common::VersionText());
     return form.Run();
   } catch (const std::exception& e) {
     ui::ReportFatalError("recvdata", e.what());

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/names.h"
-#include "xbase/error.h"
+#include "base/error.h"
+#include "base/names.h"
 #include "xbase/table.h"
 
 namespace receiver {
@@ -11,11 +11,11 @@ namespace receiver {
 xbase::Table& ModuleTable(DataModules& data, common::Alias alias, std::string_view table) {
   const std::string_view aliasName = common::AliasName(alias);
   for (xbase::Table* t : data.AllTables()) {
-    if (common::SameName(t->DatabaseName(), aliasName) && common::SameName(t->TableName(), table))
+    if (base::NameEquals(t->DatabaseName(), aliasName) && base::NameEquals(t->TableName(), table))
       return *t;
   }
-  throw xbase::Error("the data modules have no table " + std::string(table) + " in alias " +
-                     std::string(aliasName));
+  throw base::Error("the data modules have no table " + std::string(table) + " in alias " +
+                    std::string(aliasName));
 }
 
 }  // namespace receiver

@@ -9,7 +9,7 @@
 namespace receiver {
 
 // The data modules' table object for `table` in `alias` (any letter case); throws
-// xbase::Error naming both when the modules have none.
+// base::Error naming both when the modules have none.
 xbase::Table& ModuleTable(DataModules& data, common::Alias alias, std::string_view table);
 
 }  // namespace receiver

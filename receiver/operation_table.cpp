@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "xbase/error.h"
+#include "base/error.h"
 
 namespace receiver {
 namespace {
 
 void CheckNumber(int k) {
   if (k < 1 || k > kOperationCount) {
-    throw xbase::Error("there is no operation " + std::to_string(k) + " (operations are 1 to " +
-                       std::to_string(kOperationCount) + ")");
+    throw base::Error("there is no operation " + std::to_string(k) + " (operations are 1 to " +
+                      std::to_string(kOperationCount) + ")");
   }
 }
 
@@ -34,17 +34,17 @@ bool OperationTable::Has(int k) const {
 Operation OperationTable::Get(int k) const {
   CheckNumber(k);
   if (!operations_[k - 1]) {
-    throw xbase::Error("operation " + std::to_string(k) + " \"" +
-                       std::string(kOperationItems[k - 1]) +
-                       "\" is not available in this build of recvdata: nothing was imported "
-                       "from it or from the operations after it");
+    throw base::Error("operation " + std::to_string(k) + " \"" +
+                      std::string(kOperationItems[k - 1]) +
+                      "\" is not available in this build of recvdata: nothing was imported "
+                      "from it or from the operations after it");
   }
   return operations_[k - 1];
 }
 
 Operation OperationTable::TableExchangeImport() const {
   if (!tableExchange_) {
-    throw xbase::Error(
+    throw base::Error(
         "the import of the table-exchange records (TADIMA00), asked for by TrasfPCPC \"X\" "
         "in TAB_PAR, is not available in this build of recvdata: no operation was run");
   }

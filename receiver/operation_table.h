@@ -32,7 +32,7 @@ class OperationTable {
 
   bool Has(int k) const;
   bool HasTableExchangeImport() const { return tableExchange_ != nullptr; }
-  // The procedure of operation k; xbase::Error naming it when none is registered.
+  // The procedure of operation k; base::Error naming it when none is registered.
   Operation Get(int k) const;
   Operation TableExchangeImport() const;
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "common/names.h"
+#include "base/error.h"
+#include "base/names.h"
 #include "common/tadima_layout.h"
 #include "common/tadima_unpack.h"
 #include "receiver/run_context.h"
-#include "xbase/error.h"
 #include "xbase/sql/query.h"
 #include "xbase/table.h"
 
@@ -44,10 +44,10 @@ std::vector<Destination> Destinations(const std::vector<xbase::Table*>& refilled
     if (!code.Read()) continue;
     xbase::Table* staging = nullptr;
     for (xbase::Table* t : refilled)
-      if (common::SameName(t->TableName(), code.staging)) staging = t;
+      if (base::NameEquals(t->TableName(), code.staging)) staging = t;
     if (staging == nullptr)
-      throw xbase::Error("the table-exchange code \"" + code.code + "\" unpacks into " +
-                         code.staging + ", which the import does not refill");
+      throw base::Error("the table-exchange code \"" + code.code + "\" unpacks into " +
+                        code.staging + ", which the import does not refill");
     out.push_back({&code, staging, nullptr});
   }
   return out;

@@ -1,6 +1,8 @@
 #include "schema/code_tables.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/dates.h"
@@ -121,10 +123,12 @@ void WriteMovementCodes(xbase::Session& s, Counts& counts, bool inbound) {
   const Alias alias = inbound ? Alias::kFromAs400 : Alias::kDitta;
   const std::string_view flag = inbound ? "" : common::kFlagTransferred;
   {
+    // Head office adds a movement code for customers' returns.
     const struct { const char* code; const char* description; const char* sign; const char* type; } rows[] = {
-        {"01", "CARICO DA FORNITORE", "+", "C"}, {"02", "SCARICO PER VENDITA", "-", "S"}};
+        {"01", "CARICO DA FORNITORE", "+", "C"}, {"02", "SCARICO PER VENDITA", "-", "S"},
+        {"03", "RESO DA CLIENTE", "+", "C"}};
     Writer mag(s, alias, "TAB_MAG", counts);
-    for (auto& r : rows) {
+    for (auto& r : std::span(rows).first(inbound ? 3 : 2)) {
       mag.Begin().Text("codmov", r.code).Text("desmov", r.description).Text("secaes", r.sign)
           .Text("camacc", "").Text("segacc", "").Text("utdaag", "S").Text("cavaca", "N")
           .Text("cavasc", "N").Text("cacome", "N").Text("timoqv", r.type).Text("timoav", r.type)
@@ -132,10 +136,12 @@ void WriteMovementCodes(xbase::Session& s, Counts& counts, bool inbound) {
     }
   }
   {
+    // and a document code that leads to it.
     const struct { const char* code; const char* description; const char* movement; const char* kind; } rows[] = {
-        {"M01", "Movimento di magazzino", "01", "MM"}, {"V01", "Documento di trasporto", "02", "DT"}};
+        {"M01", "Movimento di magazzino", "01", "MM"}, {"V01", "Documento di trasporto", "02", "DT"},
+        {"R01", "Reso da cliente", "03", "MM"}};
     Writer doc(s, alias, "TAB_DOC", counts);
-    for (auto& r : rows) {
+    for (auto& r : std::span(rows).first(inbound ? 3 : 2)) {
       doc.Begin().Text("codddt", r.code).Text("desddt", r.description).Text("desxsta", std::string(r.description).substr(0, 20))
           .Text("tipodoc", r.kind).Text("docfatt", "X").Text("codmov", r.movement).Int("coddep", 1)
           .Text("giacneg", " ").Text("caumagtra", "").Int("coddeptra", 1).Int("caucolcg", 1)
@@ -144,7 +150,8 @@ void WriteMovementCodes(xbase::Session& s, Counts& counts, bool inbound) {
     }
   }
   Writer ddt(s, alias, "TAB_DDT", counts);
-  ddt.Begin().Text("codddt", "01").Text("desddt", "DDT di vendita").Text("tipoddt", "C")
+  ddt.Begin().Text("codddt", "01").Text("desddt", inbound ? "DDT di vendita e reso" : "DDT di vendita")
+      .Text("tipoddt", "C")
       .Text("trasf", flag).Post();
 }
 
@@ -152,20 +159,23 @@ void WriteSalesAndCarriers(xbase::Session& s, Counts& counts, bool inbound) {
   const Alias alias = inbound ? Alias::kFromAs400 : Alias::kDitta;
   const std::string_view flag = inbound ? "" : common::kFlagTransferred;
   Writer ven(s, alias, "TAB_VEN", counts);
-  ven.Begin().Text("codven", "01").Text("desven", "Vendita al dettaglio").Text("lisrif", "01")
+  ven.Begin().Text("codven", "01")
+      .Text("desven", inbound ? "Vendita anche online" : "Vendita al dettaglio").Text("lisrif", "01")
       .Text("pmiva", "S").Text("pmper", "N").Money("perce", 5 * xbase::kCurrencyScale)
       .Text("tiarpr", "N").Int("arrpre", 1).Text("nocapr", "N").Text("trasf", flag).Post();
   Writer vet(s, alias, "TAB_VET", counts);
   vet.Begin().Text("codvet", "01").Text("desvet", "Corriere Espresso Nord").Text("indvet", "Via Emilia, 12")
-      .Text("locvet", "Bologna").Text("capvet", "40121").Text("tel", "051234567").Text("codtar", "T01")
+      .Text("locvet", "Bologna").Text("capvet", "40121")
+      .Text("tel", inbound ? "051765432" : "051234567").Text("codtar", "T01")
       .Money("perctra", 15000).Text("trasf", flag).Post();
 }
 
 void WriteAgents(xbase::Session& s, Counts& counts, bool inbound) {
+  // Head office sends a new agent.
   const struct { int code; const char* name; const char* town; } rows[] = {
-      {1, "Verdi Mario", "Milano"}, {2, "Neri Giulia", "Firenze"}};
+      {1, "Verdi Mario", "Milano"}, {2, "Neri Giulia", "Firenze"}, {3, "Bianchi Luca", "Torino"}};
   Writer age(s, inbound ? Alias::kFromAs400 : Alias::kDitta, "TAB_AGE", counts);
-  for (auto& r : rows) {
+  for (auto& r : std::span(rows).first(inbound ? 3 : 2)) {
     age.Begin().Int("agcodi", r.code).Text("agdesc", r.name).Text("agindi", "Via Verdi, 3")
         .Text("agloca", r.town).Text("agcap", "20121").Text("agpro", "MI").Text("agcapr", "S")
         .Money("agprov", 55000).Int("agfapr", 1).Text("agprem", "N").Text("agliqu", "F")
@@ -190,28 +200,45 @@ void WriteCommonTables(xbase::Session& s, Counts& counts, bool inbound) {
   const Alias shared = inbound ? Alias::kFromAs400 : Alias::kTabComuni;
   const std::string_view flag = inbound ? "" : common::kFlagTransferred;
   Writer ban(s, shared, "TAB_BAN", counts);
+  // The AS/400 also sends a bank the company does not have yet.
   const struct { int abi, cab; const char* name; } banks[] = {
-      {3069, 1600, "Banca Intesa"}, {2008, 1, "Unicredit"}, {5034, 11701, "Banco BPM"}};
-  for (auto& b : banks)
+      {3069, 1600, "Banca Intesa"}, {2008, 1, "Unicredit"}, {5034, 11701, "Banco BPM"},
+      {6230, 12000, "Credit Agricole Italia"}};
+  for (auto& b : std::span(banks).first(inbound ? 4 : 3))
     ban.Begin().Int("abi", b.abi).Int("cab", b.cab).Text("tbdesc", b.name).Text("tbagen", "Sede")
         .Text("tbindi", "Piazza Cordusio, 1").Text("tbcap", "20123").Text("tbloca", "Milano")
         .Text("tbprov", "MI").Text("Key_Ban", inbound ? "" : common::BankKey(std::to_string(b.abi), std::to_string(b.cab)))
         .Text("trasf", flag).Post();
   Writer ase(s, shared, "TAB_ASE", counts);
-  ase.Begin().Text("codase", "08").Text("desase", "Non imponibile art. 8").Text("trasf", flag).Post();
+  ase.Begin().Text("codase", "08")
+      .Text("desase", inbound ? "Non imponibile art. 8 c. 1" : "Non imponibile art. 8")
+      .Text("trasf", flag).Post();
   Writer ums(s, shared, "TAB_UMS", counts);
-  for (const Pair& u : {Pair{"PZ", "Pezzi"}, Pair{"MT", "Metri"}, Pair{"KG", "Chilogrammi"}})
+  const Pair units[] = {{"PZ", "Pezzi"}, {"MT", "Metri"}, {"KG", "Chilogrammi"}, {"CF", "Confezioni"}};
+  for (const Pair& u : std::span(units).first(inbound ? 4 : 3))
     ums.Begin().Text("codum", u.code).Text("desum", u.description).Text("trasf", flag).Post();
+  // The AS/400 sends some of the payment terms: one as the company has it, one changed
+  // at head office and one the company does not have yet.
   Writer pag(s, shared, "TAB_PAG", counts);
-  const Pair terms[] = {{"R30", "Rimessa diretta 30 gg"}, {"R60", "Rimessa diretta 60 gg"},
-                        {"RB", "Ricevuta bancaria 30/60"}, {"BB", "Bonifico bancario"}};
-  for (std::size_t i = inbound ? 2 : 0; i < std::size(terms); ++i)
-    pag.Begin().Text("codpag", terms[i].code).Text("tiporata", "M").Text("gioscad1", "30")
-        .Text("gioscad2", i == 2 ? "60" : "").Text("gioscad3", "").Text("despag", terms[i].description)
-        .Text("mesecom", "N").Text("tipoprata", "1").Text("partinical", "N")
-        .Text("numrate", i == 2 ? "2" : "1").Text("gioiprata", "0").Text("gioirrats", "30").Post();
+  const Pair localTerms[] = {{"R30", "Rimessa diretta 30 gg"}, {"R60", "Rimessa diretta 60 gg"},
+                             {"RB", "Ricevuta bancaria 30/60"}, {"BB", "Bonifico bancario"}};
+  const Pair sentTerms[] = {{"RB", "Ricevuta bancaria 30/60"},
+                            {"BB", "Bonifico bancario 30 gg fine mese"},
+                            {"R90", "Rimessa diretta 90 gg"}};
+  const std::span<const Pair> terms = inbound ? std::span<const Pair>(sentTerms)
+                                              : std::span<const Pair>(localTerms);
+  for (const Pair& t : terms) {
+    const bool twoInstalments = t.code == std::string_view("RB");
+    pag.Begin().Text("codpag", t.code).Text("tiporata", "M").Text("gioscad1", "30")
+        .Text("gioscad2", twoInstalments ? "60" : "").Text("gioscad3", "").Text("despag", t.description)
+        .Text("mesecom", inbound && t.code == std::string_view("BB") ? "S" : "N")
+        .Text("tipoprata", "1").Text("partinical", "N").Text("numrate", twoInstalments ? "2" : "1")
+        .Text("gioiprata", "0").Text("gioirrats", "30").Post();
+  }
   Writer sst(s, inbound ? Alias::kFromAs400 : Alias::kDitteComuni, "TAB_SST", counts);
-  sst.Begin().Text("codst", "01").Text("desst", "Sede legale").Text("trasf", flag).Post();
+  sst.Begin().Text("codst", "01")
+      .Text("desst", inbound ? "Sede legale e amministrativa" : "Sede legale")
+      .Text("trasf", flag).Post();
 }
 
 void WriteAll(xbase::Session& s, Counts& counts, bool inbound) {

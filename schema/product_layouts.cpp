@@ -4,7 +4,7 @@
 // slots.
 #include <string>
 
-#include "common/names.h"
+#include "base/names.h"
 #include "schema/layout_spec.h"
 #include "schema/layouts.h"
 #include "xbase/error.h"
@@ -256,7 +256,7 @@ std::span<const TableSchema> AllSchemas() { return All(); }
 
 const TableSchema& SchemaOf(std::string_view table) {
   for (const TableSchema& s : All())
-    if (common::SameName(s.name, table)) return s;
+    if (base::NameEquals(s.name, table)) return s;
   throw xbase::Error("no layout for table '" + std::string(table) + "'");
 }
 

@@ -264,14 +264,17 @@ void SummaryRecords(SummaryWriters w, const Company& c, const Document& d, int y
   if (Local(copy))
     w.invoices.Text("tcontr", "").Text("key_u", common::InvoiceSummaryKey(aareg, numdo, d.letter, ""));
   w.invoices.Post();
-  // One VAT-rate row per rate: the goods at 22%, transport at 10% on larger invoices.
-  const int rates = taxable > 500 * kUnit ? 2 : 1;
+  // One VAT-rate row per rate, all under the invoice's one key: the goods at 22%, on
+  // larger invoices transport at 10%, and on every other larger one packing at 4%.
+  const int rates = taxable > 500 * kUnit ? (d.documentNumber % 2 ? 3 : 2) : 1;
   for (int r = 1; r <= rates; ++r) {
-    const xbase::Currency base = r == 1 ? taxable : 15 * kUnit;
+    static constexpr int kRate[] = {22, 10, 4};
+    const xbase::Currency base = r == 1 ? taxable : (r == 2 ? 15 : 8) * kUnit;
+    const int rate = kRate[r - 1];
     w.vatRates.Begin().Text("ivalan", "").Whole("iaareg", year).Whole("inumdo", d.documentNumber)
         .Text("iletdo", d.letter).Text("iidedo", "").Text("itipcf", p.type).Text("itipom", "N")
-        .Whole("inumri", r).Whole("iclifo", p.code).Money("itotim", base).Whole("icodiv", r == 1 ? 22 : 10)
-        .Money("itotiv", base * (r == 1 ? 22 : 10) / 100).Money("itotva", base).Date("idtdoc", date);
+        .Whole("inumri", r).Whole("iclifo", p.code).Money("itotim", base).Whole("icodiv", rate)
+        .Money("itotiv", base * rate / 100).Money("itotva", base).Date("idtdoc", date);
     if (Local(copy)) w.vatRates.Text("key_u", common::VatRateKey(aareg, numdo, d.letter, ""));
     w.vatRates.Post();
   }

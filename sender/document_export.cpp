@@ -11,8 +11,8 @@
 #include "common/dates.h"
 #include "common/field_copy.h"
 #include "common/keys.h"
-#include "common/names.h"
 #include "sender/document_fields.h"
+#include "sender/export_steps.h"
 #include "sender/selection_pass.h"
 #include "xbase/sql/condition_filter.h"
 #include "xbase/sql/query.h"
@@ -34,6 +34,8 @@ using xbase::Table;
 using xbase::Value;
 
 constexpr std::string_view kHeaderIndex = "key_u";
+// Every staged field goes through the export's writes (document_fields.h).
+constexpr std::span<const common::FieldUse> kNoSameNames;
 constexpr std::string_view kArticleIndex = "key_U";
 
 // A value taken to the nearest whole number, halves to even, is zero: from -0.5 to 0.5.
@@ -81,14 +83,6 @@ DateParts PartsOf(double date) {
     return v;
   };
   return {piece(0, 2), piece(2, 2), piece(4, 4)};
-}
-
-// Keeps the records of `condition` on `table`, filtering on and the table open, at the
-// first of them (the table moves to it once, whichever step does it).
-void SelectRecords(Table& table, Condition condition) {
-  xbase::SetFilter(table, std::move(condition));
-  if (!table.Filtered()) table.SetFiltered(true);
-  if (!table.Active()) table.Open();
 }
 
 // The fields of a selection row the pass reads for every row.
@@ -144,28 +138,21 @@ class DocumentWriter {
         row_(row),
         stagingHeaders_(Opened(run.dati.mffbtepc)),
         stagingLines_(Opened(run.dati.mffbdepc)),
-        localHeaders_(run.dati.*kind.headers),
+        localHeaders_(run.dati.*kind.headers, std::string(kHeaderIndex), "foktra"),
         localLines_(run.dati.*kind.lines),
         sizeColour_(run.form.*kind.sizeColour) {
-    if (!localHeaders_.Active()) {
-      localHeaders_.SetIndexName(std::string(kHeaderIndex));
-      localHeaders_.Open();
-    } else if (!common::SameName(localHeaders_.IndexName(), kHeaderIndex)) {
-      localHeaders_.SetIndexName(std::string(kHeaderIndex));
-    }
-    localFlag_ = &localHeaders_.FieldByName("foktra");
     localLines_.Open();
 
     const documents::HeaderFields& h = documents::Header();
-    header_.emplace(selection, stagingHeaders_, h.copied, h.crossed);
-    totals_.emplace(selection, stagingHeaders_, std::span<const common::FieldUse>(), h.totals);
+    header_.emplace(selection, stagingHeaders_, kNoSameNames, h.writes);
+    totals_.emplace(selection, stagingHeaders_, kNoSameNames, h.totals);
     headerEmptied_ = EmptiedCopies(selection, stagingHeaders_, h.emptied, true);
     for (const documents::PartOrDocumentPart& p : h.invoiceDate)
       invoiceDate_.push_back({&selection.FieldByName(p.field), &selection.FieldByName(p.fallback),
                               &stagingHeaders_.FieldByName(p.field)});
 
     const documents::LineFields& l = documents::Line();
-    line_.emplace(localLines_, stagingLines_, l.copied, l.crossed);
+    line_.emplace(localLines_, stagingLines_, kNoSameNames, l.writes);
     lineEmptied_ = EmptiedCopies(localLines_, stagingLines_, l.emptied, true);
     for (const EmptiedCopy& c : EmptiedCopies(localLines_, stagingLines_, l.emptiedCurrentPass,
                                               kind.currentPass))
@@ -209,20 +196,16 @@ class DocumentWriter {
   // A header the key does not find is still sent, only not flagged: the next run sends
   // it again.
   void FlagLocalHeader() {
-    const std::string key = common::DocumentKey(row_.tipdo->AsString(), row_.aareg->AsString(),
-                                                row_.numre->AsString());
-    if (!localHeaders_.FindKey(key)) return;
-    localHeaders_.Edit();
-    localFlag_->SetAsString(common::kFlagTransferred);
-    localHeaders_.Post();
+    localHeaders_.Set(common::DocumentKey(row_.tipdo->AsString(), row_.aareg->AsString(),
+                                          row_.numre->AsString()));
   }
 
   // The local lines of the header, compared as values, in the table's natural order.
   void StageLines() {
-    SelectRecords(localLines_,
-                  Condition::Equal("dtipdo", Value::Text(row_.tipdo->AsString())) &&
-                      Condition::Equal("daareg", Value::Number(row_.aareg->AsCurrency())) &&
-                      Condition::Equal("dnumre", Value::Number(row_.numre->AsCurrency())));
+    SelectDependents(localLines_,
+                     Condition::Equal("dtipdo", Value::Text(row_.tipdo->AsString())) &&
+                         Condition::Equal("daareg", Value::Number(row_.aareg->AsCurrency())) &&
+                         Condition::Equal("dnumre", Value::Number(row_.numre->AsCurrency())));
     for (; !localLines_.Eof(); localLines_.Next()) {
       StageLine();
       if (!SizeColourCode().empty()) StageSizeColourRows();
@@ -296,10 +279,9 @@ class DocumentWriter {
   const RowFields& row_;
   Table& stagingHeaders_;
   Table& stagingLines_;
-  Table& localHeaders_;
+  TransferFlag localHeaders_;
   Table& localLines_;
   xbase::Query& sizeColour_;
-  Field* localFlag_ = nullptr;
   std::optional<common::FieldCopier> header_, totals_, line_;
   std::vector<EmptiedCopy> headerEmptied_, lineEmptied_;
   std::vector<InvoiceDatePart> invoiceDate_;
@@ -361,7 +343,7 @@ void CopySizeColourRows(SendContext& run, xbase::Query& rows) {
   if (!rows.Eof()) {
     Table& staging = run.dati.mffbtcpc;
     staging.Open();
-    const common::FieldCopier copier(rows, staging, documents::SizeColourRow());
+    const common::FieldCopier copier(rows, staging, kNoSameNames, documents::SizeColourRow());
     for (; !rows.Eof(); rows.Next()) {
       staging.Append();
       copier.Copy();

@@ -25,8 +25,7 @@ struct PartOrDocumentPart {
 };
 
 struct HeaderFields {
-  std::vector<common::FieldUse> copied;       // staged as they are, before the lines
-  std::vector<common::CrossedField> crossed;  // `faccon` takes `fsptrv`
+  std::vector<common::CrossedField> writes;  // staged before the lines, `faccon` from `fsptrv`
   std::vector<EmptiedText> emptied;
   std::vector<PartOrDocumentPart> invoiceDate;
   // The second update of the staging header, after its lines: the totals, and the
@@ -35,15 +34,14 @@ struct HeaderFields {
 };
 
 struct LineFields {
-  std::vector<common::FieldUse> copied;
-  std::vector<common::CrossedField> crossed;  // `dcstme` takes `dordri`
-  std::vector<EmptiedText> emptied;           // in both passes
+  std::vector<common::CrossedField> writes;     // `dcstme` from `dordri`
+  std::vector<EmptiedText> emptied;             // in both passes
   std::vector<EmptiedText> emptiedCurrentPass;  // the year-99 pass sends these unchanged
 };
 
 const HeaderFields& Header();
 const LineFields& Line();
 // The size/colour rows are sent whole, `maareg` and `mnumre` included.
-const std::vector<common::FieldUse>& SizeColourRow();
+const std::vector<common::CrossedField>& SizeColourRow();
 
 }  // namespace sender::documents

@@ -1,7 +1,7 @@
 #include "sender/form1.h"
 
+#include "base/names.h"
 #include "common/catalogue.h"
-#include "common/names.h"
 #include "platform/command_line.h"
 #include "sender/sender_window.h"
 #include "sender/tools.h"
@@ -88,7 +88,7 @@ void TForm1::CloseTablesOfAliases() {
   for (common::Alias alias : common::kAllAliases) {
     for (const std::string& name : session_.TableNames(common::AliasName(alias))) {
       for (xbase::Table* t : dati_.AllTables()) {
-        if (t->Active() && common::SameName(t->TableName(), name)) t->Close();
+        if (t->Active() && base::NameEquals(t->TableName(), name)) t->Close();
       }
     }
   }

@@ -21,15 +21,22 @@ class OperationProgress {
   // The operation's records are done: the bar shows 100.
   void Finish();
 
-  // The records announced since the last Reset (the operation's final figure).
+  // A staging record the operation leaves out by its own rule (a note of another kind,
+  // a last price with an impossible date): processed, but not imported.
+  void Skipped() { ++skipped_; }
+
+  // The records announced since the last Reset, and those of them imported: all but the
+  // skipped ones (the operation's final figure).
   std::int64_t Records() const { return records_; }
-  void Reset() { records_ = 0; }
+  std::int64_t Imported() const { return records_ - skipped_; }
+  void Reset() { records_ = skipped_ = 0; }
 
  private:
   ui::View& view_;
   int bar_;
   std::int64_t count_ = 0;
   std::int64_t records_ = 0;
+  std::int64_t skipped_ = 0;
 };
 
 }  // namespace shell

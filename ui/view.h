@@ -23,8 +23,9 @@ class View {
   virtual void SetProgress(int bar, int percent) = 0;
   virtual void SetStatusText(const std::string& text) = 0;
   virtual void EnableButtons(bool enabled) = 0;
-  // An operation of the list ended, having processed `records` records: its final
-  // figure (the plain view's line for it).
+  // An operation of the list ended, having imported `records` records (the staging
+  // records it processed, less those its own rules leave out): its final figure (the
+  // plain view's line for it).
   virtual void OperationDone(int k, std::int64_t records) = 0;
   // A line for whoever follows the run in a log (the plain view prints it).
   virtual void Note(const std::string& line) = 0;

@@ -216,17 +216,24 @@ std::uint32_t DbfFile::Append(const std::uint8_t* record) {
 void DbfFile::Empty() {
   RequireWritable();
   ReleaseMappings();
+  // The header that counts no record and the end marker after it go first: when the size
+  // change after them fails, the table is empty all the same, with bytes after its end
+  // marker that readers ignore and the close trims. When the write fails, nothing changed.
+  std::vector<std::uint8_t> emptied = header_.bytes;
+  StoreLE32(&emptied[kHeaderCountOffset], 0);
+  StampDate(emptied.data());
+  emptied.push_back(kEndOfFile);
+  file_->WriteAt(0, emptied.data(), emptied.size());
+  emptied.pop_back();
+  header_.bytes = std::move(emptied);
   header_.recordCount = 0;
-  StoreLE32(&header_.bytes[kHeaderCountOffset], 0);
-  StampDate(header_.bytes.data());
-  file_->Resize(header_.headerLength);
-  file_->WriteAt(0, header_.bytes.data(), header_.bytes.size());
-  const std::uint8_t eof = kEndOfFile;
-  file_->WriteAt(header_.headerLength, &eof, 1);
-  headerView_ = file_->Map(0, header_.headerLength);
-  if (recordViews_) recordViews_->SetFileSize(header_.headerLength + 1);
-  grewFile_ = false;
   bufferFirst_ = bufferCount_ = lastRead_ = 0;
+  const std::uint64_t size = header_.headerLength + 1;
+  if (recordViews_) recordViews_->SetFileSize(size);
+  grewFile_ = true;  // until the size change succeeds
+  file_->Resize(size);
+  grewFile_ = false;
+  headerView_ = file_->Map(0, header_.headerLength);
 }
 
 std::int32_t DbfFile::NextAutoIncrement(int index) const {

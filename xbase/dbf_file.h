@@ -21,6 +21,7 @@
 
 namespace xbase {
 
+// Not for use from several threads at once: reads fill its record buffer and map views.
 class DbfFile {
  public:
   // Opens an existing table file; throws xbase::Error when it is missing, truncated or
@@ -45,7 +46,8 @@ class DbfFile {
   void Write(std::uint32_t recno, const std::uint8_t* record);
   // Appends a record and returns its number.
   std::uint32_t Append(const std::uint8_t* record);
-  // Removes every record.
+  // Removes every record. When it fails, the file holds every record or none, and
+  // RecordCount says which.
   void Empty();
 
   // Level 7 auto-increment: the value the next appended record gets in field `index`.

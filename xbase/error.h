@@ -1,15 +1,11 @@
 #pragma once
-// Errors of the table layer. Every failure is an exception whose message a user can act
+// Errors of the table layer. Every failure is a base::Error whose message a user can act
 // on: it names the alias, table, field, index or value concerned and what was wrong.
-#include <stdexcept>
-#include <string>
+#include "base/error.h"
 
 namespace xbase {
 
-class Error : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using Error = base::Error;
 
 // A post refused because a distinct index already holds the record's key. The table is
 // left exactly as it was before the post.

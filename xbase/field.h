@@ -14,6 +14,8 @@ namespace xbase {
 
 class Table;
 
+// Not for use from several threads at once: it reads and writes its table's current
+// record.
 class Field {
  public:
   // `def` is the field's entry in the open file's layout, which stays as long as the

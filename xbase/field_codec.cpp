@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "base/calendar.h"
+#include "base/text.h"
 #include "xbase/decimal_text.h"
 #include "xbase/error.h"
 
@@ -19,22 +21,12 @@ std::string_view Bytes(const FieldDef& f, const std::uint8_t* record) {
   return {reinterpret_cast<const char*>(record + f.offset), f.length};
 }
 
-std::string_view TrimRight(std::string_view s) {
-  // Text fields are mostly padding: whole runs of eight blanks go at once.
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-  for (std::uint64_t tail; s.size() >= 8; s.remove_suffix(8)) {
-    std::memcpy(&tail, s.data() + s.size() - 8, 8);
-    if (tail != kEightBlanks) break;
-  }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return s;
-}
+// Field bytes end in blanks, or in zero bytes where some writers leave them.
+constexpr base::CharSet kTrailingPadding(std::string_view(" \0", 2));
 
-std::string_view Trim(std::string_view s) {
-  s = TrimRight(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
+std::string_view TrimRight(std::string_view s) { return base::TrimRight(s, kTrailingPadding); }
+
+std::string_view Trim(std::string_view s) { return base::TrimLeft(TrimRight(s)); }
 
 bool IsBinary(FieldType t) {
   return t == FieldType::kLong || t == FieldType::kAutoInc || t == FieldType::kDouble ||
@@ -91,38 +83,13 @@ void StoreDouble(std::uint8_t* p, double v) {
 
 // ---- dates ----------------------------------------------------------------------------
 
-// Days from 1 January 1970 of a proleptic Gregorian date.
-constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
-}
-
-constexpr std::int64_t kSerialEpoch = DaysFromCivil(1899, 12, 30);
+constexpr std::int64_t kSerialEpoch = base::DaysFromCivil(1899, 12, 30);
 // A level 7 timestamp counts milliseconds from 1 January 0001, which is day 1.
 constexpr double kTimestampDayOfSerialZero = 693594;
 constexpr double kMsPerDay = 86400000;
 
 bool ValidDate(int y, int m, int d) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+  return y >= 1 && y <= 9999 && d >= 1 && d <= base::DaysInMonth(y, m);
 }
 
 bool ParseDigits(std::string_view s, int& out) {
@@ -715,12 +682,14 @@ void WriteBlank(const FieldDef& f, std::uint8_t* record) {
 }
 
 double DateSerial(int year, int month, int day) {
-  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                             kSerialEpoch);
+  return static_cast<double>(base::DaysFromCivil(year, month, day) - kSerialEpoch);
 }
 
 void SerialToDate(double serial, int& year, int& month, int& day) {
-  CivilFromDays(static_cast<std::int64_t>(std::floor(serial)) + kSerialEpoch, year, month, day);
+  const base::CivilDate date = base::CivilFromDays(static_cast<std::int64_t>(std::floor(serial)) + kSerialEpoch);
+  year = date.year;
+  month = date.month;
+  day = date.day;
 }
 
 }  // namespace xbase

@@ -2,7 +2,9 @@
 // The operating system's files as the table layer needs them: positioned reads and
 // writes on an open handle, size changes, and shared memory views of a file range (the
 // cheapest way to append a record and update the header without a system call per post).
-// One implementation per platform lives in posix/ and win32/.
+// One implementation per platform lives in posix/ and win32/. Every table, memo and index
+// file is opened through the current FileSystem, which tests replace to make the system's
+// calls fail or come up short.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,7 @@ namespace xbase {
 // A read-write view of a range of a file; writes through it are the file's content at
 // once for every other reader of the file, and stay when the process dies. Only the
 // unmapping differs by platform: where the view lies is plain data, read on every post.
+// The view holds no state that changes; whoever writes through it orders the writes.
 class MappedRange {
  public:
   MappedRange(std::uint8_t* data, std::uint64_t offset, std::size_t length)
@@ -35,12 +38,14 @@ class MappedRange {
   std::size_t length_;
 };
 
+// One open file. Not for use from several threads at once.
 class RandomAccessFile {
  public:
   enum class Mode { kReadWrite, kReadOnly, kCreate };  // kCreate truncates or creates
 
   virtual ~RandomAccessFile() = default;
-  // Opens the file; throws xbase::Error naming the path and the system's reason.
+  // Opens the file through the current FileSystem; throws xbase::Error naming the path
+  // and the system's reason.
   static std::unique_ptr<RandomAccessFile> Open(const std::string& path, Mode mode);
 
   virtual const std::string& Path() const = 0;
@@ -62,14 +67,42 @@ class RandomAccessFile {
                                            MapUse use = MapUse::kWrite) = 0;
 };
 
+// Where files come from: the operating system, or a stand-in that a test puts in its
+// place (see ScopedFileSystem).
+// Os() keeps no state and may open files from several threads at once.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens the file; throws xbase::Error naming the path and the system's reason.
+  virtual std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) = 0;
+
+  // The operating system's files (one implementation per platform).
+  static FileSystem& Os();
+};
+
+// The file system that RandomAccessFile::Open uses: Os(), unless a ScopedFileSystem has
+// put another in its place.
+FileSystem& CurrentFileSystem();
+
+// Puts `files` in the place of the current file system for the object's lifetime, then
+// puts the one before back. Files opened meanwhile keep the file system that opened them,
+// so `files` must outlive them. Not to be used while another thread opens files.
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(FileSystem& files);
+  ~ScopedFileSystem();
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+ private:
+  FileSystem* previous_;
+};
+
 // Alignment of MappedRange offsets on every platform (the larger Windows value).
 constexpr std::uint64_t kMapGranularity = 65536;
 
 // A key that is equal for two paths naming the same file (absolute, normalized; letter
 // case folded where the file system ignores it).
 std::string CanonicalFileKey(const std::string& path);
-
-// Directory of the running executable, empty when unknown.
-std::string ExecutableDirectory();
 
 }  // namespace xbase

@@ -2,16 +2,6 @@
 
 namespace xbase {
 
-namespace {
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
-
-std::string UpperName(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = Upper(c);
-  return upper;
-}
-
 int TableLayout::FindField(std::string_view name) const {
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (NameEquals(fields[i].name, name)) return static_cast<int>(i);

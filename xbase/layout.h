@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/names.h"
+
 namespace xbase {
 
 // The header levels the layer reads and writes.
@@ -54,16 +56,7 @@ struct TableLayout {
 };
 
 // Names of tables, fields and indexes match without regard to letter case (ASCII).
-// Inline: field names are matched each time a filter or a field is looked up.
-inline bool NameEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    // Equal bytes, or the same letter in either case.
-    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y && ((x | 0x20) != (y | 0x20) || static_cast<unsigned char>((x | 0x20) - 'a') > 'z' - 'a')) return false;
-  }
-  return true;
-}
-std::string UpperName(std::string_view name);
+using base::NameEquals;
+using base::UpperName;
 
 }  // namespace xbase

@@ -13,6 +13,7 @@
 
 namespace xbase {
 
+// Not for use from several threads at once: it maps and drops views as it is asked.
 class MappedChunks {
  public:
   // `chunkBytes` must be a multiple of kMapGranularity.

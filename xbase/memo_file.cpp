@@ -86,7 +86,8 @@ std::string MemoFile::Read(std::uint32_t block) {
       if (length < kBlockHeaderLength || start + length > size)
         Damaged("the memo at block " + std::to_string(block) + " has length " + std::to_string(length));
       std::string text(length - kBlockHeaderLength, '\0');
-      file_->ReadAt(start + kBlockHeaderLength, text.data(), text.size());
+      if (file_->ReadAt(start + kBlockHeaderLength, text.data(), text.size()) != text.size())
+        Damaged("the memo at block " + std::to_string(block) + " is cut short");
       return text;
     }
     // Some writers store dBase III style texts in dBase IV memo files.
@@ -99,7 +100,10 @@ std::string MemoFile::Read(std::uint32_t block) {
       if (static_cast<std::uint8_t>(chunk[i]) == kEndOfFile) return text;
       text += chunk[i];
     }
-    if (got < chunk.size()) break;
+    if (got < chunk.size()) {
+      if (at + got < size) Damaged("the memo at block " + std::to_string(block) + " is cut short");
+      break;
+    }
   }
   return text;  // no end marker before the end of the file: the text runs to the end
 }

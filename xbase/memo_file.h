@@ -12,6 +12,7 @@
 
 namespace xbase {
 
+// Not for use from several threads at once: writes move its next free block.
 class MemoFile {
  public:
   // Opens an existing memo file; throws xbase::Error naming it when it is missing or

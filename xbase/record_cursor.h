@@ -13,6 +13,7 @@ class TableFile;
 
 class ListCursor;
 
+// Not for use from several threads at once: navigation moves its position.
 class RecordCursor {
  public:
   virtual ~RecordCursor() = default;

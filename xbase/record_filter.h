@@ -7,6 +7,8 @@ namespace xbase {
 
 class TableFile;
 
+// Not for use from several threads at once: a filter may keep what it found about a file
+// (ConditionFilter keeps its binding and candidates), though its members are const.
 class RecordFilter {
  public:
   virtual ~RecordFilter() = default;

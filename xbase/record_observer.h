@@ -8,6 +8,7 @@
 
 namespace xbase {
 
+// Called by the TableFile, on the thread that writes.
 class RecordObserver {
  public:
   virtual ~RecordObserver() = default;

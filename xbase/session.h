@@ -1,12 +1,12 @@
 #pragma once
-// Database aliases and the settings file. An alias names a directory of .DBF tables.
-// The file is an INI file: [Aliases] NAME=directory, [Settings] ProductRoot=..., Registry=...
-// Relative paths in it are relative to the file itself. Its path comes from the
-// environment variable TESSARON_ALIASES, else aliases.ini beside the executable, else
-// aliases.ini in the current directory.
+// Database aliases. An alias names a directory of .DBF tables. The aliases come from an
+// INI file, one "NAME=directory" line each in its [Aliases] section (relative directories
+// are relative to the file itself), or are set one by one. Which file a program uses is
+// the program's business: it loads the file into the session before it opens a table.
+//
+// Not for use from several threads at once: Table objects read the session as they open.
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +17,18 @@ namespace xbase {
 
 class Session {
  public:
-  // The process-wide session, loaded on first use from the default location.
+  // The process-wide session that Table objects use unless given another; it holds no
+  // alias until the program loads its aliases file into it.
   static Session& Default();
 
-  // Replaces the aliases and settings with those of the INI file at `path` (tests).
+  // Replaces the aliases with those of the INI file at `path`; xbase::Error naming the
+  // file when it cannot be read.
   void Load(const std::string& path);
   // Sets or replaces one alias (tests, tools).
   void SetAlias(std::string_view alias, std::string directory);
+  // What an "unknown alias" error advises while no aliases file is loaded (how to give
+  // the program one).
+  void SetNoAliasesFileAdvice(std::string advice);
 
   // Directory of the alias; throws xbase::Error "unknown alias" naming it.
   std::string AliasDirectory(std::string_view alias) const;
@@ -34,11 +39,7 @@ class Session {
   // Names (without .DBF) of the tables in the alias directory, sorted.
   std::vector<std::string> TableNames(std::string_view alias) const;
 
-  // A [Settings] value, with relative paths not resolved.
-  std::optional<std::string> Setting(std::string_view name) const;
-  // A [Settings] value that is a path, resolved against the INI file's directory.
-  std::optional<std::string> SettingPath(std::string_view name) const;
-  // Path of the INI file loaded, empty when none was found.
+  // Path of the INI file loaded, empty when none was.
   const std::string& IniPath() const { return iniPath_; }
 
   // The language driver (see language_driver.h) of a table created in a directory whose
@@ -49,10 +50,8 @@ class Session {
 
  private:
   std::string iniPath_;
-  std::string baseDir_;
-  std::map<std::string, std::string> aliases_;   // upper-case name -> directory
-  std::map<std::string, std::string> settings_;  // upper-case name -> value
-  bool loaded_ = false;
+  std::string noFileAdvice_;
+  std::map<std::string, std::string> aliases_;  // upper-case name -> directory
   std::uint8_t newTableLanguageDriver_ = kWesternEuropeanAnsi;
 };
 

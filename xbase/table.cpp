@@ -130,7 +130,12 @@ const TableLayout& Table::Layout() const {
   return file_->Layout();
 }
 
-TableFile& Table::File() const {
+const TableFile& Table::File() const {
+  RequireActive("reaching the file");
+  return *file_;
+}
+
+TableFile& Table::File() {
   RequireActive("reaching the file");
   return *file_;
 }

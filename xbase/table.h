@@ -23,6 +23,9 @@ namespace mdx {
 class TableIndex;
 }
 
+// Not for use from several threads at once, nor together with another Table or Query on
+// the same file in another thread: they share its TableFile, and every open goes through
+// one process-wide registry of files. The table layer as a whole belongs to one thread.
 class Table {
  public:
   enum class State { kInactive, kBrowse, kEdit, kInsert };
@@ -107,8 +110,10 @@ class Table {
   bool Filtered() const { return filtered_; }
 
   const TableLayout& Layout() const;
-  TableFile& File() const;
-  const std::shared_ptr<TableFile>& SharedFile() const { return file_; }
+  // The open file; throws xbase::Error while the table is closed.
+  const TableFile& File() const;
+  TableFile& File();
+  std::shared_ptr<const TableFile> SharedFile() const { return file_; }
   // The bytes of the current record (or of the record being edited).
   const std::uint8_t* RecordBuffer() const;
   // "table "MFANCF00" of alias "KRV6DITTA"" for error messages.

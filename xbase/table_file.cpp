@@ -209,8 +209,21 @@ void TableFile::Rewrite(std::uint32_t recno, const std::uint8_t* record, const M
 }
 
 void TableFile::EmptyTable() {
-  dbf_->Empty();
+  try {
+    dbf_->Empty();
+  } catch (const Error&) {
+    // A failure after the records were gone (in the file's size change) leaves the table
+    // empty all the same: the observers follow it before the error goes on.
+    if (dbf_->RecordCount() == 0) NoteEmptied();
+    throw;
+  }
+  NoteEmptied();
+  // The memo texts go last: once no record points at them, a memo file that could not be
+  // emptied holds only unused blocks.
   if (memo_) memo_->Empty();
+}
+
+void TableFile::NoteEmptied() {
   ++changes_;
   liveCount_ = 0;
   for (RecordObserver* o : observers_) o->Emptied();

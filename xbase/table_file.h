@@ -29,6 +29,9 @@ class FileExtension {
 // New memo texts of a record, by field index, written with the record.
 using MemoUpdates = std::vector<std::pair<int, std::string>>;
 
+// Not for use from several threads at once: every Table and Query on the file shares it,
+// with its record buffers, counts and observers, and the registry that finds it is
+// process-wide without a lock.
 class TableFile {
  public:
   // The open file at `path`, shared with every other user in the process; opened on
@@ -84,6 +87,8 @@ class TableFile {
   std::vector<std::uint8_t> WithMemos(const std::uint8_t* record, const std::uint8_t* before,
                                       const MemoUpdates& memos);
   MemoFile& Memo();
+  // Tells the observers (and the change count) that every record is gone.
+  void NoteEmptied();
 
   std::string key_;
   std::unique_ptr<DbfFile> dbf_;

@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
+#include "base/error.h"
+#include "base/names.h"
 #include "common/catalogue.h"
-#include "xbase/error.h"
-#include "common/names.h"
 #include "common/table_fields.h"
 
 namespace common {
@@ -20,7 +20,7 @@ TEST(Catalogue, FindsTablesInAnyLetterCase) {
   try {
     Table("NOPE00");
     FAIL();
-  } catch (const xbase::Error& e) {
+  } catch (const base::Error& e) {
     EXPECT_NE(std::string(e.what()).find("NOPE00"), std::string::npos);
   }
 }
@@ -99,7 +99,7 @@ TEST(TableFields, FlagFieldsAreTextFieldsOfTheirTables) {
     bool found = false;
     for (const auto* list : {&f.copied, &f.other})
       for (const FieldUse& u : *list)
-        if (SameName(u.name, t.flagField) && u.kind == Kind::kText) found = true;
+        if (base::NameEquals(u.name, t.flagField) && u.kind == Kind::kText) found = true;
     EXPECT_TRUE(found) << t.name << "." << t.flagField;
   }
 }

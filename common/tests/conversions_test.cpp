@@ -145,7 +145,7 @@ TEST(DateCheck, NonNumberPieceRaisesConversionErrorNamingTheText) {
 }
 
 TEST(DateCheck, ConversionErrorIsATableLayerError) {
-  EXPECT_THROW(DateCheck("ab/cd/efgh"), xbase::Error);
+  EXPECT_THROW(DateCheck("ab/cd/efgh"), base::Error);
 }
 
 TEST(DateFromText, RejectsImpossibleDate) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/error.h"
 #include "common/field_copy.h"
 #include "tests/support/temp_dir.h"
-#include "xbase/error.h"
 #include "xbase/layout.h"
 #include "xbase/table.h"
 
@@ -90,7 +90,7 @@ TEST_F(FieldCopierTest, MissingFieldNamesTableAndField) {
     try {
       FieldCopier copier(from_, to_, same);
       FAIL() << "built with " << same[0].name;
-    } catch (const xbase::Error& e) {
+    } catch (const base::Error& e) {
       EXPECT_NE(std::string(e.what()).find(same[0].name), std::string::npos) << e.what();
     }
   }
@@ -104,7 +104,7 @@ TEST_F(FieldCopierTest, ValueTheDestinationCannotTakeIsAnErrorNamingTheField) {
   try {
     copier.Copy();
     FAIL() << "a seven-digit number went into a five-digit field";
-  } catch (const xbase::Error& e) {
+  } catch (const base::Error& e) {
     EXPECT_NE(std::string(e.what()).find("count"), std::string::npos) << e.what();
   }
 }

@@ -25,19 +25,19 @@ using testing::SplitMessageLines;
 using testing::WriteBytes;
 
 struct RunResult {
-  int exit_code = -1;
+  int exitCode = -1;
   std::vector<std::string> messages;
-  bool output_exists = false;
+  bool outputExists = false;
   std::string output;
 };
 
 RunResult RunOn(const std::vector<std::string>& arguments) {
   std::ostringstream messages;
   RunResult result;
-  result.exit_code = RunLinecoder(arguments, messages);
+  result.exitCode = RunLinecoder(arguments, messages);
   result.messages = SplitMessageLines(messages.str());
   if (arguments.size() >= 2 && fs::is_regular_file(arguments[1])) {
-    result.output_exists = true;
+    result.outputExists = true;
     result.output = ReadBytes(arguments[1]);
   }
   return result;
@@ -63,10 +63,10 @@ std::vector<std::string> OutputLines(const std::string& output) {
   return lines;
 }
 
-// `text` shifted by primer number `primer_index` (0 = first) after seeding with `seed`.
-std::string KeyedWith(const std::string& text, std::uint32_t seed, int primer_index) {
+// `text` shifted by primer number `primerIndex` (0 = first) after seeding with `seed`.
+std::string KeyedWith(const std::string& text, std::uint32_t seed, int primerIndex) {
   MsRandom random(seed);
-  for (int i = 0; i < primer_index * 8; ++i) random.Next();
+  for (int i = 0; i < primerIndex * 8; ++i) random.Next();
   std::string primer;
   for (int i = 0; i < 8; ++i) primer.push_back(static_cast<char>('A' + random.Next() % 26));
   std::string encoded;
@@ -79,7 +79,7 @@ std::string KeyedWith(const std::string& text, std::uint32_t seed, int primer_in
 
 TEST(EncodingTest, BlanksAnd42FirstThenTwoLinesKeyedAfterSeed42) {
   const RunResult run = Encode("  42\nsecond data line\nthird data line\n");
-  ASSERT_EQ(run.exit_code, kExitEncoded);
+  ASSERT_EQ(run.exitCode, kExitEncoded);
   const std::vector<std::string> lines = OutputLines(run.output);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], KeyedWith("42", kFirstSeed, 0));
@@ -93,7 +93,7 @@ TEST(EncodingTest, MessagesAndCrLfLineEnds) {
   const std::string in = scratch.File("in.txt").string();
   const std::string out = scratch.File("out.txt").string();
   const RunResult run = RunOn({in, out, "ignored", "extra"});
-  EXPECT_EQ(run.exit_code, kExitEncoded);
+  EXPECT_EQ(run.exitCode, kExitEncoded);
   EXPECT_EQ(run.messages, (std::vector<std::string>{"Encoding " + in + " ...", "Encoded " + out}));
   ASSERT_EQ(run.output.size(), 3u + 2u + 3u + 2u);
   EXPECT_EQ(run.output.substr(3, 2), "\r\n");
@@ -129,9 +129,9 @@ TEST(EncodingTest, CommentsAndBlankLinesLeaveNoTraceAndDrawNothing) {
   const std::string noisy =
       "// head\n\n \t \r\n  7 seven\n// between\n\r\n\x01\x02\nsecond\n//\n \nthird\n// end\n\n";
   const RunResult bare = Encode(plain);
-  const RunResult with_noise = Encode(noisy);
-  ASSERT_EQ(bare.exit_code, kExitEncoded);
-  EXPECT_EQ(with_noise.output, bare.output);
+  const RunResult withNoise = Encode(noisy);
+  ASSERT_EQ(bare.exitCode, kExitEncoded);
+  EXPECT_EQ(withNoise.output, bare.output);
   EXPECT_EQ(OutputLines(bare.output).size(), 3u);
 }
 
@@ -152,8 +152,8 @@ TEST(EncodingTest, LastLineWithoutLineEndAndCrLfInputEncodeLikeAnyOther) {
 TEST(EncodingTest, NoDataLineGivesAnEmptyOutputFile) {
   for (const std::string input : {"", "// only comments\n\n  \r\n\t", "\n"}) {
     const RunResult run = Encode(input);
-    EXPECT_EQ(run.exit_code, kExitEncoded);
-    EXPECT_TRUE(run.output_exists);
+    EXPECT_EQ(run.exitCode, kExitEncoded);
+    EXPECT_TRUE(run.outputExists);
     EXPECT_EQ(run.output, "");
     ASSERT_EQ(run.messages.size(), 2u);
     EXPECT_EQ(run.messages[1].rfind("Encoded ", 0), 0u);
@@ -165,7 +165,7 @@ TEST(EncodingTest, ExistingOutputIsReplaced) {
   WriteBytes(scratch.File("in.txt"), "1\n");
   WriteBytes(scratch.File("out.txt"), std::string(1000, 'o'));
   const RunResult run = RunOn({scratch.File("in.txt").string(), scratch.File("out.txt").string()});
-  EXPECT_EQ(run.exit_code, kExitEncoded);
+  EXPECT_EQ(run.exitCode, kExitEncoded);
   EXPECT_EQ(run.output.size(), 3u);
 }
 
@@ -205,7 +205,7 @@ TEST(EncodingTest, EveryEncodedFileDecodesBackToItsDataLines) {
   };
   for (const std::string& input : inputs) {
     const RunResult run = Encode(input);
-    ASSERT_EQ(run.exit_code, kExitEncoded);
+    ASSERT_EQ(run.exitCode, kExitEncoded);
     const std::vector<std::string> expected = DataTexts(input);
     const std::vector<std::string> encoded = OutputLines(run.output);
     ASSERT_EQ(encoded.size(), expected.size());
@@ -219,10 +219,10 @@ TEST(EncodingTest, EveryEncodedFileDecodesBackToItsDataLines) {
 
 TEST(EncodingFailureTest, TooFewArguments) {
   RunResult run = RunOn({});
-  EXPECT_EQ(run.exit_code, kExitMissingInput);
+  EXPECT_EQ(run.exitCode, kExitMissingInput);
   EXPECT_EQ(run.messages, std::vector<std::string>{"Missing input file (pkinst.txt)"});
   run = RunOn({"in.txt"});
-  EXPECT_EQ(run.exit_code, kExitMissingOutput);
+  EXPECT_EQ(run.exitCode, kExitMissingOutput);
   EXPECT_EQ(run.messages, std::vector<std::string>{"Missing output file (pkinst.zip)"});
 }
 
@@ -230,10 +230,10 @@ TEST(EncodingFailureTest, TooFewArguments) {
 TEST(EncodingFailureTest, BadInputLeavesOutputAlone) {
   struct Case {
     const char* what;
-    bool make_input;
+    bool makeInput;
     std::string input;
-    ExitCode exit_code;
-    std::string message_start;
+    ExitCode exitCode;
+    std::string messageStart;
   };
   const std::vector<Case> cases{
       {"missing input", false, "", kExitInputUnreadable, "Cannot open input file "},
@@ -244,20 +244,20 @@ TEST(EncodingFailureTest, BadInputLeavesOutputAlone) {
        "Line 1 of input file "},
   };
   for (const Case& c : cases) {
-    for (const bool output_existed : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (output_existed ? ", output existed" : ", no output"));
+    for (const bool outputExisted : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (outputExisted ? ", output existed" : ", no output"));
       ScratchDir scratch;
       const std::string in = scratch.File("in.txt").string();
       const std::string out = scratch.File("out.txt").string();
-      if (c.make_input) WriteBytes(in, c.input);
-      if (output_existed) WriteBytes(out, "previous output\r\n");
+      if (c.makeInput) WriteBytes(in, c.input);
+      if (outputExisted) WriteBytes(out, "previous output\r\n");
       const RunResult run = RunOn({in, out});
-      EXPECT_EQ(run.exit_code, c.exit_code);
+      EXPECT_EQ(run.exitCode, c.exitCode);
       ASSERT_EQ(run.messages.size(), 2u);
       EXPECT_EQ(run.messages[0], "Encoding " + in + " ...");
-      EXPECT_EQ(run.messages[1].rfind(c.message_start + in, 0), 0u) << run.messages[1];
-      EXPECT_EQ(run.output_exists, output_existed);
-      if (output_existed) {
+      EXPECT_EQ(run.messages[1].rfind(c.messageStart + in, 0), 0u) << run.messages[1];
+      EXPECT_EQ(run.outputExists, outputExisted);
+      if (outputExisted) {
         EXPECT_EQ(run.output, "previous output\r\n");
       }
     }
@@ -268,7 +268,7 @@ TEST(EncodingFailureTest, InputThatIsAFolderIsNotReadAsEmpty) {
   ScratchDir scratch;
   const std::string out = scratch.File("out.txt").string();
   const RunResult run = RunOn({scratch.path().string(), out});
-  EXPECT_EQ(run.exit_code, kExitInputUnreadable);
+  EXPECT_EQ(run.exitCode, kExitInputUnreadable);
   EXPECT_FALSE(fs::exists(out));
 }
 
@@ -277,7 +277,7 @@ TEST(EncodingFailureTest, OutputThatCannotBeCreatedIsAFailure) {
   WriteBytes(scratch.File("in.txt"), "1\ntwo\n");
   for (const fs::path& out : {scratch.File("no-such-folder") / "out.txt", scratch.path()}) {
     const RunResult run = RunOn({scratch.File("in.txt").string(), out.string()});
-    EXPECT_EQ(run.exit_code, kExitOutputNotCreatable) << out;
+    EXPECT_EQ(run.exitCode, kExitOutputNotCreatable) << out;
     ASSERT_EQ(run.messages.size(), 2u);
     EXPECT_EQ(run.messages[1].rfind("Cannot create output file " + out.string(), 0), 0u)
         << run.messages[1];
@@ -289,7 +289,7 @@ TEST(EncodingFailureTest, OutputThatCannotBeWrittenIsAFailureAndTheDeviceStays) 
   ScratchDir scratch;
   WriteBytes(scratch.File("in.txt"), "1\ntwo\n");
   const RunResult run = RunOn({scratch.File("in.txt").string(), "/dev/full"});
-  EXPECT_EQ(run.exit_code, kExitOutputNotWritable);
+  EXPECT_EQ(run.exitCode, kExitOutputNotWritable);
   ASSERT_EQ(run.messages.size(), 2u);
   EXPECT_EQ(run.messages[1].rfind("Cannot write output file /dev/full", 0), 0u) << run.messages[1];
   EXPECT_TRUE(fs::exists("/dev/full"));

@@ -8,7 +8,7 @@
 namespace linecoder::testing {
 
 std::string LineDecoder::DecodeNext(std::string_view encoded) {
-  if (!first_line_done_) random_.Seed(kFirstSeed);
+  if (!firstLineDone_) random_.Seed(kFirstSeed);
   unsigned char primer[8];
   for (unsigned char& letter : primer) letter = static_cast<unsigned char>('A' + random_.Next() % 26);
 
@@ -17,23 +17,23 @@ std::string LineDecoder::DecodeNext(std::string_view encoded) {
     const unsigned char key = i < 8 ? primer[i] : static_cast<unsigned char>(plain[i - 8]);
     plain[i] = static_cast<char>(static_cast<unsigned char>(encoded[i]) - key);
   }
-  if (!first_line_done_) {
+  if (!firstLineDone_) {
     // The encoder seeds with the whole first line; its leading characters are blanks and
     // tabs for the input the tool is meant for, which the number reading skips anyway.
     random_.Seed(SeedFromLine(plain));
-    first_line_done_ = true;
+    firstLineDone_ = true;
   }
   return plain;
 }
 
-std::vector<std::string> DecodeFile(std::string_view encoded_file) {
+std::vector<std::string> DecodeFile(std::string_view encodedFile) {
   LineDecoder decoder;
   std::vector<std::string> lines;
-  while (!encoded_file.empty()) {
-    const std::size_t end = encoded_file.find("\r\n");
+  while (!encodedFile.empty()) {
+    const std::size_t end = encodedFile.find("\r\n");
     if (end == std::string_view::npos) throw std::runtime_error("encoded file: last line has no CR LF");
-    lines.push_back(decoder.DecodeNext(encoded_file.substr(0, end)));
-    encoded_file.remove_prefix(end + 2);
+    lines.push_back(decoder.DecodeNext(encodedFile.substr(0, end)));
+    encodedFile.remove_prefix(end + 2);
   }
   return lines;
 }

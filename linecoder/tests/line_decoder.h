@@ -16,10 +16,10 @@ class LineDecoder {
 
  private:
   MsRandom random_;
-  bool first_line_done_ = false;
+  bool firstLineDone_ = false;
 };
 
 // Splits an encoded file at its "\r\n" line ends and decodes every line.
-std::vector<std::string> DecodeFile(std::string_view encoded_file);
+std::vector<std::string> DecodeFile(std::string_view encodedFile);
 
 }  // namespace linecoder::testing

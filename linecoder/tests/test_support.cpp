@@ -58,17 +58,17 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
   if (!out) throw Problem("cannot write", file);
 }
 
-fs::path HostPath(const std::string& build_path) {
+fs::path HostPath(const std::string& buildPath) {
 #ifdef _WIN32
-  if (!build_path.empty() && build_path[0] == '/') {
-    std::string windows = "Z:" + build_path;
+  if (!buildPath.empty() && buildPath[0] == '/') {
+    std::string windows = "Z:" + buildPath;
     for (char& c : windows) {
       if (c == '/') c = '\\';
     }
     return windows;
   }
 #endif
-  return build_path;
+  return buildPath;
 }
 
 fs::path LinecoderTool() { return HostPath(LINECODER_TOOL_PATH); }
@@ -116,10 +116,10 @@ ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) throw Problem("cannot create", capture);
 
-  std::string command_line = QuoteArgument(program.string());
+  std::string commandLine = QuoteArgument(program.string());
   for (const std::string& argument : arguments) {
-    command_line += ' ';
-    command_line += QuoteArgument(argument);
+    commandLine += ' ';
+    commandLine += QuoteArgument(argument);
   }
 
   STARTUPINFOA startup{};
@@ -129,16 +129,16 @@ ProcessResult RunProgram(const fs::path& program, const std::vector<std::string>
   startup.hStdOutput = out;
   startup.hStdError = out;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessA(program.string().c_str(), command_line.data(), nullptr,
+  const BOOL started = CreateProcessA(program.string().c_str(), commandLine.data(), nullptr,
                                       nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
   CloseHandle(out);
   if (!started) throw Problem("cannot start", program);
   WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD exit_code = 0;
-  GetExitCodeProcess(process.hProcess, &exit_code);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return {static_cast<int>(exit_code), ReadBytes(capture)};
+  return {static_cast<int>(exitCode), ReadBytes(capture)};
 }
 
 #else

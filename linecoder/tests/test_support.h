@@ -28,14 +28,14 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
 // A path the build names (CMake writes them the POSIX way) as this host opens it: under
 // Wine "/work/x" is "Z:\work\x".
-std::filesystem::path HostPath(const std::string& build_path);
+std::filesystem::path HostPath(const std::string& buildPath);
 
 // The built linecoder program and the folder of these tests.
 std::filesystem::path LinecoderTool();
 std::filesystem::path TestsSourceDir();
 
 struct ProcessResult {
-  int exit_code = -1;
+  int exitCode = -1;
   std::string output;  // standard output and standard error
 };
 

@@ -66,7 +66,7 @@ TEST(ToolTest, WritesTheReferenceBytesForEveryVector) {
     WriteBytes(scratch.File("in.txt"), vector.input);
     const ProcessResult run = RunProgram(
         LinecoderTool(), {scratch.File("in.txt").string(), scratch.File("out.txt").string()});
-    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadBytes(scratch.File("out.txt")), vector.output);
   }
 }
@@ -74,33 +74,33 @@ TEST(ToolTest, WritesTheReferenceBytesForEveryVector) {
 TEST(ToolTest, ExitCodesAndMessages) {
   ScratchDir scratch;
   const std::string good = scratch.File("good.txt").string();
-  const std::string too_long = scratch.File("long.txt").string();
+  const std::string tooLong = scratch.File("long.txt").string();
   const std::string missing = scratch.File("missing.txt").string();
   const std::string out = scratch.File("out.txt").string();
   const std::string uncreatable = (scratch.File("no-folder") / "out.txt").string();
   WriteBytes(good, "  42\nline\n");
-  WriteBytes(too_long, "1\n" + std::string(256, 'x') + "\n");
+  WriteBytes(tooLong, "1\n" + std::string(256, 'x') + "\n");
 
   struct Case {
     std::vector<std::string> arguments;
-    int exit_code;
+    int exitCode;
     std::vector<std::string> messages;  // a message ending in "*" is matched by its start
   };
   const std::vector<Case> cases{
       {{}, 1, {"Missing input file (pkinst.txt)"}},
       {{good}, 2, {"Missing output file (pkinst.zip)"}},
       {{missing, out}, 3, {"Encoding " + missing + " ...", "Cannot open input file " + missing + "*"}},
-      {{too_long, out}, 4,
-       {"Encoding " + too_long + " ...",
-        "Line 2 of input file " + too_long + " is longer than 255 characters: nothing encoded"}},
+      {{tooLong, out}, 4,
+       {"Encoding " + tooLong + " ...",
+        "Line 2 of input file " + tooLong + " is longer than 255 characters: nothing encoded"}},
       {{good, uncreatable}, 5,
        {"Encoding " + good + " ...", "Cannot create output file " + uncreatable + "*"}},
       {{good, out, "third"}, 0, {"Encoding " + good + " ...", "Encoded " + out}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("exit code " + std::to_string(c.exit_code));
+    SCOPED_TRACE("exit code " + std::to_string(c.exitCode));
     const ProcessResult run = RunProgram(LinecoderTool(), c.arguments);
-    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.exitCode, c.exitCode);
     const std::vector<std::string> messages = SplitMessageLines(run.output);
     ASSERT_EQ(messages.size(), c.messages.size()) << run.output;
     for (std::size_t i = 0; i < messages.size(); ++i) {
@@ -112,7 +112,7 @@ TEST(ToolTest, ExitCodesAndMessages) {
       }
     }
     // Only the successful run creates the output file.
-    EXPECT_EQ(fs::exists(out), c.exit_code == 0);
+    EXPECT_EQ(fs::exists(out), c.exitCode == 0);
   }
 }
 
@@ -123,7 +123,7 @@ fs::path ReferenceScript() { return TestsSourceDir() / "reference_linecoder.py";
 
 TEST(ReferenceTest, VectorsAreTheOutputOfTheIndependentReplay) {
   const ProcessResult run = RunProgram("python3", {ReferenceScript().string(), "vectors"});
-  ASSERT_EQ(run.exit_code, 0) << "python3 " << ReferenceScript() << " failed: " << run.output;
+  ASSERT_EQ(run.exitCode, 0) << "python3 " << ReferenceScript() << " failed: " << run.output;
   EXPECT_EQ(run.output, ReadBytes(TestsSourceDir() / "vectors.txt"))
       << "vectors.txt differs from `reference_linecoder.py vectors` (is the README's first seed "
          "the tool's?)";
@@ -150,10 +150,10 @@ TEST(ReferenceTest, ToolMatchesTheReplayOnEveryByteValue) {
   const ProcessResult reference = RunProgram(
       "python3", {ReferenceScript().string(), "encode", scratch.File("in.txt").string(),
                   scratch.File("expected.txt").string()});
-  ASSERT_EQ(reference.exit_code, 0) << reference.output;
+  ASSERT_EQ(reference.exitCode, 0) << reference.output;
   const ProcessResult run = RunProgram(
       LinecoderTool(), {scratch.File("in.txt").string(), scratch.File("out.txt").string()});
-  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string expected = ReadBytes(scratch.File("expected.txt"));
   EXPECT_GT(expected.size(), 10000u);
   EXPECT_EQ(ReadBytes(scratch.File("out.txt")), expected);

@@ -155,7 +155,7 @@ TEST(DataLineReaderTest, LongestLineIs255CharactersBeforeTheLineEnd) {
       ReadAll(input);
       ADD_FAILURE() << "no failure for a line of " << input.size() << " bytes";
     } catch (const Failure& failure) {
-      EXPECT_EQ(failure.exit_code(), kExitLineTooLong);
+      EXPECT_EQ(failure.Code(), kExitLineTooLong);
       EXPECT_NE(std::string(failure.what()).find("longer than 255 characters"), std::string::npos)
           << failure.what();
     }

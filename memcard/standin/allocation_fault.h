@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-namespace ase_standin {
+namespace memcard::standin {
 
 // False where the stand-in cannot reach the process's allocator.
 bool ArmAllocationFailure(std::size_t minimum);
 
-}  // namespace ase_standin
+}  // namespace memcard::standin

@@ -17,12 +17,12 @@ extern "C" void* __libc_malloc(std::size_t size);
 namespace {
 
 // 0 when disarmed; otherwise the smallest request that is to fail.
-std::atomic<std::size_t> fail_minimum{0};
+std::atomic<std::size_t> failMinimum{0};
 
 extern "C" void* StandinMalloc(std::size_t size) {
-  std::size_t minimum = fail_minimum.load(std::memory_order_relaxed);
+  std::size_t minimum = failMinimum.load(std::memory_order_relaxed);
   if (minimum != 0 && size >= minimum &&
-      fail_minimum.compare_exchange_strong(minimum, 0)) {
+      failMinimum.compare_exchange_strong(minimum, 0)) {
     errno = ENOMEM;
     return nullptr;
   }
@@ -34,13 +34,13 @@ extern "C" void* StandinMalloc(std::size_t size) {
 extern "C" __attribute__((visibility("default"), alias("StandinMalloc"))) void* malloc(
     std::size_t size) noexcept;
 
-namespace ase_standin {
+namespace memcard::standin {
 
 bool ArmAllocationFailure(std::size_t minimum) {
   void* active = dlsym(RTLD_DEFAULT, "malloc");
   if (active != reinterpret_cast<void*>(&StandinMalloc) || minimum == 0) return false;
-  fail_minimum.store(minimum);
+  failMinimum.store(minimum);
   return true;
 }
 
-}  // namespace ase_standin
+}  // namespace memcard::standin

@@ -4,8 +4,8 @@
 
 #include "memcard/standin/allocation_fault.h"
 
-namespace ase_standin {
+namespace memcard::standin {
 
 bool ArmAllocationFailure(std::size_t) { return false; }
 
-}  // namespace ase_standin
+}  // namespace memcard::standin

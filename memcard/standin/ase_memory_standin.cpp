@@ -8,8 +8,8 @@
 #include "memcard/ase_memory.h"
 #include "memcard/standin/simulated_card.h"
 
-using ase_standin::Hex;
-using ase_standin::SimulatedCard;
+using memcard::standin::Hex;
+using memcard::standin::SimulatedCard;
 
 namespace {
 
@@ -32,12 +32,12 @@ ASE_API AseStatus ASE_CALL ASEListReaders(char* buffer, std::uint32_t* size) {
   if (buffer == nullptr) {
     card.Log("ASEListReaders buffer=none");
     const AseStatus status = card.StatusOf("ASEListReaders:size");
-    if (status == 0) *size = card.reported_size;
+    if (status == 0) *size = card.reportedSize;
     return status;
   }
   card.Log("ASEListReaders buffer=given size=" + std::to_string(*size));
-  const std::size_t count = std::min<std::size_t>(*size, card.reader_block.size());
-  if (count != 0) std::memcpy(buffer, card.reader_block.data(), count);
+  const std::size_t count = std::min<std::size_t>(*size, card.readerBlock.size());
+  if (count != 0) std::memcpy(buffer, card.readerBlock.data(), count);
   return card.StatusOf("ASEListReaders:fill");
 }
 
@@ -48,8 +48,8 @@ ASE_API AseStatus ASE_CALL ASEMemConnect(AseHandle* handle, const char* readerNa
   card.Log("ASEMemConnect reader=" + Quoted(readerName) + " value=" + std::to_string(value));
   const AseStatus status = card.StatusOf("ASEMemConnect");
   if (status == 0) {
-    *handle = card.connect_handle;
-    *outValue = card.connect_value;
+    *handle = card.connectHandle;
+    *outValue = card.connectValue;
   }
   return status;
 }
@@ -116,8 +116,8 @@ ASE_API AseStatus ASE_CALL ASEMemWrite(AseHandle handle, std::uint16_t address,
   if (status == 0) {
     for (std::uint32_t i = 0; i < count; ++i) card.At(0, address + i) = data[i];
   }
-  const std::size_t reply = std::min<std::size_t>(count, card.write_reply.size());
-  if (reply != 0) std::memcpy(data, card.write_reply.data(), reply);
+  const std::size_t reply = std::min<std::size_t>(count, card.writeReply.size());
+  if (reply != 0) std::memcpy(data, card.writeReply.data(), reply);
   return status;
 }
 

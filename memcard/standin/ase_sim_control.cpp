@@ -7,7 +7,7 @@
 #include "memcard/standin/ase_sim.h"
 #include "memcard/standin/simulated_card.h"
 
-using ase_standin::SimulatedCard;
+using memcard::standin::SimulatedCard;
 
 namespace {
 
@@ -25,11 +25,11 @@ ASE_SIM_API void ASESim_Reset(void) { Locked().card.Reset(); }
 
 ASE_SIM_API void ASESim_SetReaderBlock(const uint8_t* block, uint32_t length) {
   Locked locked;
-  locked.card.reader_block.assign(block, block + length);
-  locked.card.reported_size = length;
+  locked.card.readerBlock.assign(block, block + length);
+  locked.card.reportedSize = length;
 }
 
-ASE_SIM_API void ASESim_SetReportedSize(uint32_t size) { Locked().card.reported_size = size; }
+ASE_SIM_API void ASESim_SetReportedSize(uint32_t size) { Locked().card.reportedSize = size; }
 
 ASE_SIM_API void ASESim_SetStatus(const char* call, uint32_t status) {
   Locked().card.SetStatus(call, status);
@@ -37,8 +37,8 @@ ASE_SIM_API void ASESim_SetStatus(const char* call, uint32_t status) {
 
 ASE_SIM_API void ASESim_SetConnectResult(int32_t handle, uint32_t value) {
   Locked locked;
-  locked.card.connect_handle = handle;
-  locked.card.connect_value = value;
+  locked.card.connectHandle = handle;
+  locked.card.connectValue = value;
 }
 
 ASE_SIM_API void ASESim_SetCardPassword(const uint8_t* password, uint32_t length) {
@@ -57,11 +57,11 @@ ASE_SIM_API void ASESim_GetMemory(int plane, uint32_t address, uint8_t* bytes, u
 }
 
 ASE_SIM_API void ASESim_SetWriteReply(const uint8_t* bytes, uint32_t length) {
-  Locked().card.write_reply.assign(bytes, bytes + length);
+  Locked().card.writeReply.assign(bytes, bytes + length);
 }
 
 ASE_SIM_API int ASESim_FailNextAllocation(size_t minimum) {
-  return ase_standin::ArmAllocationFailure(minimum) ? 1 : 0;
+  return memcard::standin::ArmAllocationFailure(minimum) ? 1 : 0;
 }
 
 ASE_SIM_API uint32_t ASESim_CallLog(char* out, uint32_t capacity) {

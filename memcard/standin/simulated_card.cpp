@@ -1,6 +1,6 @@
 #include "memcard/standin/simulated_card.h"
 
-namespace ase_standin {
+namespace memcard::standin {
 
 SimulatedCard& SimulatedCard::Instance() {
   static SimulatedCard card;
@@ -8,12 +8,12 @@ SimulatedCard& SimulatedCard::Instance() {
 }
 
 void SimulatedCard::Reset() {
-  reader_block.clear();
-  reported_size = 0;
-  connect_handle = 1;
-  connect_value = 0;
+  readerBlock.clear();
+  reportedSize = 0;
+  connectHandle = 1;
+  connectValue = 0;
   password.clear();
-  write_reply.clear();
+  writeReply.clear();
   statuses_.clear();
   log_.clear();
   for (auto& plane : planes_) plane.fill(0);
@@ -35,4 +35,4 @@ std::string Hex(const std::uint8_t* bytes, std::size_t count) {
   return text;
 }
 
-}  // namespace ase_standin
+}  // namespace memcard::standin

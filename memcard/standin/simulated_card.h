@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace ase_standin {
+namespace memcard::standin {
 
 class SimulatedCard {
  public:
@@ -35,12 +35,12 @@ class SimulatedCard {
     return planes_[plane & 1][address % kPlaneSize];
   }
 
-  std::vector<std::uint8_t> reader_block;
-  std::uint32_t reported_size = 0;
-  std::int32_t connect_handle = 1;
-  std::uint32_t connect_value = 0;
+  std::vector<std::uint8_t> readerBlock;
+  std::uint32_t reportedSize = 0;
+  std::int32_t connectHandle = 1;
+  std::uint32_t connectValue = 0;
   std::vector<std::uint8_t> password;
-  std::vector<std::uint8_t> write_reply;
+  std::vector<std::uint8_t> writeReply;
 
  private:
   SimulatedCard() { Reset(); }
@@ -54,4 +54,4 @@ class SimulatedCard {
 // "0a0b0c" for the bytes 10, 11, 12: how the log shows data.
 std::string Hex(const std::uint8_t* bytes, std::size_t count);
 
-}  // namespace ase_standin
+}  // namespace memcard::standin

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace memcard_test {
+namespace memcard::testing {
 
 const Bridge& LoadBridge() {
   static const Bridge bridge = [] {
@@ -27,4 +27,4 @@ const Bridge& LoadBridge() {
   return bridge;
 }
 
-}  // namespace memcard_test
+}  // namespace memcard::testing

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace memcard_test {
+namespace memcard::testing {
 
 struct Bridge {
   jlong(JNICALL* listReaders)(JNIEnv*, jclass, jobject readers);
@@ -30,7 +30,7 @@ struct Bridge {
 // Windows. The platform loaders turn these into the names they look up.
 struct NativeName {
   const char* name;
-  int argument_bytes;
+  int argumentBytes;
 };
 inline constexpr NativeName kNatives[8] = {
     {"Java_asememory_MemCard__1listReaders", 12},
@@ -50,4 +50,4 @@ const Bridge& LoadBridge();
 // Looks one export up in the loaded library (null when there is none). Platform code.
 void* FindExport(const NativeName& native);
 
-}  // namespace memcard_test
+}  // namespace memcard::testing

@@ -7,7 +7,7 @@
 
 #include "memcard/tests/bridge_loader.h"
 
-namespace memcard_test {
+namespace memcard::testing {
 
 void* FindExport(const NativeName& native) {
   static void* library = [] {
@@ -18,4 +18,4 @@ void* FindExport(const NativeName& native) {
   return dlsym(library, native.name);
 }
 
-}  // namespace memcard_test
+}  // namespace memcard::testing

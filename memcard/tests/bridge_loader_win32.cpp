@@ -8,7 +8,7 @@
 
 #include "memcard/tests/bridge_loader.h"
 
-namespace memcard_test {
+namespace memcard::testing {
 
 void* FindExport(const NativeName& native) {
   static HMODULE library = [] {
@@ -20,8 +20,8 @@ void* FindExport(const NativeName& native) {
     return handle;
   }();
   std::string decorated(1, '_');
-  decorated.append(native.name).append(1, '@').append(std::to_string(native.argument_bytes));
+  decorated.append(native.name).append(1, '@').append(std::to_string(native.argumentBytes));
   return reinterpret_cast<void*>(GetProcAddress(library, decorated.c_str()));
 }
 
-}  // namespace memcard_test
+}  // namespace memcard::testing

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace fakejni {
+namespace memcard::testing {
 
 enum class Kind { kClass, kString, kBytes, kLongHolder, kIntHolder, kList, kPlain, kThrowable };
 
@@ -15,8 +15,8 @@ struct Object {
   std::string text;                 // string contents, class name, throwable class
   std::vector<jbyte> bytes;         // byte array
   std::vector<std::string> items;   // list
-  jlong long_value = 0;             // holders
-  int set_calls = 0;
+  jlong longValue = 0;             // holders
+  int setCalls = 0;
   bool throws = false;              // setValue or add throws
   Kind instances = Kind::kPlain;    // for a class: the kind of its instances
 };
@@ -106,12 +106,12 @@ struct FakeJni::Table {
       jni.Violation("CallVoidMethodV with a method of another class");
       return;
     }
-    holder->set_calls++;
+    holder->setCalls++;
     if (holder->throws) {
       jni.Raise("java/lang/IllegalStateException", "setValue");
       return;
     }
-    holder->long_value = holder->kind == Kind::kLongHolder ? va_arg(args, jlong)
+    holder->longValue = holder->kind == Kind::kLongHolder ? va_arg(args, jlong)
                                                            : static_cast<jlong>(va_arg(args, jint));
   }
 
@@ -137,21 +137,21 @@ struct FakeJni::Table {
   static jstring JNICALL NewStringUTF(JNIEnv* env, const char* utf) {
     FakeJni& jni = From(env);
     if (!jni.Allowed("NewStringUTF")) return nullptr;
-    if (Take(jni.fail_new_string_)) {
+    if (Take(jni.failNewString_)) {
       jni.Raise("java/lang/OutOfMemoryError", "NewStringUTF");
       return nullptr;
     }
     return jni.String(utf);
   }
 
-  static const char* JNICALL GetStringUTFChars(JNIEnv* env, jstring text, jboolean* is_copy) {
+  static const char* JNICALL GetStringUTFChars(JNIEnv* env, jstring text, jboolean* isCopy) {
     FakeJni& jni = From(env);
     if (!jni.Allowed("GetStringUTFChars")) return nullptr;
-    if (Take(jni.fail_string_chars_)) {
+    if (Take(jni.failStringChars_)) {
       jni.Raise("java/lang/OutOfMemoryError", "GetStringUTFChars");
       return nullptr;
     }
-    if (is_copy != nullptr) *is_copy = JNI_TRUE;
+    if (isCopy != nullptr) *isCopy = JNI_TRUE;
     const std::string& utf = O(text)->text;
     char* copy = new char[utf.size() + 1];
     std::memcpy(copy, utf.c_str(), utf.size() + 1);
@@ -170,14 +170,14 @@ struct FakeJni::Table {
     return static_cast<jsize>(O(array)->bytes.size());
   }
 
-  static jbyte* JNICALL GetByteArrayElements(JNIEnv* env, jbyteArray array, jboolean* is_copy) {
+  static jbyte* JNICALL GetByteArrayElements(JNIEnv* env, jbyteArray array, jboolean* isCopy) {
     FakeJni& jni = From(env);
     if (!jni.Allowed("GetByteArrayElements")) return nullptr;
-    if (Take(jni.fail_array_elements_)) {
+    if (Take(jni.failArrayElements_)) {
       jni.Raise("java/lang/OutOfMemoryError", "GetByteArrayElements");
       return nullptr;
     }
-    if (is_copy != nullptr) *is_copy = JNI_TRUE;
+    if (isCopy != nullptr) *isCopy = JNI_TRUE;
     const std::vector<jbyte>& bytes = O(array)->bytes;
     jbyte* copy = new jbyte[bytes.size() + 1];
     if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
@@ -264,9 +264,9 @@ bool FakeJni::Allowed(const char* function) {
   return false;
 }
 
-void FakeJni::Raise(const std::string& class_name, const std::string& message) {
+void FakeJni::Raise(const std::string& className, const std::string& message) {
   auto thrown = std::make_unique<Object>(Kind::kThrowable);
-  thrown->text = class_name;
+  thrown->text = className;
   thrown->items.push_back(message);
   pending_ = Add(std::move(thrown));
 }
@@ -290,13 +290,13 @@ jbyteArray FakeJni::Bytes(const std::vector<std::uint8_t>& bytes) {
 
 jobject FakeJni::LongHolder(jlong value) {
   auto holder = std::make_unique<Object>(Kind::kLongHolder);
-  holder->long_value = value;
+  holder->longValue = value;
   return J(Add(std::move(holder)));
 }
 
 jobject FakeJni::IntHolder(jint value) {
   auto holder = std::make_unique<Object>(Kind::kIntHolder);
-  holder->long_value = value;
+  holder->longValue = value;
   return J(Add(std::move(holder)));
 }
 
@@ -313,9 +313,9 @@ std::vector<std::uint8_t> FakeJni::BytesOf(jbyteArray array) const {
   return {bytes.begin(), bytes.end()};
 }
 
-jlong FakeJni::LongOf(jobject holder) const { return O(holder)->long_value; }
-jint FakeJni::IntOf(jobject holder) const { return static_cast<jint>(O(holder)->long_value); }
-int FakeJni::SetCallsOf(jobject holder) const { return O(holder)->set_calls; }
+jlong FakeJni::LongOf(jobject holder) const { return O(holder)->longValue; }
+jint FakeJni::IntOf(jobject holder) const { return static_cast<jint>(O(holder)->longValue); }
+int FakeJni::SetCallsOf(jobject holder) const { return O(holder)->setCalls; }
 std::vector<std::string> FakeJni::ItemsOf(jobject list) const { return O(list)->items; }
 void FakeJni::ThrowFromSetValue(jobject holder) { O(holder)->throws = true; }
 void FakeJni::RefuseAdds(jobject list) { O(list)->throws = true; }
@@ -324,4 +324,4 @@ std::string FakeJni::PendingException() const {
   return pending_ == nullptr ? "" : pending_->text;
 }
 
-}  // namespace fakejni
+}  // namespace memcard::testing

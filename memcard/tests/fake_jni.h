@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace fakejni {
+namespace memcard::testing {
 
 struct Object;
 
@@ -47,9 +47,9 @@ class FakeJni {
 
   // Runtime allocations: the call numbered `n` (1 = the next one) of NewStringUTF,
   // GetStringUTFChars or GetByteArrayElements fails with OutOfMemoryError.
-  void FailNewString(int n) { fail_new_string_ = n; }
-  void FailStringChars(int n) { fail_string_chars_ = n; }
-  void FailArrayElements(int n) { fail_array_elements_ = n; }
+  void FailNewString(int n) { failNewString_ = n; }
+  void FailStringChars(int n) { failStringChars_ = n; }
+  void FailArrayElements(int n) { failArrayElements_ = n; }
 
   // The class name of the pending exception ("" when none), without clearing it.
   std::string PendingException() const;
@@ -68,7 +68,7 @@ class FakeJni {
   void Violation(const std::string& text) { violations_.push_back(text); }
   // False (and a violation) when `function` is called with an exception pending.
   bool Allowed(const char* function);
-  void Raise(const std::string& class_name, const std::string& message);
+  void Raise(const std::string& className, const std::string& message);
   static bool Take(int& countdown);
 
   // The functions find their FakeJni from the JNIEnv* they are given.
@@ -84,9 +84,9 @@ class FakeJni {
   Object* pending_ = nullptr;
   std::vector<std::string> violations_;
   int outstanding_ = 0;
-  int fail_new_string_ = 0;
-  int fail_string_chars_ = 0;
-  int fail_array_elements_ = 0;
+  int failNewString_ = 0;
+  int failStringChars_ = 0;
+  int failArrayElements_ = 0;
 };
 
-}  // namespace fakejni
+}  // namespace memcard::testing

@@ -62,9 +62,9 @@ class BridgeTest : public ::testing::Test {
     return pending;
   }
 
-  fakejni::FakeJni jni;
+  memcard::testing::FakeJni jni;
   JNIEnv* env = jni.env();
-  const memcard_test::Bridge& bridge = memcard_test::LoadBridge();
+  const memcard::testing::Bridge& bridge = memcard::testing::LoadBridge();
 };
 
 // --- reader list ----------------------------------------------------------------------
@@ -194,17 +194,17 @@ TEST_F(BridgeTest, DisconnectAndWaitPassValuesThrough) {
 // --- passwords --------------------------------------------------------------------------
 
 TEST_F(BridgeTest, PasswordsReachTheLibraryAndResultsComeBack) {
-  const Bytes old_password{'1', '2', '3', '4'};
-  const Bytes new_password{'9', '8', '7', '6', '5'};
-  ASESim_SetCardPassword(old_password.data(), 4);
+  const Bytes oldPassword{'1', '2', '3', '4'};
+  const Bytes newPassword{'9', '8', '7', '6', '5'};
+  ASESim_SetCardPassword(oldPassword.data(), 4);
   jobject result = jni.IntHolder(-99);
-  EXPECT_EQ(bridge.verifyPassword(env, nullptr, 7, jni.Bytes(old_password), result), 0);
+  EXPECT_EQ(bridge.verifyPassword(env, nullptr, 7, jni.Bytes(oldPassword), result), 0);
   EXPECT_EQ(jni.IntOf(result), 1);
-  EXPECT_EQ(bridge.changePassword(env, nullptr, 7, jni.Bytes(old_password),
-                                  jni.Bytes(new_password), result),
+  EXPECT_EQ(bridge.changePassword(env, nullptr, 7, jni.Bytes(oldPassword),
+                                  jni.Bytes(newPassword), result),
             0);
   EXPECT_EQ(jni.IntOf(result), 1);
-  EXPECT_EQ(bridge.verifyPassword(env, nullptr, 7, jni.Bytes(old_password), result), 0);
+  EXPECT_EQ(bridge.verifyPassword(env, nullptr, 7, jni.Bytes(oldPassword), result), 0);
   EXPECT_EQ(jni.IntOf(result), 0);
   EXPECT_EQ(CallLog(),
             "ASEMemVerifyPassword handle=7 password=31323334 length=4\n"
@@ -213,7 +213,7 @@ TEST_F(BridgeTest, PasswordsReachTheLibraryAndResultsComeBack) {
 
   ASESim_SetStatus("ASEMemVerifyPassword", 3);
   jobject failed = jni.IntHolder(-99);
-  EXPECT_EQ(bridge.verifyPassword(env, nullptr, 7, jni.Bytes(new_password), failed), 3);
+  EXPECT_EQ(bridge.verifyPassword(env, nullptr, 7, jni.Bytes(newPassword), failed), 3);
   EXPECT_EQ(jni.IntOf(failed), 0) << "set whatever the status";
 }
 
@@ -248,9 +248,9 @@ TEST_F(BridgeTest, ReadFillsOnlyTheArraysGiven) {
   const Bytes second{9, 8, 7, 6};
   ASESim_SetMemory(0, 4464, first.data(), 4);
   ASESim_SetMemory(1, 4464, second.data(), 4);
-  jbyteArray second_data = jni.Bytes(Bytes(8, 0x55));
-  EXPECT_EQ(bridge.read(env, nullptr, 3, kCardAddress, nullptr, 0, 4, second_data, 2), 0);
-  EXPECT_EQ(jni.BytesOf(second_data), (Bytes{0x55, 0x55, 9, 8, 7, 6, 0x55, 0x55}));
+  jbyteArray secondData = jni.Bytes(Bytes(8, 0x55));
+  EXPECT_EQ(bridge.read(env, nullptr, 3, kCardAddress, nullptr, 0, 4, secondData, 2), 0);
+  EXPECT_EQ(jni.BytesOf(secondData), (Bytes{0x55, 0x55, 9, 8, 7, 6, 0x55, 0x55}));
   jbyteArray data = jni.Bytes(Bytes(5, 0x55));
   EXPECT_EQ(bridge.read(env, nullptr, 3, kCardAddress, data, 1, 4, nullptr, 0), 0);
   EXPECT_EQ(jni.BytesOf(data), (Bytes{0x55, 1, 2, 3, 4}));
@@ -261,19 +261,19 @@ TEST_F(BridgeTest, ReadFillsOnlyTheArraysGiven) {
 
 TEST_F(BridgeTest, RegionOutsideTheArrayRaisesIndexErrorAndNeverReachesTheLibrary) {
   struct Case {
-    jint data_offset, count, second_offset;
+    jint dataOffset, count, secondOffset;
   };
   // Arrays of 12 bytes.
   const Case cases[] = {{10, 4, 0}, {-1, 4, 0}, {0, 13, 0}, {13, 0, 0}, {0, -1, 0}, {0, 4, 9}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.data_offset << " " << c.count << " " << c.second_offset);
+    SCOPED_TRACE(testing::Message() << c.dataOffset << " " << c.count << " " << c.secondOffset);
     jbyteArray data = jni.Bytes(Sequence(12, 1));
     jbyteArray second = jni.Bytes(Sequence(12, 1));
-    if (c.second_offset == 0) {
-      bridge.write(env, nullptr, 3, 0, data, c.data_offset, c.count, 0);
+    if (c.secondOffset == 0) {
+      bridge.write(env, nullptr, 3, 0, data, c.dataOffset, c.count, 0);
       EXPECT_EQ(Caught(), "java/lang/ArrayIndexOutOfBoundsException");
     }
-    bridge.read(env, nullptr, 3, 0, data, c.data_offset, c.count, second, c.second_offset);
+    bridge.read(env, nullptr, 3, 0, data, c.dataOffset, c.count, second, c.secondOffset);
     EXPECT_EQ(Caught(), "java/lang/ArrayIndexOutOfBoundsException");
     EXPECT_EQ(jni.BytesOf(data), Sequence(12, 1));
     EXPECT_EQ(jni.BytesOf(second), Sequence(12, 1));

@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/error.h"
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/ini_registry.h"
 #include "platform/posix/spawn.h"
 #include "platform/product_paths.h"
-#include "xbase/error.h"
 
 namespace platform {
 namespace {
@@ -44,11 +44,11 @@ class PosixEnv : public Env {
     return stat(paths_.ToNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
 
-  void DeleteFile(const std::string& path) override {
+  void RemoveFile(const std::string& path) override {
     std::string native = paths_.ToNative(path);
     if (unlink(native.c_str()) != 0) {
-      throw xbase::Error("cannot delete file \"" + path + "\" (" + native +
-                         "): " + std::strerror(errno));
+      throw base::Error("cannot delete file \"" + path + "\" (" + native +
+                        "): " + std::strerror(errno));
     }
   }
 
@@ -72,7 +72,7 @@ class PosixEnv : public Env {
       std::string program = paths_.ProgramToNative(argv[0]);
       std::string directory = workingDirectory.empty() ? "" : paths_.ToNative(workingDirectory);
       return posix::Spawn(program, argv, directory, wait);
-    } catch (const xbase::Error& e) {
+    } catch (const base::Error& e) {
       outcome.error = e.what();
       return outcome;
     }

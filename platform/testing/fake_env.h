@@ -8,11 +8,11 @@
 #include <system_error>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/ini_registry.h"
 #include "platform/product_paths.h"
-#include "xbase/error.h"
 
 namespace platform::testing {
 
@@ -59,10 +59,10 @@ class FakeEnv : public Env {
     std::error_code ec;
     return std::filesystem::is_regular_file(paths_.ToNative(path), ec);
   }
-  void DeleteFile(const std::string& path) override {
+  void RemoveFile(const std::string& path) override {
     std::error_code ec;
     if (!std::filesystem::remove(paths_.ToNative(path), ec)) {
-      throw xbase::Error("cannot delete file \"" + path + "\"");
+      throw base::Error("cannot delete file \"" + path + "\"");
     }
     deleted.push_back(path);
   }

@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/error.h"
+#include "platform/executable.h"
 #include "platform/command_line.h"
 #include "platform/tests/test_files.h"
-#include "xbase/error.h"
 
 namespace platform {
 namespace {
@@ -28,9 +29,9 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 std::filesystem::path ChildProgram() {
 #ifdef _WIN32
-  return testing::ExecutableDirectory() / "platform_test_child.exe";
+  return std::filesystem::path(ExecutableDirectory()) / "platform_test_child.exe";
 #else
-  return testing::ExecutableDirectory() / "platform_test_child";
+  return std::filesystem::path(ExecutableDirectory()) / "platform_test_child";
 #endif
 }
 
@@ -157,10 +158,10 @@ TEST(Env, TestsAndDeletesFiles) {
 #endif
   EXPECT_TRUE(s.env->FileExists(name));
   EXPECT_FALSE(s.env->FileExists(s.root.path().string()));  // a directory is not a file
-  s.env->DeleteFile(name);
+  s.env->RemoveFile(name);
   EXPECT_FALSE(std::filesystem::exists(zip));
   EXPECT_FALSE(s.env->FileExists(name));
-  EXPECT_THROW(s.env->DeleteFile(name), xbase::Error);
+  EXPECT_THROW(s.env->RemoveFile(name), base::Error);
 }
 
 }  // namespace

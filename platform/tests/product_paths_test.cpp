@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/error.h"
 #include "platform/tests/test_files.h"
-#include "xbase/error.h"
 
 namespace platform {
 namespace {
@@ -58,7 +58,7 @@ TEST(ProductPaths, AProductPathWithoutProductRootIsAClearError) {
   try {
     paths.ToNative("c:\\Tessaron6\\bin\\rsttool.exe");
     FAIL() << "no error";
-  } catch (const xbase::Error& e) {
+  } catch (const base::Error& e) {
     EXPECT_NE(std::string(e.what()).find("ProductRoot"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("rsttool.exe"), std::string::npos) << e.what();
   }

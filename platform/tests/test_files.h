@@ -13,7 +13,4 @@ using tessaron::test::TempDir;
 std::filesystem::path WriteFile(const TempDir& dir, const std::string& relative,
                                 const std::string& content = "");
 
-// The directory of the running test executable.
-std::filesystem::path ExecutableDirectory();
-
 }  // namespace platform::testing

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/win32/win32_registry.h"
-#include "xbase/error.h"
 
 namespace platform {
 namespace {
@@ -50,9 +50,9 @@ class Win32Env : public Env {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 
-  void DeleteFile(const std::string& path) override {
+  void RemoveFile(const std::string& path) override {
     if (!DeleteFileA(path.c_str())) {
-      throw xbase::Error("cannot delete file \"" + path + "\": " + LastErrorText());
+      throw base::Error("cannot delete file \"" + path + "\": " + LastErrorText());
     }
   }
 

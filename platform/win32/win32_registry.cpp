@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "xbase/error.h"
+#include "base/error.h"
 
 namespace platform::win32 {
 namespace {
@@ -46,26 +46,26 @@ std::optional<std::string> Win32Registry::ReadString(std::string_view keyPath,
   }
   if (type != REG_SZ && type != REG_EXPAND_SZ) {
     RegCloseKey(key);
-    throw xbase::Error(Describe(keyPath, name) + " is not text");
+    throw base::Error(Describe(keyPath, name) + " is not text");
   }
   std::vector<char> buffer(size + 1, '\0');
   rc = RegQueryValueExA(key, valueName.c_str(), nullptr, &type,
                         reinterpret_cast<BYTE*>(buffer.data()), &size);
   RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) throw xbase::Error(Describe(keyPath, name) + " cannot be read");
+  if (rc != ERROR_SUCCESS) throw base::Error(Describe(keyPath, name) + " cannot be read");
   return std::string(buffer.data());  // the stored text ends at its terminating zero
 }
 
 void Win32Registry::WriteString(std::string_view keyPath, std::string_view name,
                                 std::string_view value) {
   HKEY key = OpenKey(keyPath, true, KEY_WRITE);
-  if (!key) throw xbase::Error(Describe(keyPath, name) + ": the key cannot be created");
+  if (!key) throw base::Error(Describe(keyPath, name) + ": the key cannot be created");
   std::string valueName(name), text(value);
   LONG rc = RegSetValueExA(key, valueName.c_str(), 0, REG_SZ,
                            reinterpret_cast<const BYTE*>(text.c_str()),
                            static_cast<DWORD>(text.size() + 1));
   RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) throw xbase::Error(Describe(keyPath, name) + " cannot be written");
+  if (rc != ERROR_SUCCESS) throw base::Error(Describe(keyPath, name) + " cannot be written");
 }
 
 }  // namespace platform::win32

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,8 +11,8 @@
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
 #include "schema/layout_spec.h"
+#include "xbase/check/index_check.h"
 #include "xbase/layout.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 #include "xbase/table_file.h"
@@ -50,12 +51,24 @@ ImportTestTables::ImportTestTables()
   }
 }
 
+std::string ImportTestTables::LocalDirOf(std::string_view table) const {
+  return xbase::Session::Default().AliasDirectory(LocalAlias(table));
+}
+
 void ImportTestTables::CreateGeneratedCompany() {
   const std::string company = dir_.File("company");
   xbase::Session::Default().Load(schema::CreateCompany(company));
   schema::FillCompany(xbase::Session::Default(), {});
   localDir_ = xbase::Session::Default().AliasDirectory(Local());
   stagingDir_ = xbase::Session::Default().AliasDirectory(Staging());
+}
+
+std::string ImportTestTables::CreateDemoCompany() {
+  const std::string company = dir_.File("demo");
+  xbase::Session::Default().Load(schema::MakeDemoCompany(company));
+  localDir_ = xbase::Session::Default().AliasDirectory(Local());
+  stagingDir_ = xbase::Session::Default().AliasDirectory(Staging());
+  return company;
 }
 
 void ImportTestTables::Create(std::string_view table, std::string_view extraLocal,
@@ -66,8 +79,7 @@ void ImportTestTables::Create(std::string_view table, std::string_view extraLoca
       local.layout.fields.push_back(f);
     local.layout.ComputeOffsets();
   }
-  schema::CreateTable(xbase::Session::Default().AliasDirectory(LocalAlias(table)),
-                      local);  // with its .MDX
+  schema::CreateTable(LocalDirOf(table), local);  // with its .MDX
   schema::TableSchema staging = schema::SchemaOf(table);
   staging.tags.clear();  // the staging tables are only read in their natural order
   if (!stagingOverrides.empty()) {
@@ -152,14 +164,34 @@ std::vector<std::string> ImportTestTables::CheckLocalIndex(std::string_view tabl
   t.SetTableName(std::string(table));
   t.Open();
   xbase::TableFile& file = t.File();
-  const std::string mdx =
-      (std::filesystem::path(xbase::Session::Default().AliasDirectory(LocalAlias(table))) /
-       schema::IndexFileName(table))
-          .string();
-  auto result = xbase::mdx::testing::CheckMdx(
+  const std::string mdx = (std::filesystem::path(LocalDirOf(table)) / schema::IndexFileName(table)).string();
+  auto result = xbase::check::CheckMdx(
       mdx, file.Layout(), file.RecordCount(),
       [&file](std::uint32_t recno) { return file.Record(recno); });
-  return result.problems;
+  return result.Problems();
+}
+
+std::vector<std::string> ImportTestTables::CheckIndexesOf(common::Alias alias) const {
+  const std::string aliasName(common::AliasName(alias));
+  std::vector<std::string> problems;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(xbase::Session::Default().AliasDirectory(aliasName))) {
+    const std::filesystem::path& path = entry.path();
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension != ".MDX") continue;
+    xbase::Table t;
+    t.SetDatabaseName(aliasName);
+    t.SetTableName(path.stem().string());
+    t.Open();
+    xbase::TableFile& file = t.File();
+    auto result = xbase::check::CheckMdx(
+        path.string(), file.Layout(), file.RecordCount(),
+        [&file](std::uint32_t recno) { return file.Record(recno); });
+    for (const std::string& p : result.Problems())
+      problems.push_back(path.filename().string() + ": " + p);
+  }
+  return problems;
 }
 
 std::string ValueOf(const Values& record, std::string_view field) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/catalogue.h"
 #include "common/table_fields.h"
 #include "schema/layouts.h"
 #include "tests/support/temp_dir.h"
@@ -22,12 +23,15 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 
 class ImportTestTables {
  public:
-  // Points both aliases of the default session at fresh folders.
+  // Points the aliases of the default session at fresh folders.
   ImportTestTables();
 
   // Replaces the folders by a whole generated company with its local data and an
   // inbound delivery of every kind, the default session loading its aliases file.
   void CreateGeneratedCompany();
+  // The same with the demo company (its received archive included); returns the
+  // company's folder.
+  std::string CreateDemoCompany();
 
   // Creates the local (with its .MDX) and the staging copy of `table`. `extraLocal`
   // adds product fields the exchange does not carry to the local layout only, written
@@ -56,9 +60,13 @@ class ImportTestTables {
 
   // Problems the structural check finds in the local table's .MDX; empty when valid.
   std::vector<std::string> CheckLocalIndex(std::string_view table) const;
+  // The same for every .MDX in the folder of `alias`, each problem led by its file name.
+  std::vector<std::string> CheckIndexesOf(common::Alias alias) const;
 
   const std::string& LocalDir() const { return localDir_; }
   const std::string& StagingDir() const { return stagingDir_; }
+  // The folder of the alias that holds the local copy of `table`.
+  std::string LocalDirOf(std::string_view table) const;
 
  private:
   void Add(const std::string& alias, std::string_view table,

@@ -1,13 +1,15 @@
 // What the import loop does the same way for every keyed merge: an empty staging table,
-// a key twice in one delivery, the progress of a walk, the tables left open. One table of
-// operations instead of a copy of each case per operation; the operations' own rules are
-// tested beside each of them.
+// a key twice in one delivery, the progress of a walk, the tables left open; and for
+// every replacement (a local table emptied and refilled): what the local table holds
+// afterwards. One table of operations instead of a copy of each case per operation; the
+// operations' own rules are tested beside each of them.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/catalogue.h"
 #include "common/table_fields.h"
 #include "receiver/tests/import_tables.h"
 #include "receiver/tests/run_operation.h"
@@ -55,6 +57,21 @@ const std::vector<MergeRow>& Rows() {
        " A000007010205",
        {{"tgrupp", "A"}, {"tcodar", "7"}, {"tcodde", "1"}, {"trifri", "2"}, {"trifco", "4"}},
        "key_u"},
+      {10, "MFRIFA00", {{"taareg", "4"}, {"tnumdo", "123"}, {"tletdo", "A"}, {"tidedo", ""}},
+       "2004000123A", {{"taareg", "4"}, {"tnumdo", "124"}, {"tletdo", "A"}, {"tidedo", ""}}},
+      // The rows of one invoice share their key and differ by row number.
+      {11, "MFRIAL00",
+       {{"iaareg", "4"}, {"inumdo", "123"}, {"iletdo", "A"}, {"iidedo", ""}, {"inumri", "1"}},
+       "2004000123A",
+       {{"iaareg", "4"}, {"inumdo", "123"}, {"iletdo", "A"}, {"iidedo", ""}, {"inumri", "2"}}},
+      {12, "MFRISC00",
+       {{"baareg", "4"}, {"bnumdo", "123"}, {"bletdo", "A"}, {"bidedo", ""}, {"bnumra", "2"}},
+       "2004000123A   2",
+       {{"baareg", "4"}, {"bnumdo", "123"}, {"bletdo", "A"}, {"bidedo", ""}, {"bnumra", "3"}}},
+      {16, "MFANNO00",
+       {{"iindco", "C"}, {"itiacf", "1"}, {"icodcf", "45"}, {"icospe", "0"}}, "C 1000045000000",
+       {{"iindco", "C"}, {"itiacf", "2"}, {"icodcf", "45"}, {"icospe", "0"}}, "Key_U"},
+      {17, "TAB_PAG", {{"codpag", "R30"}}, "R30", {{"codpag", "R60"}}, "codpag"},
   };
   return rows;
 }
@@ -71,10 +88,15 @@ void PrintTo(const MergeRow& row, std::ostream* os) {
   *os << "operation " << row.operation << " (" << row.table << ")";
 }
 
-Values StagingRecord(const MergeRow& row, const Values& key, int seed) {
-  Values v = DistinctValues(row.table, common::FieldsOf(row.table).copied, seed);
-  for (const auto& [field, value] : key) v = With(v, field, value);
+// Distinct values for every listed field of `table`, then the `fixed` ones.
+Values RecordOf(std::string_view table, const Values& fixed, int seed) {
+  Values v = DistinctValues(table, common::FieldsOf(table).copied, seed);
+  for (const auto& [field, value] : fixed) v = With(v, field, value);
   return v;
+}
+
+Values StagingRecord(const MergeRow& row, const Values& key, int seed) {
+  return RecordOf(row.table, key, seed);
 }
 
 class KeyedMergeRows : public ::testing::TestWithParam<MergeRow> {};
@@ -163,6 +185,72 @@ TEST_P(KeyedMergeRows, ProgressBeforeEachRecordThenHundred) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KeyedMergeRows, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) {
+                           return "operation" + std::to_string(info.param.operation);
+                         });
+
+struct RefillRow {
+  int operation;
+  std::string_view table;
+  Values record;  // fields every record gets, so that the operation takes it
+};
+
+void PrintTo(const RefillRow& row, std::ostream* os) {
+  *os << "operation " << row.operation << " (" << row.table << ")";
+}
+
+const std::vector<RefillRow>& Refills() {
+  static const std::vector<RefillRow> rows = {
+      {14, "MFRICF00", {}},
+      // A real document date, which the last prices must have.
+      {15, "MFULPR00", {{"uggdoc", "3"}, {"ummdoc", "5"}, {"uaadoc", "2004"}}},
+  };
+  return rows;
+}
+
+Values RefillRecord(const RefillRow& row, int seed) { return RecordOf(row.table, row.record, seed); }
+
+class RefillRows : public ::testing::TestWithParam<RefillRow> {};
+
+TEST_P(RefillRows, EmptyStagingTableEmptiesTheLocalTable) {
+  const RefillRow& row = GetParam();
+  ImportTestTables tables;
+  tables.Create(row.table);
+  tables.AddLocalRecords(row.table, {RefillRecord(row, 1), RefillRecord(row, 2)});
+
+  const RunReport report = RunOperation(row.operation);
+
+  EXPECT_EQ(report.progress, (std::vector<int>{0, 100}));
+  EXPECT_EQ(tables.LocalRecords(row.table), std::vector<Values>{});
+  EXPECT_EQ(report.openTables,
+            std::vector<std::string>{"KRV6DITTAFROMAS400 " + std::string(row.table)});
+}
+
+// The local records are gone; every staging record is there once, in staging order,
+// the same one twice included, with its listed values; the .MDX holds only them.
+TEST_P(RefillRows, LocalTableHoldsExactlyTheStagingRecordsInTheirOrder) {
+  const RefillRow& row = GetParam();
+  ImportTestTables tables;
+  tables.Create(row.table);
+  tables.AddLocalRecords(row.table, {RefillRecord(row, 7), RefillRecord(row, 8)});
+  const std::vector<Values> staged = {RefillRecord(row, 1), RefillRecord(row, 2),
+                                      RefillRecord(row, 1)};
+  tables.AddStagingRecords(row.table, staged);
+
+  const RunReport report = RunOperation(row.operation);
+
+  EXPECT_EQ(report.progress, (std::vector<int>{0, 0, 33, 66, 100}));
+  const auto records = tables.LocalRecords(row.table);
+  ASSERT_EQ(records.size(), staged.size());
+  for (std::size_t i = 0; i < staged.size(); ++i)
+    for (const common::FieldUse& f : common::FieldsOf(row.table).copied)
+      EXPECT_EQ(ValueOf(records[i], f.name), ValueOf(staged[i], f.name)) << i << " " << f.name;
+  if (!common::Table(row.table).index.empty()) {
+    EXPECT_EQ(tables.CheckLocalIndex(row.table), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RefillRows, ::testing::ValuesIn(Refills()),
                          [](const auto& info) {
                            return "operation" + std::to_string(info.param.operation);
                          });

@@ -2,7 +2,7 @@
 # recvdata itself on a fresh company database (Linux build, plain view): the caption
 # with the program's version, closing without a run, and the automatic start with the
 # restore tool found through ProductRoot, started in its directory with its arguments,
-# or, when missing, no run.
+# or, when missing, no run; then a whole automatic run on the demo company.
 set -uo pipefail
 recvdata="$1"
 mkcompany="$2"
@@ -54,6 +54,19 @@ check "the message names the setting and its value" grep -q "LanguageDriver=NOSU
 sed 's/^\[Settings\]$/[Settings]\nLanguageDriver=DB850IT1/' "$work/co/aliases.ini" >"$work/co/it-driver.ini"
 TESSARON_ALIASES="$work/co/it-driver.ini" "$recvdata" </dev/null >out.txt 2>err.txt; status=$?
 check "a driver name is accepted" [ "$status" -eq 0 ]
+
+echo "== A on the demo company: all seventeen operations, the archive deleted, status 0"
+"$mkcompany" "$work/demo" --demo >/dev/null || { echo "FAIL: mkcompany --demo"; exit 1; }
+export TESSARON_ALIASES="$work/demo/aliases.ini"
+archive="$work/demo/product/ricevi/dati.zip"
+check "the demo company has a received archive" [ -f "$archive" ]
+"$recvdata" A </dev/null >out.txt 2>err.txt; status=$?
+check "exit status 0" [ "$status" -eq 0 ]
+check "nothing on standard error" [ ! -s err.txt ]
+check "the caption and a line per operation" [ "$(wc -l <out.txt)" -eq 18 ]
+check "every operation line has its figure" [ "$(grep -cE '^.+: [0-9]+ records$' out.txt)" -eq 17 ]
+check "the last operation ran" grep -qE '^Tabelle Pagamenti: [0-9]+ records$' out.txt
+check "the received archive is deleted" [ ! -e "$archive" ]
 
 [ "$failures" -eq 0 ] && echo PASS
 exit "$failures"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/error.h"
 #include "common/version.h"
 #include "platform/clock.h"
 #include "platform/env.h"
@@ -16,7 +17,6 @@
 #include "receiver/receiver_window.h"
 #include "receiver/tests/receiver_fixture.h"
 #include "ui/create_view.h"
-#include "xbase/error.h"
 
 int main(int argc, char** argv) {
   using namespace receiver;
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       auto& staging = run.data.Dati_FromAs400.mfancfas;
       if (k == failing && !failed) {
         failed = true;
-        throw xbase::Error("stand-in operation " + std::to_string(k) + " failed on purpose");
+        throw base::Error("stand-in operation " + std::to_string(k) + " failed on purpose");
       }
       ImportRecords(run, {local, "", staging, CloseAfter::kLocal}, [&] {
         if (k != 1) return;

@@ -36,6 +36,7 @@ RunReport Run(const std::function<void(RunContext&)>& step) {
   step(run);
 
   RunReport report;
+  report.imported = progress.Imported();
   for (const std::string& event : view.Events("progress ")) {
     std::istringstream fields(event.substr(sizeof("progress ") - 1));
     int bar = 0, percent = 0;

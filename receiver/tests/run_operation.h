@@ -1,6 +1,7 @@
 #pragma once
 // Runs one operation of the receiver's run on the default session's aliases and reports
 // what the progress display showed.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@ namespace receiver::test {
 
 struct RunReport {
   std::vector<int> progress;  // every position the progress bar was set to, in order
+  std::int64_t imported = 0;  // the operation's figure: staging records less skipped ones
   // The data-module tables left open by the operation, as "ALIAS TABLE".
   std::vector<std::string> openTables;
 };

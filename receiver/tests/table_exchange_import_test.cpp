@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/names.h"
+#include "base/names.h"
 #include "common/tadima_layout.h"
 #include "common/tadima_unpack.h"
 #include "platform/testing/fake_clock.h"

@@ -9,12 +9,13 @@
 #include <set>
 #include <string>
 
+#include "base/names.h"
 #include "common/catalogue.h"
 #include "common/keys.h"
-#include "common/names.h"
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
 #include "schema/layouts.h"
+#include "shell/aliases_file.h"
 #include "tests/support/temp_dir.h"
 #include "xbase/mdx/mdx_file.h"
 #include "xbase/mdx/table_index.h"
@@ -70,8 +71,8 @@ TEST_F(Company, EveryTableOpensThroughTheAliasesFileWithItsLayout) {
         EXPECT_EQ(t.Fields(i).DataType(), want.type) << entry.name << "." << want.name;
         EXPECT_EQ(t.Fields(i).Size(), want.length) << entry.name << "." << want.name;
       }
-      const bool seeded = common::SameName(entry.name, "TAB_PAR") ||
-                          common::SameName(entry.name, "id_reg");
+      const bool seeded = base::NameEquals(entry.name, "TAB_PAR") ||
+                          base::NameEquals(entry.name, "id_reg");
       if (!seeded) {
         EXPECT_EQ(t.RecordCount(), 0u) << entry.name << " in " << AliasOf(a);
       }
@@ -82,9 +83,10 @@ TEST_F(Company, EveryTableOpensThroughTheAliasesFileWithItsLayout) {
 TEST_F(Company, AliasesWithoutTablesOfTheExchangeStillResolve) {
   for (Alias a : {Alias::kArchivi, Alias::kDittaTemp, Alias::kUsers, Alias::kFromAs400Doc})
     EXPECT_TRUE(std::filesystem::is_directory(session_.AliasDirectory(AliasOf(a))));
-  EXPECT_TRUE(session_.Setting("ProductRoot").has_value());
-  EXPECT_TRUE(std::filesystem::is_directory(*session_.SettingPath("ProductRoot")));
-  EXPECT_TRUE(std::filesystem::exists(*session_.SettingPath("Registry")));
+  const platform::Settings settings = shell::ReadPlatformSettings(aliases_);
+  ASSERT_TRUE(settings.productRoot.has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(*settings.productRoot));
+  EXPECT_TRUE(std::filesystem::exists(settings.registryFile));
 }
 
 TEST_F(Company, ParametersAndCountersOfTheBusinessYear) {

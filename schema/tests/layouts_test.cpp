@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
+#include "base/names.h"
 #include "common/catalogue.h"
 #include "common/keys.h"
-#include "common/names.h"
 #include "common/table_fields.h"
 #include "schema/layouts.h"
 #include "xbase/layout.h"
@@ -38,9 +38,9 @@ std::map<std::string, std::set<Kind>> KindsByField(const common::TableFields& t)
 // Numbers whose width the exchange itself fixes: bank codes of five digits, the size-row
 // sequence digit of the table-exchange record.
 bool FixedWidthNumber(std::string_view table, std::string_view field) {
-  return (common::SameName(table, "TAB_BAN") &&
-          (common::SameName(field, "abi") || common::SameName(field, "cab"))) ||
-         (common::SameName(table, "t200") && common::SameName(field, "tcpro"));
+  return (base::NameEquals(table, "TAB_BAN") &&
+          (base::NameEquals(field, "abi") || base::NameEquals(field, "cab"))) ||
+         (base::NameEquals(table, "t200") && base::NameEquals(field, "tcpro"));
 }
 
 // Why a field's type does not fit the kinds it is reached with; empty when it fits.
@@ -94,11 +94,11 @@ TEST(Layouts, EveryIndexAProgramSelectsIsATagOnTheFieldOfItsName) {
     const TableSchema& s = SchemaOf(t.name);
     if (!t.index.empty()) {
       bool found = false;
-      for (const TagDef& tag : s.tags) found = found || common::SameName(tag.tag, t.index);
+      for (const TagDef& tag : s.tags) found = found || base::NameEquals(tag.tag, t.index);
       EXPECT_TRUE(found) << t.name << " has no tag " << t.index;
     }
     for (const TagDef& tag : s.tags) {
-      EXPECT_TRUE(common::SameName(tag.tag, tag.field)) << t.name << " tag " << tag.tag;
+      EXPECT_TRUE(base::NameEquals(tag.tag, tag.field)) << t.name << " tag " << tag.tag;
       EXPECT_NE(Field(s, tag.field), nullptr) << t.name << " tag " << tag.tag;
       EXPECT_LE(tag.tag.size(), 10u) << t.name << " tag " << tag.tag;
     }

@@ -12,33 +12,43 @@
 
 #include "common/keys.h"
 #include "platform/testing/fake_env.h"
+#include "receiver/tests/import_tables.h"
 #include "schema/company_database.h"
 #include "schema/layout_spec.h"
 #include "sender/document_fields.h"
 #include "sender/export_hooks.h"
 #include "sender/form1.h"
-#include "sender/tests/export_run.h"
-#include "sender/tests/table_rows.h"
-#include "tests/support/temp_dir.h"
+#include "sender/tests/export_test.h"
 #include "xbase/error.h"
 
 namespace sender {
 namespace {
 
 using common::Alias;
+using receiver::test::ValueOf;
 using testing::Values;
-using testing::ValueOf;
-using testing::With;
 namespace t = common::tables;
 
 constexpr std::string_view kArchiveHeaders = "mffbte99";
 constexpr std::string_view kArchiveLines = "mffbde99";
 constexpr std::string_view kArchiveSizeColour = "mffbtc99";
 
-const Phase& DocumentsPhase() {
-  for (const Phase& p : Phases())
-    if (p.queries.front().query == &FormQueries::sql_fbte) return p;
-  throw xbase::Error("no documents phase");
+// `values` with each field of `more` set (replaced, or added at the end).
+Values With(Values values, const Values& more) {
+  for (const auto& [field, value] : more) values = receiver::test::With(std::move(values), field, value);
+  return values;
+}
+
+// A value for every field the export reads through its writes.
+Values DistinctValues(std::string_view table, const std::vector<common::CrossedField>& writes) {
+  std::vector<common::FieldUse> read;
+  for (const common::CrossedField& w : writes) {
+    // A field read for two writes (`fsptrv` goes into itself and into `faccon`) once.
+    const bool known = std::any_of(read.begin(), read.end(),
+                                   [&](const common::FieldUse& f) { return f.name == w.from; });
+    if (!known) read.push_back({w.from, w.kind});
+  }
+  return receiver::test::DistinctValues(table, read, 3);
 }
 
 // A local header that qualifies, flagged `flag`, with its key.
@@ -74,42 +84,16 @@ std::vector<std::string> Column(const std::vector<Values>& rows, std::string_vie
   return values;
 }
 
-class DocumentExportTest : public ::testing::Test {
+class DocumentExportTest : public testing::ExportTest {
  protected:
-  DocumentExportTest() : company(dir.path() / "co") {}
-
-  void AddLocal(std::string_view table, const std::vector<Values>& rows) {
-    testing::AddRows(company.session, Alias::kDitta, table, rows);
-  }
-  std::vector<Values> Local(std::string_view table) {
-    return testing::Rows(company.session, Alias::kDitta, table);
-  }
-  std::vector<Values> Staged(std::string_view table) {
-    return testing::Rows(company.session, Alias::kToAs400, table);
-  }
-
-  // Phase 3 as the send run makes it (its staging tables emptied, MFFBTE00 prepared,
-  // sql_fbte opened), then, with `year99`, the year-99 pass. Returns what the window
-  // showed; an error of the export propagates, as it ends the run.
-  std::vector<std::string> Send(bool year99 = false) {
-    testing::ExportRun bench(company);
-    StandardExports().Attach(bench.form, bench.run);
-    const Phase& phase = DocumentsPhase();
-    for (DatiTable table : phase.staging) {
-      (bench.dati.*table).Open();
-      (bench.dati.*table).EmptyTable();
-    }
-    xbase::Table& local = bench.dati.*phase.local.table;
-    local.Close();
-    local.SetIndexName(std::string(phase.local.index));
-    local.Open();
-    bench.form.sql_fbte.Open();
+  // Phase 3 as the send run makes it, then, with `year99`, the year-99 pass; returns what
+  // the window showed. An error of the export propagates, as it ends the run.
+  testing::ExportOutcome Send(bool year99 = false) {
+    testing::ExportRun bench(company_);
+    testing::RunPhase(bench, 3);
     if (year99) bench.form.Sql_Fbte99.Open();
-    return bench.view.Events();
+    return testing::Outcome(bench.view);
   }
-
-  tessaron::test::TempDir dir;
-  testing::SenderCompany company;
 };
 
 TEST_F(DocumentExportTest, HeadersFlaggedROrAGoOnceAndAreFlaggedTransferred) {
@@ -162,7 +146,7 @@ TEST_F(DocumentExportTest, AHeaderThatFailsAQualifyingConditionStaysWhereItIs) {
 
 TEST_F(DocumentExportTest, TheStagingHeaderTakesTheListedFieldsAndItsExceptions) {
   const documents::HeaderFields& list = documents::Header();
-  Values local = testing::DistinctValues(t::kDocumentHeaders, list.copied);
+  Values local = DistinctValues(t::kDocumentHeaders, list.writes);
   // Fields the export leaves empty, filled in locally.
   const Values leftEmpty = {{"fticfr", "T"}, {"fclfor", "11"}, {"finspr", "12"}, {"ftidor", "D"},
                             {"faarer", "2000"}, {"fnurer", "13"}, {"fcodp2", "P2"}, {"fokpa2", "K"},
@@ -180,8 +164,8 @@ TEST_F(DocumentExportTest, TheStagingHeaderTakesTheListedFieldsAndItsExceptions)
   const auto staged = Staged(t::kDocumentHeaders);
   ASSERT_EQ(staged.size(), 1u);
   const Values& s = staged[0];
-  for (const common::FieldUse& f : list.copied)
-    EXPECT_EQ(ValueOf(s, f.name), ValueOf(local, f.name)) << f.name;
+  for (const common::CrossedField& w : list.writes)
+    EXPECT_EQ(ValueOf(s, w.to), ValueOf(local, w.from)) << w.to;
   for (const auto& [field, value] : leftEmpty) EXPECT_EQ(ValueOf(s, field), "") << field;
   for (const char* field : {"foktra", "key_U"}) EXPECT_EQ(ValueOf(s, field), "") << field;
   EXPECT_EQ(ValueOf(s, "faareg"), "2001");
@@ -231,7 +215,7 @@ TEST_F(DocumentExportTest, EmptyMarksAndZeroInvoiceDatePartsAreSentAsTheAs400Rea
 
 TEST_F(DocumentExportTest, TheStagingLineTakesTheListedFieldsAndItsExceptions) {
   const documents::LineFields& list = documents::Line();
-  Values local = testing::DistinctValues(t::kDocumentLines, list.copied);
+  Values local = DistinctValues(t::kDocumentLines, list.writes);
   const Values leftEmpty = {{"ddesart", "DESCRIZIONE"}, {"dregi2", "R"}, {"dtipmo", "C"},
                             {"KEY_U", "3200100000 9"}, {"KEYTC", "KEYTC"}};
   local = With(local, leftEmpty);
@@ -254,9 +238,9 @@ TEST_F(DocumentExportTest, TheStagingLineTakesTheListedFieldsAndItsExceptions) {
                            {"dsegca", "+01+C"}};
   std::set<std::string> checked;
   for (const auto& [field, value] : expected) checked.insert(field);
-  for (const common::FieldUse& f : list.copied) {
-    if (!checked.count(f.name)) {
-      EXPECT_EQ(ValueOf(s, f.name), ValueOf(local, f.name)) << f.name;
+  for (const common::CrossedField& w : list.writes) {
+    if (!checked.count(w.to)) {
+      EXPECT_EQ(ValueOf(s, w.to), ValueOf(local, w.from)) << w.to;
     }
   }
   for (const auto& [field, value] : leftEmpty) EXPECT_EQ(ValueOf(s, field), "") << field;
@@ -368,7 +352,7 @@ TEST_F(DocumentExportTest, ALineThatCannotBeStagedEndsTheRunAfterTheHeaderWasSta
   for (const xbase::FieldDef& f : schema::ParseLayout(t::kDocumentLines, "dqtamo:N6.2").fields)
     narrow.layout.fields.at(static_cast<std::size_t>(narrow.layout.FindField(f.name))) = f;
   narrow.layout.ComputeOffsets();
-  schema::CreateTable(company.session.AliasDirectory(common::AliasName(Alias::kToAs400)), narrow);
+  schema::CreateTable(company_.session.AliasDirectory(common::AliasName(Alias::kToAs400)), narrow);
 
   AddLocal(t::kArticles, {Article("A", "345", "TG01")});
   AddLocal(t::kDocumentHeaders, {Header("3", "2001", "1", "A", {{"ftotim", "50"}}),
@@ -398,21 +382,22 @@ TEST_F(DocumentExportTest, ALineThatCannotBeStagedEndsTheRunAfterTheHeaderWasSta
 TEST_F(DocumentExportTest, TheWindowShowsTheCountThenEachRowAndTheBarGoesToHundred) {
   struct Case {
     int headers;
-    std::vector<std::string> events;
+    std::vector<std::string> statuses;
+    std::vector<int> pbar2;
   };
   const std::string p(kDocumentsText);
   const Case cases[] = {
-      {0, {"status " + p + "0"}},
-      {4, {"status " + p + "4", "progress 0 0", "status " + p + "0/4", "progress 0 0",
-           "status " + p + "1/4", "progress 0 25", "status " + p + "2/4", "progress 0 50",
-           "status " + p + "3/4", "progress 0 75", "progress 0 100"}},
+      {0, {p + "0"}, {}},  // pbar2 keeps its position
+      {4, {p + "4", p + "0/4", p + "1/4", p + "2/4", p + "3/4"}, {0, 25, 50, 75, 100}},
   };
   for (const Case& c : cases) {
     std::vector<Values> headers;
     for (int i = 1; i <= c.headers; ++i) headers.push_back(Header("3", "2001", std::to_string(i), i % 2 ? "A" : "R"));
-    company.SetRecords(Alias::kDitta, t::kDocumentHeaders, 0);
+    testing::EmptyLocal(company_.session, t::kDocumentHeaders);
     AddLocal(t::kDocumentHeaders, headers);
-    EXPECT_EQ(Send(), c.events) << c.headers << " headers";
+    const testing::ExportOutcome shown = Send();
+    EXPECT_EQ(shown.statuses, c.statuses) << c.headers << " headers";
+    EXPECT_EQ(shown.pbar2, c.pbar2) << c.headers << " headers";
   }
 }
 
@@ -427,7 +412,7 @@ TEST_F(DocumentExportTest, TheYear99PassAppendsTheArchivedDocumentsAfterTheCurre
   // The archived lines' size/colour rows come from the company's MFFBTC00, not mffbtc99.
   AddLocal(t::kDocumentSizeColour, {SizeColour("4", "1999", "1", "1", "1"), SizeColour("3", "2001", "1", "1", "1")});
   AddLocal(kArchiveSizeColour, {SizeColour("4", "1999", "3", "1", "1")});
-  const std::vector<std::string> events = Send(/*year99=*/true);
+  const testing::ExportOutcome shown = Send(/*year99=*/true);
 
   EXPECT_EQ(Column(Staged(t::kDocumentHeaders), "ftipdo"), (std::vector<std::string>{"3", "4", "4"}));
   EXPECT_EQ(Column(Staged(t::kDocumentHeaders), "faareg"), (std::vector<std::string>{"2001", "1999", "1999"}));
@@ -442,29 +427,26 @@ TEST_F(DocumentExportTest, TheYear99PassAppendsTheArchivedDocumentsAfterTheCurre
   EXPECT_EQ(Column(Local(t::kDocumentHeaders), "foktra"), (std::vector<std::string>{"X", "X"}));
 
   // The year-99 pass begins with the same text and shows its own before each row.
-  std::vector<std::string> statuses;
-  for (const std::string& e : events)
-    if (e.rfind("status ", 0) == 0) statuses.push_back(e.substr(7));
   const std::string p(kDocumentsText), q(kYear99Text);
-  EXPECT_EQ(statuses, (std::vector<std::string>{p + "1", p + "0/1", p + "3", q + "0/3", q + "1/3", q + "2/3"}));
+  EXPECT_EQ(shown.statuses, (std::vector<std::string>{p + "1", p + "0/1", p + "3", q + "0/3", q + "1/3", q + "2/3"}));
 }
 
 // The whole send run with this build's exports: phase 3 stages the current documents and
 // the year-99 check, with a complete archive, the archived ones after them.
 TEST_F(DocumentExportTest, ASendRunStagesTheCurrentDocumentsThenTheArchivedOnes) {
-  company.CreateYear99Files("01", "0023");
+  company_.CreateYear99Files("01", "0023");
   AddLocal(t::kDocumentHeaders, {Header("3", "2001", "1", "A")});
   AddLocal(kArchiveHeaders, {Header("4", "1999", "5", "A")});
   AddLocal(t::kDocumentLines, {Line("3", "2001", "1", "1")});
   AddLocal(kArchiveLines, {Line("4", "1999", "5", "1"), Line("4", "1999", "5", "2")});
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  platform::testing::FakeEnv env(platform::ProductPaths(company.ProductRoot().string()),
-                                 company.RegistryFile().string());
-  Tdati dati(company.session);
+  platform::testing::FakeEnv env(platform::ProductPaths(company_.ProductRoot().string()),
+                                 company_.RegistryFile().string());
+  Tdati dati(company_.session);
   {
     view.Script({{clock.NowMs(), ui::Input::kStart}});
-    TForm1 form(view, env, clock, company.session, dati, StandardExports(), Arguments::Parse({}),
+    TForm1 form(view, env, clock, company_.session, dati, StandardExports(), Arguments::Parse({}),
                 "7.0.1.4");
     EXPECT_EQ(form.Run(), 0);
   }

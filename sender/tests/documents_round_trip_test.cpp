@@ -4,96 +4,62 @@
 // copy a field as it is, and its stock moves by exactly the lines that went.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/catalogue.h"
 #include "common/keys.h"
-#include "common/names.h"
 #include "common/table_fields.h"
-#include "platform/testing/fake_clock.h"
-#include "receiver/data_modules.h"
-#include "receiver/ops_documents.h"
-#include "receiver/run_context.h"
-#include "schema/company_database.h"
+#include "receiver/tests/import_tables.h"
 #include "sender/document_fields.h"
-#include "sender/export_hooks.h"
-#include "sender/phases.h"
-#include "sender/tests/export_run.h"
+#include "sender/tests/round_trip.h"
+#include "sender/tests/run_phase.h"
 #include "sender/tests/table_rows.h"
-#include "shell/progress.h"
 #include "tests/support/temp_dir.h"
-#include "ui/testing/fake_view.h"
-#include "xbase/session.h"
-#include "xbase/sql/query.h"
+#include "xbase/layout.h"
 
 namespace sender {
 namespace {
 
 using common::Alias;
-using common::FieldUse;
+using common::CrossedField;
 using common::Kind;
+using receiver::test::ValueOf;
 using testing::Values;
-using testing::ValueOf;
-using testing::With;
 namespace t = common::tables;
 
-// The fields the export and the import both copy as they are, with the same kind.
-std::vector<std::string> CopiedBothWays(const std::vector<FieldUse>& exported, std::string_view table) {
-  std::vector<std::string> names;
-  for (const FieldUse& e : exported)
-    for (const FieldUse& i : common::FieldsOf(table).copied)
-      if (common::SameName(e.name, i.name) && e.kind == i.kind) names.push_back(e.name);
-  return names;
+// `values` with each field of `more` set.
+Values With(Values values, const Values& more) {
+  for (const auto& [field, value] : more) values = receiver::test::With(std::move(values), field, value);
+  return values;
 }
 
-// Phase 3 of a send run on `company`.
-void SendDocuments(testing::SenderCompany& company) {
-  testing::ExportRun bench(company);
-  StandardExports().Attach(bench.form, bench.run);
-  for (const Phase& phase : Phases()) {
-    if (phase.queries.front().query != &FormQueries::sql_fbte) continue;
-    for (DatiTable table : phase.staging) {
-      (bench.dati.*table).Open();
-      (bench.dati.*table).EmptyTable();
-    }
-    xbase::Table& local = bench.dati.*phase.local.table;
-    local.Close();
-    local.SetIndexName(std::string(phase.local.index));
-    local.Open();
+// A value for every field the export reads through its writes.
+Values Distinct(std::string_view table, const std::vector<CrossedField>& writes) {
+  std::vector<common::FieldUse> read;
+  for (const common::CrossedField& w : writes) {
+    // A field read for two writes (`fsptrv` goes into itself and into `faccon`) once.
+    const bool known = std::any_of(read.begin(), read.end(),
+                                   [&](const common::FieldUse& f) { return f.name == w.from; });
+    if (!known) read.push_back({w.from, w.kind});
   }
-  bench.form.sql_fbte.Open();
+  return receiver::test::DistinctValues(table, read, 5);
 }
 
-// Operation 9 of a receiver run on `company`.
-void ReceiveDocuments(testing::SenderCompany& company) {
-  platform::testing::FakeClock clock;
-  ui::testing::FakeView view(clock);
-  shell::OperationProgress progress(view);
-  receiver::DataModules data(company.session);
-  receiver::DateConverter cd;
-  xbase::Query tadi(company.session), query(company.session), selrighe(company.session);
-  receiver::RunContext run{data, progress, cd, tadi, query, selrighe};
-  receiver::ImportDocuments(run);
-}
-
-// The staging document tables of `from` become the inbound ones of `to`.
-void Deliver(const testing::SenderCompany& from, const testing::SenderCompany& to) {
-  const std::filesystem::path out = from.AliasesFile().parent_path() / schema::AliasDirectoryName(Alias::kToAs400);
-  const std::filesystem::path in = to.AliasesFile().parent_path() / schema::AliasDirectoryName(Alias::kFromAs400);
-  for (std::string_view table : {t::kDocumentHeaders, t::kDocumentLines, t::kDocumentSizeColour})
-    for (const std::string& file : {schema::TableFileName(table), schema::IndexFileName(table)})
-      if (std::filesystem::exists(out / file)) {
-        // Replaced by removing first: MinGW's copy_file refuses to overwrite.
-        std::filesystem::remove(in / file);
-        std::filesystem::copy_file(out / file, in / file);
-      }
+// The fields the export and the import both copy as they are, with the same kind.
+std::vector<std::string> CopiedBothWays(const std::vector<CrossedField>& exported, std::string_view table) {
+  std::vector<std::string> names;
+  for (const CrossedField& e : exported)
+    for (const common::FieldUse& i : common::FieldsOf(table).copied)
+      if (xbase::NameEquals(e.to, e.from) && xbase::NameEquals(e.to, i.name) && e.kind == i.kind)
+        names.push_back(e.to);
+  return names;
 }
 
 Values Document(const std::string& type, const std::string& number, const std::string& flag,
                 const Values& more = {}) {
-  Values v = testing::DistinctValues(t::kDocumentHeaders, documents::Header().copied);
+  Values v = Distinct(t::kDocumentHeaders, documents::Header().writes);
   return With(v, With({{"ftipdo", type}, {"faareg", "2024"}, {"fnumre", number}, {"foktra", flag},
                        {"key_U", common::DocumentKey(type, "2024", number)}, {"fvalan", ""},
                        {"fdetra", "1"}, {"faadoc", "2024"}, {"fmmdoc", "5"}, {"fggdoc", "17"}},
@@ -102,7 +68,7 @@ Values Document(const std::string& type, const std::string& number, const std::s
 Values DocumentLine(const std::string& type, const std::string& number, const std::string& row,
                     const std::string& group, const std::string& article,
                     const std::string& quantity, const std::string& signs) {
-  Values v = testing::DistinctValues(t::kDocumentLines, documents::Line().copied);
+  Values v = Distinct(t::kDocumentLines, documents::Line().writes);
   return With(v, {{"dtipdo", type}, {"daareg", "2024"}, {"dnumre", number}, {"dnumri", row},
                   {"dgrupp", group}, {"dcodar", article}, {"dcodde", "1"}, {"dqtamo", quantity},
                   {"dsegca", signs}, {"ddatdo", "17/05/2024"}, {"dscorl", "0"},
@@ -142,15 +108,19 @@ TEST(DocumentsRoundTrip, TheSecondCompanyHoldsTheSentDocumentsAndItsStockMovesBy
                    {SizeColourRow("3", "1", "1", "1", "1", "2"), SizeColourRow("3", "1", "1", "2", "1", "3"),
                     SizeColourRow("4", "2", "2", "1", "1", "1"), SizeColourRow("3", "4", "1", "1", "1", "9")});
 
-  SendDocuments(sender);
-  Deliver(sender, receiver);
-  ReceiveDocuments(receiver);
+  {
+    testing::ExportRun bench(sender);
+    testing::RunPhase(bench, 3);
+  }
+  for (std::string_view table : {t::kDocumentHeaders, t::kDocumentLines, t::kDocumentSizeColour})
+    testing::MoveStaging(sender, receiver, table);
+  testing::Import(receiver, 9, 9);
 
   const auto sent = testing::Rows(sender.session, Alias::kDitta, t::kDocumentHeaders);
   const auto received = testing::Rows(receiver.session, Alias::kDitta, t::kDocumentHeaders);
   ASSERT_EQ(received.size(), 2u);
   for (std::size_t i = 0; i < received.size(); ++i) {
-    for (const std::string& field : CopiedBothWays(documents::Header().copied, t::kDocumentHeaders))
+    for (const std::string& field : CopiedBothWays(documents::Header().writes, t::kDocumentHeaders))
       EXPECT_EQ(ValueOf(received[i], field), ValueOf(sent[i], field)) << "header " << i << " " << field;
     // Both write `fsptrv` into `faccon`.
     EXPECT_EQ(ValueOf(received[i], "faccon"), ValueOf(sent[i], "fsptrv"));
@@ -160,7 +130,7 @@ TEST(DocumentsRoundTrip, TheSecondCompanyHoldsTheSentDocumentsAndItsStockMovesBy
   const auto receivedLines = testing::Rows(receiver.session, Alias::kDitta, t::kDocumentLines);
   ASSERT_EQ(receivedLines.size(), 4u);
   for (std::size_t i = 0; i < receivedLines.size(); ++i) {
-    for (const std::string& field : CopiedBothWays(documents::Line().copied, t::kDocumentLines))
+    for (const std::string& field : CopiedBothWays(documents::Line().writes, t::kDocumentLines))
       EXPECT_EQ(ValueOf(receivedLines[i], field), ValueOf(sentLines[i], field)) << "line " << i << " " << field;
     EXPECT_EQ(ValueOf(receivedLines[i], "dcstme"), ValueOf(sentLines[i], "dordri"));
   }

@@ -1,86 +1,76 @@
 #include "sender/tests/table_rows.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
-#include "common/names.h"
-#include "schema/layouts.h"
+#include "common/padding.h"
+#include "common/tadima_layout.h"
 #include "xbase/table.h"
 
 namespace sender::testing {
+namespace {
+
+// The table of the alias, open.
+class OpenTable {
+ public:
+  OpenTable(xbase::Session& session, common::Alias alias, std::string_view table) : t(session) {
+    t.SetDatabaseName(std::string(common::AliasName(alias)));
+    t.SetTableName(std::string(table));
+    t.Open();
+  }
+  ~OpenTable() { t.Close(); }
+  xbase::Table t;
+};
+
+}  // namespace
 
 void AddRows(xbase::Session& session, common::Alias alias, std::string_view table,
              const std::vector<Values>& rows) {
-  xbase::Table t(session);
-  t.SetDatabaseName(std::string(common::AliasName(alias)));
-  t.SetTableName(std::string(table));
-  t.Open();
+  OpenTable open(session, alias, table);
   for (const Values& row : rows) {
-    t.Append();
-    for (const auto& [field, value] : row) t.FieldByName(field).SetAsString(value);
-    t.Post();
+    open.t.Append();
+    for (const auto& [field, value] : row) open.t.FieldByName(field).SetAsString(value);
+    open.t.Post();
   }
 }
 
-std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::string_view table) {
-  xbase::Table t(session);
-  t.SetDatabaseName(std::string(common::AliasName(alias)));
-  t.SetTableName(std::string(table));
-  t.Open();
+void EmptyLocal(xbase::Session& session, std::string_view table) {
+  OpenTable(session, common::Alias::kDitta, table).t.EmptyTable();
+}
+
+std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::string_view table,
+                         const std::vector<std::string>& fields) {
+  OpenTable open(session, alias, table);
   std::vector<Values> rows;
-  for (t.First(); !t.Eof(); t.Next()) {
+  for (open.t.First(); !open.t.Eof(); open.t.Next()) {
     Values row;
-    for (int i = 0; i < t.FieldCount(); ++i)
-      row.emplace_back(t.Fields(i).FieldName(), t.Fields(i).AsString());
+    for (const std::string& field : fields) row.emplace_back(field, open.t.FieldByName(field).AsString());
     rows.push_back(std::move(row));
   }
   return rows;
 }
 
-std::string ValueOf(const Values& record, std::string_view field) {
-  for (const auto& [name, value] : record)
-    if (common::SameName(name, field)) return value;
-  ADD_FAILURE() << "no field " << field;
-  return {};
+std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::string_view table) {
+  OpenTable open(session, alias, table);
+  std::vector<Values> rows;
+  for (open.t.First(); !open.t.Eof(); open.t.Next()) {
+    Values row;
+    for (int i = 0; i < open.t.FieldCount(); ++i)
+      row.emplace_back(open.t.Fields(i).FieldName(), open.t.Fields(i).AsString());
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
-Values With(Values values, const Values& more) {
-  for (const auto& [field, value] : more) {
-    bool replaced = false;
-    for (auto& [name, v] : values)
-      if (common::SameName(name, field)) {
-        v = value;
-        replaced = true;
-      }
-    if (!replaced) values.emplace_back(field, value);
-  }
-  return values;
+void PrintTo(const ExchangeRecord& r, std::ostream* out) {
+  *out << "[" << r.taban << "|" << r.tabkey << "|" << r.tabrec << "]";
 }
 
-Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list) {
-  const xbase::TableLayout& layout = schema::SchemaOf(table).layout;
-  Values values;
-  int i = 0;
-  for (const common::FieldUse& f : list) {
-    ++i;
-    const int at = layout.FindField(f.name);
-    EXPECT_GE(at, 0) << table << " has no field " << f.name;
-    std::string v;
-    switch (f.kind) {
-      case common::Kind::kText:
-        v.assign(1, static_cast<char>('B' + i % 20));
-        v += std::to_string(i);
-        if (at >= 0) v.resize(std::min<std::size_t>(v.size(), layout.fields[static_cast<std::size_t>(at)].length));
-        break;
-      case common::Kind::kCurrency: v = std::to_string(100 + i) + ".25"; break;
-      case common::Kind::kInteger: v = std::to_string(100 + i); break;
-      case common::Kind::kFloat: v = std::to_string(100 + i) + ".5"; break;
-      case common::Kind::kDate: v = std::to_string(10 + i % 18) + "/04/2002"; break;
-    }
-    values.emplace_back(f.name, v);
-  }
-  return values;
+std::vector<ExchangeRecord> TableExchange(xbase::Session& session, common::Alias alias) {
+  namespace tadima = common::tadima;
+  std::vector<ExchangeRecord> records;
+  for (const Values& row : Rows(session, alias, common::tables::kTableExchange, {"TABAN", "TABKEY", "TABREC"}))
+    records.push_back({common::PadRight(row[0].second, ' ', tadima::kTabanWidth),
+                       common::PadRight(row[1].second, ' ', tadima::kKeyWidth),
+                       common::PadRight(row[2].second, ' ', tadima::kRecordWidth)});
+  return records;
 }
 
 }  // namespace sender::testing

@@ -1,35 +1,39 @@
 #pragma once
-// Records of a company's tables written and read by field name as text, for the tests
-// of the exports: the local records they select, the staging records they stage.
+// Rows of a company's tables for the tests of the exports: written and read by field
+// name as text, and the table-exchange records of TADIMA00 at their full widths.
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/catalogue.h"
-#include "common/table_fields.h"
 #include "xbase/session.h"
 
 namespace sender::testing {
 
-// Field values by name, written with SetAsString (numbers as decimal text, dates as
-// DD/MM/YYYY).
+// Field values by name, written with SetAsString (numbers as decimal text).
 using Values = std::vector<std::pair<std::string, std::string>>;
 
-// Appends the records to the table of the alias (opened once for all of them).
+// Appends the rows to the table of the alias.
 void AddRows(xbase::Session& session, common::Alias alias, std::string_view table,
              const std::vector<Values>& rows);
-// Every record of the table in file order, each field read as text.
+// Removes every row of the local table (KRV6DITTA).
+void EmptyLocal(xbase::Session& session, std::string_view table);
+// Every row of the table in file order, the fields given read as text.
+std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::string_view table,
+                         const std::vector<std::string>& fields);
+// The same with every field of the table.
 std::vector<Values> Rows(xbase::Session& session, common::Alias alias, std::string_view table);
 
-// The value of `field` (any letter case) in `record`; fails the test when it is missing.
-std::string ValueOf(const Values& record, std::string_view field);
-// `values` with each field of `more` set (replaced, or added at the end).
-Values With(Values values, const Values& more);
+// A record of TADIMA00, each field blank-padded to its width (1, 16, 239).
+struct ExchangeRecord {
+  std::string taban, tabkey, tabrec;
+  bool operator==(const ExchangeRecord&) const = default;
+};
+void PrintTo(const ExchangeRecord& r, std::ostream* out);
 
-// A value for each field of `list` that fits its field in `table`'s product layout and
-// reads back as written, distinct from field to field: a text, a number with two
-// decimals, a whole number, a number with one decimal for a floating-point field, a date.
-Values DistinctValues(std::string_view table, const std::vector<common::FieldUse>& list);
+// The records of TADIMA00 in the alias, in table order.
+std::vector<ExchangeRecord> TableExchange(xbase::Session& session, common::Alias alias);
 
 }  // namespace sender::testing

@@ -43,7 +43,9 @@ std::string FixturePath(const std::string& relative) {
 std::string CopyFixture(const std::string& relative, const TempDir& dir) {
   const fs::path source = FixturePath(relative);
   const fs::path target = dir.path() / source.filename();
-  fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+  // Removed first: the Windows build's copy_file refuses to overwrite a file.
+  fs::remove(target);
+  fs::copy_file(source, target);
   return target.string();
 }
 

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <map>
 
+#include "base/names.h"
+#include "base/text.h"
 #include "common/catalogue.h"
 #include "common/field_copy.h"
-#include "common/names.h"
 #include "common/tadima_layout.h"
 #include "common/tadima_unpack.h"
 #include "schema/code_tables.h"
@@ -25,10 +26,7 @@ namespace {
 namespace tadima = common::tadima;
 constexpr common::Alias kInbound = common::Alias::kFromAs400;
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+std::string TrimRight(std::string_view s) { return std::string(base::TrimRight(s)); }
 
 // The characters of `slot` in a record as read (positions past the end are blank).
 std::string SlotChars(const tadima::Slot& slot, const std::string& tabkey,
@@ -50,7 +48,7 @@ const std::vector<std::string_view>& CentralCodeTables() {
   static const std::vector<std::string_view> tables = [] {
     std::vector<std::string_view> names;
     for (const common::TableEntry& e : common::Tables()) {
-      const bool records = e.name.substr(0, 2) == "MF" || common::SameName(e.name, "TADIMA00");
+      const bool records = e.name.substr(0, 2) == "MF" || base::NameEquals(e.name, "TADIMA00");
       if (e.aliases.Has(kInbound) && !records) names.push_back(e.name);
     }
     return names;

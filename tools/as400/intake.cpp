@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "base/names.h"
 #include "common/catalogue.h"
 #include "common/field_copy.h"
-#include "common/names.h"
 #include "tools/as400/central_code_tables.h"
 #include "tools/as400/central_files.h"
 #include "tools/as400/master_files.h"
@@ -120,7 +120,7 @@ Received Outbound::TakeInto(StockBook& stock) {
   }
   for (auto& k : tables_->kept) {
     std::uint64_t& n = r.records[std::string(common::Table(k->from.TableName()).name)];
-    const bool lines = common::SameName(k->from.TableName(), "MFFBDE00");
+    const bool lines = base::NameEquals(k->from.TableName(), "MFFBDE00");
     for (k->from.First(); !k->from.Eof(); k->from.Next(), ++n) {
       k->to.Append();
       k->copy.Copy();

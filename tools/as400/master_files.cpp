@@ -1,8 +1,8 @@
 #include "tools/as400/master_files.h"
 
+#include "base/names.h"
 #include "common/catalogue.h"
 #include "common/keys.h"
-#include "common/names.h"
 #include "xbase/error.h"
 
 namespace as400 {
@@ -58,7 +58,7 @@ const std::vector<MasterTable>& MasterTables() {
 
 const MasterTable& MasterOf(std::string_view table) {
   for (const MasterTable& m : MasterTables())
-    if (common::SameName(m.table, table)) return m;
+    if (base::NameEquals(m.table, table)) return m;
   throw xbase::Error("'" + std::string(table) + "' is not a master file of the central system");
 }
 

@@ -2,17 +2,11 @@
 
 #include <chrono>
 
-#include "platform/ascii_case.h"
+#include "base/names.h"
+#include "base/text.h"
 
 namespace ui {
 namespace {
-
-std::string Trimmed(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  std::size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
 
 // The message on one line: line ends become blanks.
 std::string OneLine(const std::string& message) {
@@ -66,11 +60,11 @@ bool PlainView::ShowError(const std::string& message) {
 void PlainView::Close() { out_.flush(); }
 
 std::optional<Input> PlainView::Decode(const std::string& line) const {
-  std::string word = Trimmed(line);
+  const std::string_view word = base::Trim(line, base::kBlanksAndTabs);
   if (word.empty()) return Input::kStart;
   for (const ButtonSpec& b : spec_.buttons) {
     for (const std::string& w : b.words) {
-      if (platform::EqualsIgnoringCase(w, word)) return b.input;
+      if (base::NameEquals(w, word)) return b.input;
     }
   }
   return std::nullopt;
@@ -95,7 +89,7 @@ Input PlainView::WaitInput(std::optional<std::int64_t> timeoutMs) {
         return Input::kTimeout;
       case plain::LineReader::Result::kLine:
         if (auto input = Decode(line)) return *input;
-        err_ << "unknown key \"" << Trimmed(line) << "\": ";
+        err_ << "unknown key \"" << base::Trim(line, base::kBlanksAndTabs) << "\": ";
         for (std::size_t i = 0; i < spec_.buttons.size(); ++i) {
           const ButtonSpec& b = spec_.buttons[i];
           err_ << (i ? ", " : "") << (b.words.empty() ? b.caption : b.words.front()) << " "

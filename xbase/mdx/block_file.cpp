@@ -65,7 +65,11 @@ void BlockFile::ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t si
   // Blocks are read once and kept, so reads need no view: a file only read is never
   // mapped, and stays free for other programs to replace while it is open.
   std::size_t got = file_->ReadAt(offset, bytes, size);
-  if (got < size) std::memset(bytes + got, 0, size - got);  // past the end: zeros
+  if (got < size) {
+    // Past the end of the file a block reads as zeros; bytes the file holds come whole.
+    if (offset + got < file_->Size()) Fail("the read at byte " + std::to_string(offset) + " came up short");
+    std::memset(bytes + got, 0, size - got);
+  }
 }
 
 void BlockFile::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {

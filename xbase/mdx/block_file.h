@@ -15,6 +15,7 @@
 
 namespace xbase::mdx {
 
+// Not for use from several threads at once: it caches every block it reads.
 class BlockFile {
  public:
   // Throws xbase::Error naming the file when it cannot be opened.

@@ -11,6 +11,7 @@
 
 namespace xbase::mdx {
 
+// Not for use from several threads at once: it is kept current by the file's writes.
 class FieldIndex : public FileExtension, public RecordObserver, public TableIndex {
  public:
   // Throws xbase::Error naming the table and field when the field cannot be a key.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/calendar.h"
+
 namespace xbase::mdx {
 namespace {
 
@@ -77,10 +79,6 @@ double ReadDouble(std::string_view key) {
   return value;
 }
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 }  // namespace
 
 int CompareKeys(KeyType type, std::string_view a, std::string_view b) {
@@ -101,58 +99,62 @@ int CompareKeys(KeyType type, std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string> NumericKeyFromText(std::string_view text) {
+  std::string key(kNumericKeyLength, '\0');
+  if (!NumericKeyFromText(text, reinterpret_cast<std::uint8_t*>(key.data()))) return std::nullopt;
+  return key;
+}
+
+bool NumericKeyFromText(std::string_view text, std::uint8_t* key) {
+  // Every key of a numeric tag is made here, on every write and every check: no
+  // allocation, no copy.
   std::size_t i = 0, end = text.size();
   while (i < end && text[i] == ' ') ++i;
   while (end > i && text[end - 1] == ' ') --end;
   bool negative = false;
   if (i < end && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  std::string intDigits, fracDigits;
-  bool seenPoint = false, seenDigit = false;
-  for (; i < end; ++i) {
-    char c = text[i];
-    if (c == '.' && !seenPoint) {
-      seenPoint = true;
-    } else if (c >= '0' && c <= '9') {
-      (seenPoint ? fracDigits : intDigits) += c;
-      seenDigit = true;
-    } else {
-      return std::nullopt;
-    }
+  std::size_t point = std::string_view::npos;
+  bool seenDigit = false;
+  for (std::size_t j = i; j < end; ++j) {
+    const char c = text[j];
+    if (c == '.' && point == std::string_view::npos) point = j;
+    else if (c >= '0' && c <= '9') seenDigit = true;
+    else return false;
   }
-  if (!seenDigit) {
-    // An empty numeric field reads as zero.
-    if (!intDigits.empty() || !fracDigits.empty() || seenPoint || negative)
-      return std::nullopt;
-  }
-  std::size_t lead = intDigits.find_first_not_of('0');
-  intDigits = lead == std::string::npos ? "" : intDigits.substr(lead);
-  while (!fracDigits.empty() && fracDigits.back() == '0') fracDigits.pop_back();
+  // An empty numeric field reads as zero.
+  if (!seenDigit && (point != std::string_view::npos || negative)) return false;
 
-  int exponent = static_cast<int>(intDigits.size());
-  std::string digits = intDigits + fracDigits;
-  if (intDigits.empty()) {
-    std::size_t z = digits.find_first_not_of('0');
-    if (z == std::string::npos) digits.clear();
-    else {
-      exponent = -static_cast<int>(z);
-      digits = digits.substr(z);
-    }
+  // The significant digits: the whole part without its leading zeros, then the fraction
+  // without its trailing zeros (and, when the whole part is zero, without its leading
+  // zeros, each of which lowers the exponent); the first twenty are kept.
+  std::memset(key, 0, kNumericKeyLength);
+  int count = 0, exponent = 0;
+  auto put = [&](char c) {
+    if (count == kMaxDigits) return;
+    const auto nibble = static_cast<std::uint8_t>(c - '0');
+    key[2 + count / 2] |= (count % 2 == 0) ? static_cast<std::uint8_t>(nibble << 4) : nibble;
+    ++count;
+  };
+  const std::size_t wholeEnd = point == std::string_view::npos ? end : point;
+  std::size_t j = i;
+  while (j < wholeEnd && text[j] == '0') ++j;
+  exponent = static_cast<int>(wholeEnd - j);
+  for (; j < wholeEnd; ++j) put(text[j]);
+  if (point != std::string_view::npos) {
+    std::size_t fractionEnd = end;
+    while (fractionEnd > point + 1 && text[fractionEnd - 1] == '0') --fractionEnd;
+    std::size_t f = point + 1;
+    if (exponent == 0)
+      for (; f < fractionEnd && text[f] == '0'; ++f) --exponent;
+    for (; f < fractionEnd; ++f) put(text[f]);
   }
-  std::string key(kNumericKeyLength, '\0');
-  if (digits.empty()) {
-    key[0] = static_cast<char>(kExponentBias);
+  if (count == 0) {
+    key[0] = static_cast<std::uint8_t>(kExponentBias);
     key[1] = 0x01;
-    return key;
+    return true;
   }
-  if (digits.size() > static_cast<std::size_t>(kMaxDigits)) digits.resize(kMaxDigits);
-  key[0] = static_cast<char>(kExponentBias + exponent);
-  key[1] = static_cast<char>((digits.size() << 2) | 0x01 | (negative ? 0x80 : 0));
-  for (std::size_t d = 0; d < digits.size(); ++d) {
-    auto nibble = static_cast<std::uint8_t>(digits[d] - '0');
-    auto& byte = reinterpret_cast<std::uint8_t&>(key[2 + d / 2]);
-    byte |= (d % 2 == 0) ? static_cast<std::uint8_t>(nibble << 4) : nibble;
-  }
-  return key;
+  key[0] = static_cast<std::uint8_t>(kExponentBias + exponent);
+  key[1] = static_cast<std::uint8_t>((count << 2) | 0x01 | (negative ? 0x80 : 0));
+  return true;
 }
 
 std::string NumericKeyFromDouble(double value) {
@@ -191,15 +193,8 @@ std::string DateKeyFromJulian(double julianDay) {
 double DateKeyToJulian(std::string_view key) { return ReadDouble(key); }
 
 double JulianDay(int year, int month, int day) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return 0;
-  int length = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-  if (day > length) return 0;
-  long a = (14 - month) / 12;
-  long y = year + 4800 - a;
-  long m = month + 12 * a - 3;
-  long jdn = day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-  return static_cast<double>(jdn);
+  if (year < 1 || year > 9999 || day < 1 || day > base::DaysInMonth(year, month)) return 0;
+  return static_cast<double>(base::DaysFromCivil(year, month, day) + base::kJulianDayOf1970);
 }
 
 double JulianDayFromDbfDate(std::string_view s) {
@@ -219,17 +214,10 @@ double JulianDayFromDbfDate(std::string_view s) {
 
 std::string DbfDateFromJulianDay(double julianDay) {
   if (julianDay <= 0) return std::string(8, ' ');
-  long a = static_cast<long>(julianDay) + 32044;
-  long b = (4 * a + 3) / 146097;
-  long c = a - 146097 * b / 4;
-  long d = (4 * c + 3) / 1461;
-  long e = c - 1461 * d / 4;
-  long m = (5 * e + 2) / 153;
-  long day = e - (153 * m + 2) / 5 + 1;
-  long month = m + 3 - 12 * (m / 10);
-  long year = 100 * b + d - 4800 + m / 10;
+  const base::CivilDate date =
+      base::CivilFromDays(static_cast<std::int64_t>(julianDay) - base::kJulianDayOf1970);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04ld%02ld%02ld", year, month, day);
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", date.year, date.month, date.day);
   return buffer;
 }
 

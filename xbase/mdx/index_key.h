@@ -25,6 +25,9 @@ int CompareKeys(KeyType type, std::string_view a, std::string_view b);
 // Packed decimal key of a decimal text ("-12.50", " 7", "0"). nullopt when the text is
 // not a plain decimal number. Digits beyond the twentieth significant one are dropped.
 std::optional<std::string> NumericKeyFromText(std::string_view text);
+// The same into the 12 bytes at `key`; false (and `key` undefined) when the text is not a
+// plain decimal number.
+bool NumericKeyFromText(std::string_view text, std::uint8_t* key);
 std::string NumericKeyFromDouble(double value);
 // The decimal text of a packed decimal key ("-12.5", "0").
 std::string NumericKeyToText(std::string_view key);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 #include "xbase/mdx/index_key.h"
@@ -18,17 +19,9 @@ enum class Op {
   kDeleted, kEq, kExactEq, kNe, kLt, kLe, kGt, kGe, kAnd, kOr, kNot,
 };
 
-std::string TrimRight(std::string_view s) {
-  std::size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return std::string(s.substr(0, end));
-}
+std::string TrimRight(std::string_view s) { return std::string(base::TrimRight(s)); }
 
-std::string TrimLeft(std::string_view s) {
-  std::size_t begin = 0;
-  while (begin < s.size() && s[begin] == ' ') ++begin;
-  return std::string(s.substr(begin));
-}
+std::string TrimLeft(std::string_view s) { return std::string(base::TrimLeft(s)); }
 
 // Decimal text of `exact` (or of `value` when no exact text is known) rounded half away
 // from zero to `decimals` places: "-12.35".

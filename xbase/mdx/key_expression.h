@@ -24,6 +24,7 @@ struct ExprValue {
   bool logical = false;
 };
 
+// Its const members keep no state and may be called from several threads at once.
 class KeyExpression {
  public:
   // Throws xbase::Error naming the expression and what is not supported in it.

@@ -51,6 +51,8 @@ struct CreateOptions {
   const PreviousIndex* previous = nullptr;  // set when rebuilding an existing index
 };
 
+// Not for use from several threads at once: it caches blocks and the write it last
+// checked.
 class MdxFile {
  public:
   // Opens the index at `path` for a table of `layout`; `tableName` names the table in

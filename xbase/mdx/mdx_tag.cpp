@@ -320,10 +320,26 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
       if (order(raw.Key(mid)) < 0) lo = mid + 1;
       else hi = mid;
     }
-    if (lo < n && order(raw.Key(lo)) == 0) keyOnPath = true;
-    while (recno != 0 && lo < n && order(raw.Key(lo)) == 0 &&
-           HighestRecno(raw.Ptr(lo)) < recno)
-      ++lo;
+    if (lo < n && order(raw.Key(lo)) == 0) {
+      keyOnPath = true;
+      if (recno != 0) {
+        // The children that end in `key` hold its entries in record-number order, so the
+        // first that reaches `recno` is found by halving, not child by child: a tag of one
+        // repeated key (the empty keys of appended staging records) would otherwise cost
+        // a walk over a whole level per insert.
+        std::uint32_t end = lo + 1, last = n;
+        while (end < last) {
+          std::uint32_t mid = (end + last) / 2;
+          if (order(raw.Key(mid)) == 0) end = mid + 1;
+          else last = mid;
+        }
+        while (lo < end) {
+          std::uint32_t mid = (lo + end) / 2;
+          if (HighestRecno(raw.Ptr(mid)) < recno) lo = mid + 1;
+          else end = mid;
+        }
+      }
+    }
     s.path.push_back({page, static_cast<int>(lo)});
     page = raw.Ptr(lo);
   }

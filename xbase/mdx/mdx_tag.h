@@ -24,6 +24,7 @@ inline constexpr int kMaxTagDepth = 24;
 
 // The (node page, item) steps from the root down to a leaf item, held in place: a search
 // runs for every FindKey and every post, and must not allocate.
+// Not for use from several threads at once.
 class TagPath {
  public:
   using Step = std::pair<std::uint32_t, int>;
@@ -44,6 +45,7 @@ class TagPath {
 };
 
 // A position in a tag: the path of (node page, item) from the root to a leaf item.
+// Not for use from several threads at once: it moves through the tag's cached blocks.
 class TagCursor {
  public:
   bool Valid() const { return valid_; }
@@ -58,6 +60,8 @@ class TagCursor {
   std::string key_;
 };
 
+// Not for use from several threads at once: searches remember their last path through the
+// tree.
 class MdxTag {
  public:
   const std::string& Name() const { return name_; }

@@ -11,6 +11,7 @@
 
 namespace xbase::mdx {
 
+// Not for use from several threads at once: searches go through the tag's caches.
 class TagIndex : public TableIndex {
  public:
   explicit TagIndex(MdxTag& tag) : tag_(tag) {}
@@ -27,6 +28,7 @@ class TagIndex : public TableIndex {
   MdxTag& tag_;
 };
 
+// Not for use from several threads at once: it is kept current by the file's writes.
 class ProductionIndex : public FileExtension, public RecordObserver {
  public:
   static constexpr const char* kExtensionKey = "mdx.production";

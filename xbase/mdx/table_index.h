@@ -24,6 +24,7 @@ struct IndexEntry {
   std::uint32_t recno = 0;
 };
 
+// Not for use from several threads at once: indexes read their file's records and caches.
 class TableIndex {
  public:
   virtual ~TableIndex() = default;
@@ -45,6 +46,7 @@ class TableIndex {
 
 // Navigation in index order. It keeps only the current entry and looks the next one up
 // in the index each time, so it stays right while records are written.
+// Not for use from several threads at once: navigation moves its position.
 class IndexCursor : public RecordCursor {
  public:
   IndexCursor(const TableIndex& index, TableFile& file) : index_(index), file_(file) {}

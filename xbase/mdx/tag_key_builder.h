@@ -12,6 +12,7 @@
 
 namespace xbase::mdx {
 
+// Not for use from several threads at once: it reuses its buffers from key to key.
 class TagKeyBuilder {
  public:
   // Throws xbase::Error when an expression is outside the supported set or gives a value

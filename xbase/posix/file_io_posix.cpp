@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -108,27 +107,29 @@ class PosixFile : public RandomAccessFile {
   bool writable_;
 };
 
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) override {
+    using Mode = RandomAccessFile::Mode;
+    int flags = mode == Mode::kReadOnly ? O_RDONLY : O_RDWR;
+    if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
+    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("cannot open", path);
+    return std::make_unique<PosixFile>(fd, path, mode != Mode::kReadOnly);
+  }
+};
+
 }  // namespace
 
-std::unique_ptr<RandomAccessFile> RandomAccessFile::Open(const std::string& path, Mode mode) {
-  int flags = mode == Mode::kReadOnly ? O_RDONLY : O_RDWR;
-  if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
-  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd < 0) Fail("cannot open", path);
-  return std::make_unique<PosixFile>(fd, path, mode != Mode::kReadOnly);
+FileSystem& FileSystem::Os() {
+  static PosixFileSystem files;
+  return files;
 }
 
 std::string CanonicalFileKey(const std::string& path) {
   std::error_code ec;
   auto canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
   return ec ? path : canonical.string();
-}
-
-std::string ExecutableDirectory() {
-  char buffer[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return {};
-  return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(n))).parent_path().string();
 }
 
 }  // namespace xbase

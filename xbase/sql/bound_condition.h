@@ -29,6 +29,8 @@ struct EqualityPart {
 
 // The binding refers to the layout's field definitions: it is used only while the table
 // file it was bound to stays open.
+// Accepts keeps no state and may be called from several threads at once; RebindValues may
+// not run meanwhile.
 class BoundCondition {
  public:
   // Throws xbase::Error for a field the layout does not have or a value that does not fit

@@ -4,16 +4,12 @@
 #include <cstring>
 #include <optional>
 
+#include "base/text.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 
 namespace xbase {
 namespace {
-
-std::string_view TrimTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 Currency FromSerialOrDouble(double value) {
   auto fixed = CurrencyFromDouble(value);
@@ -72,7 +68,7 @@ std::string TextOperand(const Value& value) {
 
 void AssignTextOperand(const Value& value, std::string& into) {
   if (value.IsText()) {
-    into.assign(TrimTrailingBlanks(value.text()));
+    into.assign(base::TrimRight(value.text()));
   } else {
     into = FormatCurrency(value.number());
   }

@@ -44,6 +44,7 @@ Currency NumberOperand(const Value& value, const FieldDef& field, std::string_vi
 // test, never a wrong result. Given a string, the key also writes the values themselves
 // into it (each text with its length, each number as its fixed-point value): equal
 // values, and only they, give equal bytes, which tells a collision from a match.
+// Keeps no state: usable from several threads at once.
 class KeyHash {
  public:
   KeyHash() = default;

@@ -33,6 +33,8 @@ struct Operand {
   std::string parameter;  // name without the colon; empty for a value
 };
 
+// Never changes once built: a condition and its copies (which share its nodes) may be
+// used from several threads at once.
 class Condition {
  public:
   enum class Kind { kAll, kCompare, kAnd, kOr, kNot };

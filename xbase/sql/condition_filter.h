@@ -18,6 +18,8 @@ namespace xbase {
 class EqualityLookup;
 class Table;
 
+// Not for use from several threads at once: its const members keep its binding, the file
+// it was bound to and the last candidates in mutable caches.
 class ConditionFilter : public RecordFilter {
  public:
   explicit ConditionFilter(Condition condition) : condition_(std::move(condition)) {}

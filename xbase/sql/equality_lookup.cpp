@@ -287,7 +287,7 @@ RecordList EqualityLookup::Find(std::uint64_t key, std::string_view bytes, bool&
   }
   if (number == kNoList) return {};
   lastFound_ = number;
-  const List& list = lists_[number];
+  const List& list = Tidied(number);
   if (list.mixed) {
     exact = false;
   } else if (KeyBytesOf(list) != bytes) {
@@ -299,34 +299,81 @@ RecordList EqualityLookup::Find(std::uint64_t key, std::string_view bytes, bool&
 RecordList EqualityLookup::Find(std::uint64_t key) const {
   const std::uint32_t number = const_cast<EqualityLookup*>(this)->ListNumber(key & keyMask_, false);
   if (number == kNoList) return {};
-  const List& list = lists_[number];
+  const List& list = Tidied(number);
   return RecordList{pool_.data() + list.begin, list.size};
+}
+
+namespace {
+
+// Orders the records of a sorted list part, marks and all, by their numbers. A record
+// number never reaches the mark bit: a .DBF of 2^31 records would pass the format's
+// file size.
+inline bool NumberBelow(std::uint32_t entry, std::uint32_t recno) {
+  return (entry & ~0x80000000u) < recno;
+}
+
+}  // namespace
+
+const EqualityLookup::List& EqualityLookup::Tidied(std::uint32_t number) const {
+  List& list = const_cast<EqualityLookup*>(this)->lists_[number];
+  if (list.removed != 0 || list.sortedEnd != kNoList) const_cast<EqualityLookup*>(this)->Tidy(list);
+  return list;
+}
+
+void EqualityLookup::Tidy(List& list) {
+  std::uint32_t* first = pool_.data() + list.begin;
+  std::uint32_t* sortedEnd = first + (list.sortedEnd == kNoList ? list.size : list.sortedEnd);
+  std::uint32_t* end = first + list.size;
+  // Marks lie only in the sorted part: a list is tidied before a record is marked in it.
+  std::uint32_t* kept = std::remove_if(first, sortedEnd, [](std::uint32_t e) { return (e & kRemoved) != 0; });
+  std::uint32_t* tail = std::copy(sortedEnd, end, kept);
+  std::sort(kept, tail);
+  std::inplace_merge(first, kept, tail);
+  list.size = static_cast<std::uint32_t>(std::unique(first, tail) - first);
+  list.removed = 0;
+  list.sortedEnd = kNoList;
 }
 
 void EqualityLookup::Insert(std::uint32_t recno, const std::uint8_t* record) {
   List& list = lists_[ListNumber(KeyOf(record), true)];
   NoteKey(list);
-  auto* first = pool_.data() + list.begin;
-  auto* at = std::lower_bound(first, first + list.size, recno);
-  if (at != first + list.size && *at == recno) return;
-  const std::size_t position = static_cast<std::size_t>(at - first);
+  if (list.sortedEnd == kNoList) {
+    std::uint32_t* first = pool_.data() + list.begin;
+    std::uint32_t* end = first + list.size;
+    std::uint32_t* at = std::lower_bound(first, end, recno, NumberBelow);
+    if (at != end && (*at & ~kRemoved) == recno) {
+      // Already listed, or taken out before: back in its place.
+      if (*at != recno) {
+        *at = recno;
+        --list.removed;
+      }
+      return;
+    }
+    // Appends arrive with the highest number and keep the list in order; a lower number
+    // goes after the sorted part until the list is next found.
+    if (at != end) list.sortedEnd = list.size;
+  }
   Reserve(list);
-  first = pool_.data() + list.begin;
-  // Appends arrive with the highest number: then nothing moves.
-  std::copy_backward(first + position, first + list.size, first + list.size + 1);
-  first[position] = recno;
-  ++list.size;
+  pool_[list.begin + list.size++] = recno;
 }
 
 void EqualityLookup::Remove(std::uint32_t recno, const std::uint8_t* record) {
   const std::uint32_t number = ListNumber(KeyOf(record), false);
   if (number == kNoList) return;
   List& list = lists_[number];
-  auto* first = pool_.data() + list.begin;
-  auto* at = std::lower_bound(first, first + list.size, recno);
-  if (at == first + list.size || *at != recno) return;
-  std::copy(at + 1, first + list.size, at);
-  --list.size;
+  if (list.sortedEnd != kNoList) Tidy(list);
+  std::uint32_t* first = pool_.data() + list.begin;
+  std::uint32_t* end = first + list.size;
+  std::uint32_t* at = std::lower_bound(first, end, recno, NumberBelow);
+  if (at == end || *at != recno) return;
+  if (at + 1 == end) {
+    --list.size;  // the last record: nothing to mark
+  } else {
+    *at |= kRemoved;
+    ++list.removed;
+    // Marks never outnumber the records, so a search stays as short as the list.
+    if (list.removed * 2 > list.size) Tidy(list);
+  }
 }
 
 void EqualityLookup::Written(const std::uint8_t* before, const std::uint8_t* after,

@@ -28,6 +28,8 @@ struct RecordList {
   bool empty() const { return size == 0; }
 };
 
+// Not for use from several threads at once: searches reuse its key scratch and remember
+// the last list found.
 class EqualityLookup : public RecordObserver {
  public:
   // `fields` are indexes into `layout`, in ascending order (as EqualityPart gives them).
@@ -97,6 +99,13 @@ class EqualityLookup : public RecordObserver {
   // A list also keeps the key bytes of the first record it took (in keys_); one record
   // with other bytes under the same key makes it mixed for good, and then its records
   // are only candidates.
+  //
+  // A list is brought back to order only when it is next found. Until then a record
+  // taken out of the middle leaves a mark in its place (its number with kRemoved set),
+  // and one put back below the list's last record is appended after a sorted part: so
+  // a run that changes the key of record after record (the transfer flags of a whole
+  // selection turning from "A" to "X") costs a search per write, not a move of the list.
+  static constexpr std::uint32_t kRemoved = 0x80000000u;
   struct List {
     std::uint32_t begin = 0;  // into pool_
     std::uint32_t size = 0;
@@ -105,6 +114,9 @@ class EqualityLookup : public RecordObserver {
     std::uint32_t keyLength = 0;
     bool keyed = false;
     bool mixed = false;
+    std::uint32_t removed = 0;           // marks among the records
+    std::uint32_t sortedEnd = kNoList;   // kNoList: every record in order; else the end of
+                                         // the sorted part, records after it unordered
   };
   // The list number of `key`, creating an empty list when `create`; kNoList otherwise.
   std::uint32_t ListNumber(std::uint64_t key, bool create);
@@ -115,6 +127,9 @@ class EqualityLookup : public RecordObserver {
   void ReserveLists(std::size_t lists);
   // Makes room for one more record in `list`, moving it when its stretch is full.
   void Reserve(List& list);
+  // Takes the marks out of `list` and puts its records in ascending order.
+  void Tidy(List& list);
+  const List& Tidied(std::uint32_t number) const;
   // Records the bytes in keyBytes_ as those of one more record of `list`.
   void NoteKey(List& list);
   std::string_view KeyBytesOf(const List& list) const {

@@ -12,6 +12,7 @@
 
 namespace xbase {
 
+// Not for use from several threads at once: lookups are built on first use.
 class EqualityLookups : public FileExtension {
  public:
   // The lookups of `file`, created with the file's first need of one.

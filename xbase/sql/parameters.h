@@ -12,6 +12,8 @@
 
 namespace xbase {
 
+// Like a standard container: const members may be called from several threads at once,
+// but nothing may change it meanwhile.
 class Param {
  public:
   explicit Param(std::string name) : name_(std::move(name)) {}
@@ -34,6 +36,8 @@ class Param {
   std::optional<Value> value_;
 };
 
+// Like a standard container: const members may be called from several threads at once,
+// but nothing may change it meanwhile.
 class Params {
  public:
   // Replaces the parameters by unset ones with these names.

@@ -27,6 +27,8 @@ namespace xbase {
 
 class Session;
 
+// Not for use from several threads at once, nor together with a Table on the same file in
+// another thread: like a Table it shares the file's TableFile.
 class Query {
  public:
   using Handler = std::function<void(Query&)>;

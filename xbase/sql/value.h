@@ -9,6 +9,8 @@
 
 namespace xbase {
 
+// Like a standard container: const members may be called from several threads at once,
+// but nothing may change it meanwhile.
 class Value {
  public:
   enum class Kind { kText, kNumber };

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using tessaron::test::TempDir;
 
-TEST(SessionTest, ReadsAliasesAndSettingsFromTheIniFile) {
+TEST(SessionTest, ReadsAliasesFromTheIniFile) {
   TempDir dir;
   fs::create_directories(dir.path() / "data" / "ditta");
   std::ofstream(dir.File("aliases.ini")) << "; company database\r\n"
@@ -31,9 +31,8 @@ TEST(SessionTest, ReadsAliasesAndSettingsFromTheIniFile) {
   EXPECT_TRUE(session.HasAlias("krv6ditta"));
   EXPECT_EQ(fs::path(session.AliasDirectory("Krv6Ditta")), (dir.path() / "data" / "ditta").lexically_normal());
   EXPECT_EQ(fs::path(session.AliasDirectory("KRV6USERS")), dir.path() / "users");
-  EXPECT_EQ(session.Setting("productroot"), "product");
-  EXPECT_EQ(fs::path(*session.SettingPath("REGISTRY")), (dir.path() / "reg.ini").lexically_normal());
-  EXPECT_FALSE(session.Setting("missing"));
+  // Only the [Aliases] section names aliases.
+  EXPECT_FALSE(session.HasAlias("ProductRoot"));
   try {
     session.AliasDirectory("KRV6ARCHIVI");
     FAIL();
@@ -41,6 +40,32 @@ TEST(SessionTest, ReadsAliasesAndSettingsFromTheIniFile) {
     EXPECT_NE(std::string(e.what()).find("KRV6ARCHIVI"), std::string::npos);
   }
   EXPECT_THROW(session.Load(dir.File("none.ini")), Error);
+}
+
+TEST(SessionTest, AnUnknownAliasSaysWhereTheAliasesCameFrom) {
+  TempDir dir;
+  std::ofstream(dir.File("aliases.ini")) << "[Aliases]\nA=a\n";
+  struct Case {
+    bool loaded;
+    const char* advice;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {false, "", "unknown alias \"B\" (no aliases file)"},
+      {false, "name one", "unknown alias \"B\" (no aliases file: name one)"},
+      {true, "name one", "unknown alias \"B\" (not in the aliases file \"" + dir.File("aliases.ini") + "\")"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    session.SetNoAliasesFileAdvice(c.advice);
+    if (c.loaded) session.Load(dir.File("aliases.ini"));
+    try {
+      session.AliasDirectory("B");
+      ADD_FAILURE() << "no error for " << c.expected;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), c.expected);
+    }
+  }
 }
 
 TEST(SessionTest, FindsAndListsTablesWithoutRegardToLetterCase) {

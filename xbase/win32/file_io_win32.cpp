@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "xbase/error.h"
 #include "xbase/file_io.h"
@@ -106,15 +105,24 @@ class Win32File : public RandomAccessFile {
   bool writable_;
 };
 
+class Win32FileSystem : public FileSystem {
+ public:
+  std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) override {
+    using Mode = RandomAccessFile::Mode;
+    const DWORD access = mode == Mode::kReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    const DWORD disposition = mode == Mode::kCreate ? CREATE_ALWAYS : OPEN_EXISTING;
+    HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Fail("cannot open", path);
+    return std::make_unique<Win32File>(h, path, mode != Mode::kReadOnly);
+  }
+};
+
 }  // namespace
 
-std::unique_ptr<RandomAccessFile> RandomAccessFile::Open(const std::string& path, Mode mode) {
-  const DWORD access = mode == Mode::kReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  const DWORD disposition = mode == Mode::kCreate ? CREATE_ALWAYS : OPEN_EXISTING;
-  HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) Fail("cannot open", path);
-  return std::make_unique<Win32File>(h, path, mode != Mode::kReadOnly);
+FileSystem& FileSystem::Os() {
+  static Win32FileSystem files;
+  return files;
 }
 
 std::string CanonicalFileKey(const std::string& path) {
@@ -126,13 +134,6 @@ std::string CanonicalFileKey(const std::string& path) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return key;
-}
-
-std::string ExecutableDirectory() {
-  char buffer[MAX_PATH * 4];
-  const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  if (n == 0 || n >= sizeof buffer) return {};
-  return std::filesystem::path(std::string(buffer, n)).parent_path().string();
 }
 
 }  // namespace xbase

@@ -17,7 +17,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/as400/central_files.h"
 #include "tools/as400/tests/standin_fixture.h"
-#include "xbase/mdx/tests/mdx_checker.h"
+#include "xbase/check/index_check.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -89,9 +89,9 @@ std::vector<std::string> IndexProblems(const std::filesystem::path& directory) {
     t.Open();
     xbase::TableFile& file = t.File();
     const auto result =
-        xbase::mdx::testing::CheckMdx(entry.path().string(), file.Layout(), file.RecordCount(),
-                                      [&file](std::uint32_t recno) { return file.Record(recno); });
-    for (const std::string& p : result.problems)
+        xbase::check::CheckMdx(entry.path().string(), file.Layout(), file.RecordCount(),
+                               [&file](std::uint32_t recno) { return file.Record(recno); });
+    for (const std::string& p : result.Problems())
       problems.push_back(entry.path().filename().string() + ": " + p);
   }
   return problems;

@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
+#include "xbase/check/index_check.h"
 #include "xbase/language_driver.h"
 #include "xbase/mdx/mdx_format.h"
 #include "xbase/mdx/table_index.h"
 #include "xbase/mdx/tests/dbf_image.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/mdx/tests/test_paths.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -18,6 +18,8 @@
 
 namespace xbase::mdx::testing {
 namespace {
+
+using check::CheckMdx;
 
 using T = FieldType;
 using xbase::test::LE16;
@@ -156,7 +158,7 @@ class CreatedIndex : public ::testing::TestWithParam<DbfLevel> {
   }
   std::vector<std::string> Problems() {
     DbfImage image = LoadDbf(path);
-    return CheckMdx(mdxPath, image.layout, image.recordCount, image.Reader()).problems;
+    return CheckMdx(mdxPath, image.layout, image.recordCount, image.Reader()).Problems();
   }
   // Header facts every state must show: the table's own name, no free-block chain, the
   // date-key mark, each tag's driver and update count.

@@ -12,14 +12,17 @@
 #include <map>
 #include <set>
 
+#include "xbase/check/index_check.h"
 #include "xbase/mdx/mdx_file.h"
 #include "xbase/mdx/mdx_format.h"
 #include "xbase/mdx/tests/dbf_image.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/mdx/tests/test_paths.h"
 
 namespace xbase::mdx::testing {
 namespace {
+
+using check::CheckMdx;
+using check::CheckOptions;
 
 using format::Get16;
 using format::Get32;
@@ -150,7 +153,7 @@ class FixtureBytes : public ::testing::Test {
     return moved;
   }
   std::vector<std::string> Problems() {
-    return CheckMdx(path, dbf.layout, dbf.recordCount, dbf.Reader()).problems;
+    return CheckMdx(path, dbf.layout, dbf.recordCount, dbf.Reader()).Problems();
   }
   std::uint8_t UpdateCount(const IndexBytes& file, int tag) { return file.TagHeader(tag)[format::kUpdateCount]; }
   // Every tag's entries in tree order, as (record number, key).
@@ -244,7 +247,7 @@ TEST_F(FixtureBytes, SplitsAndMergesChangeOnlyTheTreesAndTheirHeaderFields) {
       EXPECT_EQ(UpdateCount(after, t), static_cast<std::uint8_t>(UpdateCount(before, t) + changes[t])) << "tag " << t;
     CheckOptions options;
     options.strictPagesUsed = std::string(table) == "D4MAIN";  // D4BLK512 came with stale counts
-    EXPECT_EQ(CheckMdx(path, dbf.layout, dbf.recordCount, dbf.Reader(), options).problems,
+    EXPECT_EQ(CheckMdx(path, dbf.layout, dbf.recordCount, dbf.Reader(), options).Problems(),
               std::vector<std::string>{});
     EXPECT_EQ(std::vector<std::uint8_t>(after.bytes.begin() + format::kFirstFreePage,
                                         after.bytes.begin() + format::kFreeBlocks + 4),

@@ -2,15 +2,19 @@
 // exactly the order its expected-content file lists, and keyed search on each key type.
 #include <gtest/gtest.h>
 
+#include "xbase/check/index_check.h"
 #include "xbase/error.h"
 #include "xbase/mdx/mdx_file.h"
 #include "xbase/mdx/tests/dbf_image.h"
 #include "xbase/mdx/tests/json_lite.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/mdx/tests/test_paths.h"
 
 namespace xbase::mdx::testing {
 namespace {
+
+using check::CheckMdx;
+using check::CheckOptions;
+using check::CheckResult;
 
 std::vector<std::uint32_t> WalkRecnos(const MdxTag& tag) {
   std::vector<std::uint32_t> out;
@@ -77,7 +81,7 @@ TEST_P(FixtureRead, PassesTheStructuralCheck) {
   options.strictPagesUsed = options.everyPageOwned = GetParam().strictAccounting;
   std::string path = (FixtureDir() / (std::string(GetParam().table) + ".MDX")).string();
   CheckResult result = CheckMdx(path, dbf.layout, dbf.recordCount, dbf.Reader(), options);
-  EXPECT_EQ(result.problems, std::vector<std::string>{});
+  EXPECT_EQ(result.Problems(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRead,

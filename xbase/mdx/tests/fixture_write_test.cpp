@@ -5,16 +5,19 @@
 #include <fstream>
 #include <iterator>
 
+#include "xbase/check/index_check.h"
 #include "xbase/error.h"
 #include "xbase/mdx/mdx_file.h"
 #include "xbase/mdx/mdx_format.h"
 #include "xbase/mdx/tests/dbf_image.h"
 #include "xbase/mdx/tests/json_lite.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/mdx/tests/test_paths.h"
 
 namespace xbase::mdx::testing {
 namespace {
+
+using check::CheckMdx;
+using check::CheckOptions;
 
 std::vector<unsigned char> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,7 +47,7 @@ class FixtureWrite : public ::testing::Test {
   std::vector<std::string> Problems(bool strict = true) {
     CheckOptions options;
     options.strictPagesUsed = options.everyPageOwned = strict;
-    return CheckMdx(path, dbf.layout, dbf.recordCount, dbf.Reader(), options).problems;
+    return CheckMdx(path, dbf.layout, dbf.recordCount, dbf.Reader(), options).Problems();
   }
   ScratchDir dir;
   std::string name, path;
@@ -172,6 +175,10 @@ TEST_F(FixtureWrite, ReindexRebuildsADamagedFileToTheExpectedOrder) {
   }
   EXPECT_EQ(key->Name(), "KEY_U");
   EXPECT_TRUE(key->First().Valid());
+  // The rebuilt header names the table as the original did, not the file it was built in.
+  auto rebuilt = FileBytes(path);
+  EXPECT_EQ(std::string(rebuilt.begin() + format::kTableName, rebuilt.begin() + format::kTableName + 16),
+            std::string("D4MAIN") + std::string(10, '\0'));
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <random>
 
+#include "xbase/check/index_check.h"
 #include "xbase/error.h"
 #include "xbase/mdx/table_index.h"
 #include "xbase/mdx/tests/dbf_image.h"
 #include "xbase/mdx/tests/json_lite.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/mdx/tests/test_paths.h"
 #include "xbase/table.h"
 #include "xbase/tests/table_test_util.h"
@@ -17,11 +17,13 @@
 namespace xbase::mdx::testing {
 namespace {
 
+using check::CheckMdx;
+
 using T = FieldType;
 
 std::vector<std::string> Problems(const std::string& table, const std::string& mdx) {
   DbfImage image = LoadDbf(table);
-  return CheckMdx(mdx, image.layout, image.recordCount, image.Reader()).problems;
+  return CheckMdx(mdx, image.layout, image.recordCount, image.Reader()).Problems();
 }
 
 class MainTable : public ::testing::Test {

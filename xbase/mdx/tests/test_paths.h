@@ -29,8 +29,9 @@ class ScratchDir {
   // Copies fixture `name` (a file of tests/fixtures/mdx) here and returns the copy's path.
   std::string CopyFixture(const std::string& name) const {
     auto target = path_ / name;
-    std::filesystem::copy_file(FixtureDir() / name, target,
-                               std::filesystem::copy_options::overwrite_existing);
+    // Removed first: the Windows build's copy_file refuses to overwrite a file.
+    std::filesystem::remove(target);
+    std::filesystem::copy_file(FixtureDir() / name, target);
     return target.string();
   }
 

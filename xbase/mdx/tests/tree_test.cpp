@@ -6,13 +6,17 @@
 #include <iterator>
 #include <random>
 
+#include "xbase/check/index_check.h"
 #include "xbase/error.h"
 #include "xbase/mdx/mdx_file.h"
-#include "xbase/mdx/tests/mdx_checker.h"
 #include "xbase/mdx/tests/test_paths.h"
 
 namespace xbase::mdx::testing {
 namespace {
+
+using check::CheckMdx;
+using check::CheckOptions;
+using check::CheckResult;
 
 // An in-memory table: the layout and its records, written through an index as the
 // table layer does (check every tag, then write, then update the tags).
@@ -81,7 +85,7 @@ void ExpectValid(const std::string& path, const MemoryTable& table, const std::s
                  const CheckOptions& options = {}) {
   CheckResult result = CheckMdx(path, table.layout, static_cast<std::uint32_t>(table.records.size()),
                                 table.Reader(), options);
-  ASSERT_EQ(result.problems, std::vector<std::string>{}) << when;
+  ASSERT_EQ(result.Problems(), std::vector<std::string>{}) << when;
 }
 
 struct RandomCase {

@@ -318,5 +318,64 @@ TEST_F(EqualityLookupTest, LongBuildSizedFromASampleStaysExact) {
   EXPECT_EQ(Find(lookup, "A", 40001), std::vector<std::uint32_t>{});
 }
 
+// Runs of writes that move record after record from one key to another (a selection's
+// transfer flags turning "A" to "X"), in ascending, descending, alternating and random
+// order, with records deleted, recalled, appended and moved back, and finds now and then
+// or only at the end: every key lists exactly its live records, ascending, each once.
+TEST_F(EqualityLookupTest, RunsOfKeyChangesInAnyOrderKeepEveryListExact) {
+  constexpr int kRecords = 300;
+  struct Case {
+    const char* order;
+    int findEvery;  // 0: only at the end
+  };
+  const Case cases[] = {{"ascending", 0},  {"descending", 0}, {"odd then even", 0},
+                        {"random", 0},     {"random", 7},     {"random", 1}};
+  const char* tipos[] = {"A", "X"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.order) + " find every " + std::to_string(c.findEvery));
+    EqualityLookup lookup(layout_, {0, 2}, "T");
+    // The model: each record's tipo (0 or 1), or -1 when deleted.
+    std::vector<int> tipo(kRecords + 1, 0);
+    for (int recno = 1; recno <= kRecords; ++recno) lookup.Add(recno, Record("A", 1).data());
+    auto write = [&](int recno, int to) {
+      const int from = tipo[recno];
+      const auto before = Record(tipos[from < 0 ? 0 : from], 1, from < 0);
+      const auto after = Record(tipos[to < 0 ? 0 : to], 1, to < 0);
+      lookup.Written(before.data(), after.data(), static_cast<std::uint32_t>(recno));
+      tipo[recno] = to;
+    };
+    auto check = [&] {
+      for (int t = 0; t < 2; ++t) {
+        std::vector<std::uint32_t> expected;
+        for (int recno = 1; recno < static_cast<int>(tipo.size()); ++recno)
+          if (tipo[recno] == t) expected.push_back(static_cast<std::uint32_t>(recno));
+        ASSERT_EQ(Find(lookup, tipos[t], 1), expected) << tipos[t];
+      }
+    };
+    std::vector<int> order;
+    const std::string name = c.order;
+    for (int recno = 1; recno <= kRecords; ++recno) order.push_back(recno);
+    if (name == "descending") std::reverse(order.begin(), order.end());
+    if (name == "odd then even")
+      std::stable_partition(order.begin(), order.end(), [](int r) { return r % 2 == 1; });
+    std::mt19937 random(7);
+    if (name == "random") std::shuffle(order.begin(), order.end(), random);
+    int writes = 0;
+    for (int recno : order) {
+      write(recno, 1);
+      // Now and then a record goes back, is deleted and recalled, or a new one comes.
+      if (recno % 11 == 0) write(recno, 0);
+      if (recno % 13 == 0) write(recno, -1);
+      if (recno % 26 == 0) write(recno, 1);
+      if (recno % 17 == 0) {
+        tipo.push_back(-1);
+        write(static_cast<int>(tipo.size()) - 1, static_cast<int>(random() % 2));
+      }
+      if (c.findEvery != 0 && ++writes % c.findEvery == 0) check();
+    }
+    check();
+  }
+}
+
 }  // namespace
 }  // namespace xbase
