@@ -19,6 +19,7 @@
 #include "sender/export_hooks.h"
 #include "sender/form1.h"
 #include "sender/tests/export_test.h"
+#include "sender/tests/export_values.h"
 #include "xbase/error.h"
 
 namespace sender {
@@ -33,23 +34,7 @@ constexpr std::string_view kArchiveHeaders = "mffbte99";
 constexpr std::string_view kArchiveLines = "mffbde99";
 constexpr std::string_view kArchiveSizeColour = "mffbtc99";
 
-// `values` with each field of `more` set (replaced, or added at the end).
-Values With(Values values, const Values& more) {
-  for (const auto& [field, value] : more) values = receiver::test::With(std::move(values), field, value);
-  return values;
-}
-
-// A value for every field the export reads through its writes.
-Values DistinctValues(std::string_view table, const std::vector<common::CrossedField>& writes) {
-  std::vector<common::FieldUse> read;
-  for (const common::CrossedField& w : writes) {
-    // A field read for two writes (`fsptrv` goes into itself and into `faccon`) once.
-    const bool known = std::any_of(read.begin(), read.end(),
-                                   [&](const common::FieldUse& f) { return f.name == w.from; });
-    if (!known) read.push_back({w.from, w.kind});
-  }
-  return receiver::test::DistinctValues(table, read, 3);
-}
+Values With(Values values, const Values& more) { return testing::WithValues(std::move(values), more); }
 
 // A local header that qualifies, flagged `flag`, with its key.
 Values Header(const std::string& type, const std::string& year, const std::string& number,
@@ -146,7 +131,7 @@ TEST_F(DocumentExportTest, AHeaderThatFailsAQualifyingConditionStaysWhereItIs) {
 
 TEST_F(DocumentExportTest, TheStagingHeaderTakesTheListedFieldsAndItsExceptions) {
   const documents::HeaderFields& list = documents::Header();
-  Values local = DistinctValues(t::kDocumentHeaders, list.writes);
+  Values local = testing::ReadByWrites(t::kDocumentHeaders, list.writes, 3);
   // Fields the export leaves empty, filled in locally.
   const Values leftEmpty = {{"fticfr", "T"}, {"fclfor", "11"}, {"finspr", "12"}, {"ftidor", "D"},
                             {"faarer", "2000"}, {"fnurer", "13"}, {"fcodp2", "P2"}, {"fokpa2", "K"},
@@ -215,7 +200,7 @@ TEST_F(DocumentExportTest, EmptyMarksAndZeroInvoiceDatePartsAreSentAsTheAs400Rea
 
 TEST_F(DocumentExportTest, TheStagingLineTakesTheListedFieldsAndItsExceptions) {
   const documents::LineFields& list = documents::Line();
-  Values local = DistinctValues(t::kDocumentLines, list.writes);
+  Values local = testing::ReadByWrites(t::kDocumentLines, list.writes, 3);
   const Values leftEmpty = {{"ddesart", "DESCRIZIONE"}, {"dregi2", "R"}, {"dtipmo", "C"},
                             {"KEY_U", "3200100000 9"}, {"KEYTC", "KEYTC"}};
   local = With(local, leftEmpty);

@@ -13,6 +13,7 @@
 #include "common/table_fields.h"
 #include "receiver/tests/import_tables.h"
 #include "sender/document_fields.h"
+#include "sender/tests/export_values.h"
 #include "sender/tests/round_trip.h"
 #include "sender/tests/run_phase.h"
 #include "sender/tests/table_rows.h"
@@ -29,23 +30,7 @@ using receiver::test::ValueOf;
 using testing::Values;
 namespace t = common::tables;
 
-// `values` with each field of `more` set.
-Values With(Values values, const Values& more) {
-  for (const auto& [field, value] : more) values = receiver::test::With(std::move(values), field, value);
-  return values;
-}
-
-// A value for every field the export reads through its writes.
-Values Distinct(std::string_view table, const std::vector<CrossedField>& writes) {
-  std::vector<common::FieldUse> read;
-  for (const common::CrossedField& w : writes) {
-    // A field read for two writes (`fsptrv` goes into itself and into `faccon`) once.
-    const bool known = std::any_of(read.begin(), read.end(),
-                                   [&](const common::FieldUse& f) { return f.name == w.from; });
-    if (!known) read.push_back({w.from, w.kind});
-  }
-  return receiver::test::DistinctValues(table, read, 5);
-}
+Values With(Values values, const Values& more) { return testing::WithValues(std::move(values), more); }
 
 // The fields the export and the import both copy as they are, with the same kind.
 std::vector<std::string> CopiedBothWays(const std::vector<CrossedField>& exported, std::string_view table) {
@@ -57,9 +42,21 @@ std::vector<std::string> CopiedBothWays(const std::vector<CrossedField>& exporte
   return names;
 }
 
+// Each received record holds the values of the sent record at its place in every field
+// that the export and the import both copy as they are.
+void ExpectSameCopiedFields(const std::vector<Values>& received, const std::vector<Values>& sent,
+                            const std::vector<CrossedField>& writes, std::string_view table) {
+  ASSERT_LE(received.size(), sent.size());
+  for (std::size_t i = 0; i < received.size(); ++i) {
+    for (const std::string& field : CopiedBothWays(writes, table)) {
+      EXPECT_EQ(ValueOf(received[i], field), ValueOf(sent[i], field)) << table << " " << i << " " << field;
+    }
+  }
+}
+
 Values Document(const std::string& type, const std::string& number, const std::string& flag,
                 const Values& more = {}) {
-  Values v = Distinct(t::kDocumentHeaders, documents::Header().writes);
+  Values v = testing::ReadByWrites(t::kDocumentHeaders, documents::Header().writes, 5);
   return With(v, With({{"ftipdo", type}, {"faareg", "2024"}, {"fnumre", number}, {"foktra", flag},
                        {"key_U", common::DocumentKey(type, "2024", number)}, {"fvalan", ""},
                        {"fdetra", "1"}, {"faadoc", "2024"}, {"fmmdoc", "5"}, {"fggdoc", "17"}},
@@ -68,7 +65,7 @@ Values Document(const std::string& type, const std::string& number, const std::s
 Values DocumentLine(const std::string& type, const std::string& number, const std::string& row,
                     const std::string& group, const std::string& article,
                     const std::string& quantity, const std::string& signs) {
-  Values v = Distinct(t::kDocumentLines, documents::Line().writes);
+  Values v = testing::ReadByWrites(t::kDocumentLines, documents::Line().writes, 5);
   return With(v, {{"dtipdo", type}, {"daareg", "2024"}, {"dnumre", number}, {"dnumri", row},
                   {"dgrupp", group}, {"dcodar", article}, {"dcodde", "1"}, {"dqtamo", quantity},
                   {"dsegca", signs}, {"ddatdo", "17/05/2024"}, {"dscorl", "0"},
@@ -119,30 +116,24 @@ TEST(DocumentsRoundTrip, TheSecondCompanyHoldsTheSentDocumentsAndItsStockMovesBy
   const auto sent = testing::Rows(sender.session, Alias::kDitta, t::kDocumentHeaders);
   const auto received = testing::Rows(receiver.session, Alias::kDitta, t::kDocumentHeaders);
   ASSERT_EQ(received.size(), 2u);
-  for (std::size_t i = 0; i < received.size(); ++i) {
-    for (const std::string& field : CopiedBothWays(documents::Header().writes, t::kDocumentHeaders))
-      EXPECT_EQ(ValueOf(received[i], field), ValueOf(sent[i], field)) << "header " << i << " " << field;
-    // Both write `fsptrv` into `faccon`.
+  ExpectSameCopiedFields(received, sent, documents::Header().writes, t::kDocumentHeaders);
+  // Both write `fsptrv` into `faccon`.
+  for (std::size_t i = 0; i < received.size(); ++i)
     EXPECT_EQ(ValueOf(received[i], "faccon"), ValueOf(sent[i], "fsptrv"));
-  }
 
   const auto sentLines = testing::Rows(sender.session, Alias::kDitta, t::kDocumentLines);
   const auto receivedLines = testing::Rows(receiver.session, Alias::kDitta, t::kDocumentLines);
   ASSERT_EQ(receivedLines.size(), 4u);
-  for (std::size_t i = 0; i < receivedLines.size(); ++i) {
-    for (const std::string& field : CopiedBothWays(documents::Line().writes, t::kDocumentLines))
-      EXPECT_EQ(ValueOf(receivedLines[i], field), ValueOf(sentLines[i], field)) << "line " << i << " " << field;
+  ExpectSameCopiedFields(receivedLines, sentLines, documents::Line().writes, t::kDocumentLines);
+  // Both write `dordri` into `dcstme`; the signs arrive with their dots as blanks.
+  for (std::size_t i = 0; i < receivedLines.size(); ++i)
     EXPECT_EQ(ValueOf(receivedLines[i], "dcstme"), ValueOf(sentLines[i], "dordri"));
-  }
-  // The signs arrive with their dots as blanks.
   EXPECT_EQ(ValueOf(receivedLines[2], "dsegca"), "+01 C");
 
-  const auto sentRows = testing::Rows(sender.session, Alias::kDitta, t::kDocumentSizeColour);
   const auto receivedRows = testing::Rows(receiver.session, Alias::kDitta, t::kDocumentSizeColour);
   ASSERT_EQ(receivedRows.size(), 3u);
-  for (std::size_t i = 0; i < receivedRows.size(); ++i)
-    for (const std::string& field : CopiedBothWays(documents::SizeColourRow(), t::kDocumentSizeColour))
-      EXPECT_EQ(ValueOf(receivedRows[i], field), ValueOf(sentRows[i], field)) << "row " << i << " " << field;
+  ExpectSameCopiedFields(receivedRows, testing::Rows(sender.session, Alias::kDitta, t::kDocumentSizeColour),
+                         documents::SizeColourRow(), t::kDocumentSizeColour);
 
   // Stock: A 345 +5 -2, B 346 -4 +1 (the documents that stayed do not count); the
   // progressive slots of positions 2-4; the size/colour rows of A 345 by their line's sign.
