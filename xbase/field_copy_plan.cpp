@@ -14,6 +14,18 @@ bool SameDefinition(const FieldDef& a, const FieldDef& b) {
   return a.type == b.type && a.length == b.length && a.decimals == b.decimals;
 }
 
+// Only blanks: what the fixed-point and integer accessors read as 0 at once.
+bool AllBlanks(const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+  for (std::uint64_t eight; n >= 8; p += 8, n -= 8) {
+    std::memcpy(&eight, p, 8);
+    if (eight != kEightBlanks) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (*p != ' ') return false;
+  return true;
+}
+
 bool IsNumber(const FieldDef& f) {
   return (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && f.decimals <= 4;
 }
@@ -70,7 +82,7 @@ void FieldCopyPlan::Copy() const {
         continue;
       case Op::kNumber: {
         const FieldDef& f = s.from->Def();
-        if (IsBlank(f, from)) {
+        if (AllBlanks(from + s.fromOffset, s.length)) {
           std::memcpy(to + s.toOffset, s.zero.data(), s.length);
           continue;
         }
