@@ -1,7 +1,9 @@
 #include "sender/document_export.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,9 +36,9 @@ using xbase::Table;
 using xbase::Value;
 
 constexpr std::string_view kHeaderIndex = "key_u";
+constexpr std::string_view kArticleIndex = "key_U";
 // Every staged field goes through the export's writes (document_fields.h).
 constexpr std::span<const common::FieldUse> kNoSameNames;
-constexpr std::string_view kArticleIndex = "key_U";
 
 // A value taken to the nearest whole number, halves to even, is zero: from -0.5 to 0.5.
 bool RoundsToZero(Currency value) {
