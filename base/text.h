@@ -2,6 +2,7 @@
 // Trimming: a text without the characters of a set at its ends. Each user names the set
 // it trims, since the files differ: dBase pads fields with blanks (and some writers with
 // zero bytes), INI lines carry tabs, the programs' own pieces may carry control characters.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -38,11 +39,23 @@ inline constexpr CharSet kBlanksAndControls = CharSet::UpTo(' ');
 // Inline: reading a text field trims its padding on every read.
 inline std::string_view TrimRight(std::string_view text, const CharSet& chars = kBlanks) {
   if (chars.Has(' ')) {
-    // Text fields are mostly padding: whole runs of eight blanks go at once.
+    // Text fields are mostly padding: whole runs of 32, then of eight blanks go at once,
+    // then the blanks after the last other byte of the last word.
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-    for (std::uint64_t tail; text.size() >= 8; text.remove_suffix(8)) {
-      std::memcpy(&tail, text.data() + text.size() - 8, 8);
-      if (tail != kEightBlanks) break;
+    auto notBlank = [&text](std::size_t fromEnd) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + text.size() - fromEnd, 8);
+      return word ^ kEightBlanks;  // zero bytes where the word holds blanks
+    };
+    for (; text.size() >= 32; text.remove_suffix(32))
+      if ((notBlank(8) | notBlank(16) | notBlank(24) | notBlank(32)) != 0) break;
+    for (; text.size() >= 8; text.remove_suffix(8))
+      if (notBlank(8) != 0) break;
+    if (text.size() >= 8) {
+      const std::uint64_t word = notBlank(8);
+      const int blankBits =
+          std::endian::native == std::endian::little ? std::countl_zero(word) : std::countr_zero(word);
+      text.remove_suffix(static_cast<std::size_t>(blankBits / 8));
     }
   }
   while (!text.empty() && chars.Has(text.back())) text.remove_suffix(1);

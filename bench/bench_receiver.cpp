@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/harness.h"
 #include "common/catalogue.h"
 #include "platform/env.h"
 #include "platform/settings.h"
@@ -33,8 +34,8 @@
 #include "receiver/operation_items.h"
 #include "receiver/operation_table.h"
 #include "schema/company_generator.h"
-#include "tests/support/temp_dir.h"
 #include "shell/aliases_file.h"
+#include "tests/support/temp_dir.h"
 #include "ui/view.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -64,11 +65,12 @@ class TimingView : public ui::View {
   void SetProgress(int, int) override {}
   void SetStatusText(const std::string&) override {}
   void EnableButtons(bool) override {}
-  void OperationDone(int k, std::int64_t records) override {
+  void OperationDone(int k, const ui::OperationFigures& figures) override {
     operations[k].end = Clock::now();
-    operations[k].records = records;
+    operations[k].records = figures.records.value_or(0);
   }
   void Note(const std::string&) override {}
+  void ShowAutomaticStart(std::optional<std::int64_t>) override {}
   bool ShowError(const std::string& message) override {
     error = message;
     return false;
@@ -177,7 +179,7 @@ std::uintmax_t ReadAndMaybeWrite(const fs::path& path, const fs::path* copyTo,
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double scale = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 1.0;
+  const double scale = tessaron::bench::ScaleArgument(argc, argv);
   const auto target = static_cast<std::uint64_t>(1000000 * scale);
   tessaron::test::TempDir dir;
 
@@ -193,13 +195,13 @@ int main(int argc, char** argv) {
   std::string aliases;
   std::uint64_t staging = 0;
   for (int attempt = 0;; ++attempt) {
-    const auto t0 = Clock::now();
+    const tessaron::bench::Stopwatch making;
     const std::string root = dir.File("company" + std::to_string(attempt));
     aliases = GenerateCompany(root, generatorScale);
     staging = StagingRecords(aliases);
     std::printf("company: generator scale %d, %llu staging records, made in %.1f s\n",
                 generatorScale, static_cast<unsigned long long>(staging),
-                Seconds(Clock::now() - t0));
+                making.Seconds());
     if (staging >= target) break;
     fs::remove_all(root);
     generatorScale = static_cast<int>(
@@ -215,7 +217,7 @@ int main(int argc, char** argv) {
   const Files before = FilesIn(dirs);
 
   TimingView view;
-  std::unique_ptr<platform::Env> env = platform::Env::Create(shell::ReadPlatformSettings(shell::FindAliasesFile()));
+  std::unique_ptr<platform::Env> env = platform::Env::Create(shell::ReadPlatformSettings(aliases));
   platform::testing::FakeClock clock;
   receiver::DataModules data(session);
   const receiver::OperationTable operations = receiver::StandardOperations();
@@ -270,14 +272,14 @@ int main(int argc, char** argv) {
               "changed); one sequential read and write of them:",
               readBytes / 1e6, writtenBytes / 1e6, readOnly.size(), changed.size());
   for (int i = 0; i < 3; ++i) {
-    const auto copyStart = Clock::now();
+    const tessaron::bench::Stopwatch copying;
     for (const fs::path& path : readOnly) ReadAndMaybeWrite(path, nullptr, buffer);
     for (const fs::path& path : changed) {
       const fs::path copyPath =
           scratch / (path.parent_path().filename().string() + "-" + path.filename().string());
       ReadAndMaybeWrite(path, &copyPath, buffer);
     }
-    const double seconds = Seconds(Clock::now() - copyStart);
+    const double seconds = copying.Seconds();
     std::printf(" %.3f s", seconds);
     if (i == 0 || seconds < copy) copy = seconds;
   }
@@ -287,7 +289,7 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
   std::printf("peak resident memory of the run: %.0f MB\n", peakMb);
-  std::printf("RESULT receiver_run_vs_copy value=%.2f unit=x goal=5\n", run / copy);
-  std::printf("RESULT receiver_peak_rss_mb value=%.0f unit=MB goal=2000\n", peakMb);
+  tessaron::bench::PrintRatioResult("receiver_run_vs_copy", run, copy, 5);
+  tessaron::bench::PrintResult("receiver_peak_rss_mb", peakMb, "MB", 2000, 0);
   return 0;
 }

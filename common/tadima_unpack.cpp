@@ -165,27 +165,34 @@ SlotValue ConvertSlot(const Slot& slot, std::string_view chars) {
 
 Unpacker::Unpacker(const TableCode& code, xbase::Table& staging)
     : code_(code), staging_(staging) {
-  for (const Slot& s : code.slots)
-    if (s.read != Read::kNotRead) targets_.push_back({&s, &staging.FieldByName(s.field)});
+  for (const Slot& s : code.slots) {
+    if (s.read == Read::kNotRead) continue;
+    xbase::Field& field = staging.FieldByName(s.field);
+    const bool asItStands = s.read == Read::kText && field.DataType() == xbase::FieldType::kCharacter &&
+                            s.width <= field.Size();
+    targets_.push_back({&s, &field, static_cast<std::uint16_t>(s.Offset()), s.width,
+                        s.area == Area::kKey, asItStands});
+  }
 }
 
-std::string_view Unpacker::Chars(const Slot& slot) const {
-  const char* area = slot.area == Area::kKey ? key_.data() : record_.data();
-  return {area + slot.Offset(), slot.width};
+std::string_view Unpacker::Held(const Target& t, std::string_view tabkey, std::string_view tabrec) {
+  // The table layer gives text without trailing blanks: a record may end before a slot.
+  const std::string_view text = t.inKey ? tabkey : tabrec;
+  if (t.offset >= text.size()) return {};
+  return text.substr(t.offset, t.width);
+}
+
+std::string_view Unpacker::Chars(const Target& t, std::string_view tabkey, std::string_view tabrec) {
+  const std::string_view held = Held(t, tabkey, tabrec);
+  if (held.size() == t.width) return held;
+  std::memcpy(padded_.data(), held.data(), held.size());
+  std::fill(padded_.begin() + static_cast<std::ptrdiff_t>(held.size()),
+            padded_.begin() + t.width, ' ');
+  return {padded_.data(), t.width};
 }
 
 void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,
                       std::string_view tabrec) {
-  // Both fields at their full width: the table layer gives text without trailing blanks,
-  // and a record that ends early is blank from there on.
-  auto place = [](auto& area, std::string_view text) {
-    const std::size_t n = std::min(text.size(), area.size());
-    std::memcpy(area.data(), text.data(), n);
-    std::memset(area.data() + n, ' ', area.size() - n);
-  };
-  place(key_, tabkey);
-  place(record_, tabrec);
-
   auto context = [&] {
     return "record " + std::to_string(recordNumber) + " of TADIMA00, table code \"" +
            code_.code + "\"";
@@ -195,7 +202,11 @@ void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,
   try {
     for (const Target& t : targets_) {
       current = t.slot;
-      const SlotValue v = ConvertSlot(*t.slot, Chars(*t.slot));
+      if (t.asItStands) {
+        t.field->SetAsString(Held(t, tabkey, tabrec));
+        continue;
+      }
+      const SlotValue v = ConvertSlot(*t.slot, Chars(t, tabkey, tabrec));
       switch (v.kind) {
         case Kind::kEmpty: t.field->Clear(); break;
         case Kind::kText: t.field->SetAsString(v.text); break;

@@ -48,18 +48,28 @@ class Unpacker {
   void Unpack(std::uint32_t recordNumber, std::string_view tabkey, std::string_view tabrec);
 
  private:
+  // A read slot with its field, and where the slot lies, kept together: every record
+  // goes through the list.
   struct Target {
     const Slot* slot;
     xbase::Field* field;
+    std::uint16_t offset, width;
+    bool inKey;  // the slot lies in TABKEY, else in TABREC
+    // A text slot no wider than its character field: its characters are written as they
+    // stand (as far as the record reaches), since the field's blank padding gives the
+    // same bytes as trimming them first.
+    bool asItStands;
   };
-  // The characters of a slot of the record last given to Unpack.
-  std::string_view Chars(const Slot& slot) const;
+  // The characters the record holds of a slot: fewer than its width, or none, where the
+  // record ends early.
+  static std::string_view Held(const Target& t, std::string_view tabkey, std::string_view tabrec);
+  // All of the slot's characters, blanks where the record ends early.
+  std::string_view Chars(const Target& t, std::string_view tabkey, std::string_view tabrec);
 
   const TableCode& code_;
   xbase::Table& staging_;
   std::vector<Target> targets_;
-  std::array<char, kKeyWidth> key_{};
-  std::array<char, kRecordWidth> record_{};
+  std::array<char, kRecordWidth> padded_{};  // a slot the record ends within
 };
 
 }  // namespace common::tadima

@@ -29,11 +29,17 @@ void WriteEncodedFile(const std::string& outputName, const std::vector<std::stri
 
 int RunLinecoder(const std::vector<std::string>& arguments, std::ostream& messages) {
   if (arguments.empty()) {
-    messages << "Missing input file (pkinst.txt)" << std::endl;
+    messages << "Missing input file (pkinst.txt)" << std::endl << kUsage << std::endl;
     return kExitMissingInput;
   }
+  // "--help" alone asks how to call the tool; it names no output file, so it ends as a
+  // missing output file does.
+  if (arguments.size() == 1 && arguments[0] == kHelpOption) {
+    messages << kUsage << std::endl;
+    return kExitMissingOutput;
+  }
   if (arguments.size() < 2) {
-    messages << "Missing output file (pkinst.zip)" << std::endl;
+    messages << "Missing output file (pkinst.zip)" << std::endl << kUsage << std::endl;
     return kExitMissingOutput;
   }
   const std::string& inputName = arguments[0];

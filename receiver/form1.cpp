@@ -1,6 +1,7 @@
 #include "receiver/form1.h"
 
 #include "receiver/receiver_window.h"
+#include "shell/run_summary.h"
 #include "shell/unposted_changes.h"
 
 namespace receiver {
@@ -49,37 +50,47 @@ void TForm1::SpeedButton9Click() { frame_.CloseWindow(); }
 void TForm1::Timer1Timer() {
   Timer1.SetEnabled(false);
   if (arguments_.restoreFirst) {
+    view_.Note(std::string("starting the restore tool: ") + kRestoreCommandLine);
     platform::ProcessOutcome restore = env_.RunAndWait(kRestoreCommandLine, kRestoreDirectory);
     if (!restore.started) {
-      // No run; the window waits for the user. The note tells a log why.
+      // No run; the window waits for the user. The note tells a log why; a scheduled job
+      // that started us learns it from the exit status once input ends.
       view_.Note("rsttool could not be started (" + restore.error + "): no run");
+      frame_.SetEndOfInputStatus(1);
       return;
     }
+    view_.Note("the restore tool ended with exit code " + std::to_string(restore.exitCode));
   }
   SpeedButton10Click();
 }
 
 void TForm1::SpeedButton10Click() {
+  frame_.SetEndOfInputStatus(0);
   view_.EnableButtons(false);
-  if (frame_.Attempt([this] { ExecuteRun(); }, [this] { DropUnpostedChanges(); })) {
+  if (frame_.Attempt([this] { ExecuteRun(); }, [this] { DropUnpostedChanges(); },
+                     [this] { return StoppedRunNote(); })) {
     frame_.CloseWindow();
   }
 }
 
 void TForm1::ExecuteRun() {
+  stage_ = 0;
   Tab_Par.Open();
   Tab_Par.First();
   if (Tab_Par.FieldByName("TrasfPCPC").AsString() == "X") OpenTadi();
   Tab_Par.Close();
 
   for (int k = 1; k <= kOperationCount; ++k) {
+    stage_ = k;
     view_.SelectOperation(k);
-    Operation operation = operations_.Get(k);
     progress_.Reset();
+    Operation operation = operations_.Get(k);
     operation(context_);
     view_.SetProgress(0, 100);
-    view_.OperationDone(k, progress_.Imported());
+    view_.OperationDone(k, {progress_.Imported(),
+                            {{"added", progress_.Added()}, {"changed", progress_.Changed()}}});
   }
+  stage_ = kOperationCount + 1;
 
   Tab_Par.Open();
   Tab_Par.First();
@@ -94,6 +105,24 @@ void TForm1::OpenTadi() {
   operations_.TableExchangeImport();
   tadi.Close();
   tadi.Open();
+}
+
+std::string TForm1::StoppedRunNote() const {
+  shell::StoppedRun stopped;
+  stopped.step = "operation";
+  stopped.kept = "records";
+  if (stage_ == 0) {
+    stopped.where = "the import of the table-exchange records (TADIMA00), before operation 1";
+  } else if (stage_ > kOperationCount) {
+    stopped.where = "the deletion of the received archive, after operation " +
+                    std::to_string(kOperationCount);
+  } else {
+    stopped.where = "operation " + std::to_string(stage_) + " \"" +
+                    std::string(kOperationItems[stage_ - 1]) + "\"";
+    stopped.sofar = {{"added", progress_.Added()}, {"changed", progress_.Changed()}};
+  }
+  for (int k = 1; k < stage_ && k <= kOperationCount; ++k) stopped.completed.push_back(k);
+  return shell::StoppedRunNote(stopped);
 }
 
 void TForm1::DropUnpostedChanges() {

@@ -2,7 +2,9 @@
 // The main window of recvdata and its state: waiting (buttons enabled), running (inside
 // SpeedButton10Click, no input handled) and ended (window closed). A run that stops on
 // an error leaves the window waiting with both buttons disabled; F9 then starts a new
-// run from operation 1 and F12 closes.
+// run from operation 1 and F12 closes. Each operation's line gives its records and how
+// many local records it added and changed; a run that stops on an error says where, and
+// which operations before it kept their records.
 #include <string>
 
 #include "platform/clock.h"
@@ -56,6 +58,8 @@ class TForm1 {
  private:
   void ExecuteRun();
   void OpenTadi();
+  // After a failed run: the note that tells where it stopped and what stays.
+  std::string StoppedRunNote() const;
   // After a failed run: changes begun on a record and not posted are dropped, so that no
   // later close writes half a record; the tables stay open.
   void DropUnpostedChanges();
@@ -67,6 +71,9 @@ class TForm1 {
   Arguments arguments_;
   std::string versionText_;
   shell::OperationProgress progress_;
+  // Where the run is: 0 before operation 1, k while operation k runs, kOperationCount + 1
+  // after the last one.
+  int stage_ = 0;
   RunContext context_;
   shell::FormFrame frame_;
 };

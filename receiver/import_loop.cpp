@@ -1,5 +1,7 @@
 #include "receiver/import_loop.h"
 
+#include <optional>
+
 namespace receiver {
 
 void ImportRecords(RunContext& run, const ImportTables& t,
@@ -8,6 +10,9 @@ void ImportRecords(RunContext& run, const ImportTables& t,
   t.local.SetIndexName(std::string(t.localIndex));
   t.local.Open();
   if (t.emptyLocal) t.local.EmptyTable();
+  // What the walk writes to the local table makes the operation's added and changed
+  // figures, however the operation writes it.
+  std::optional<shell::WriteTally::Watching> watch(run.progress.WatchWrites(t.local));
   t.staging.Open();
   t.local.First();
   t.staging.First();
@@ -25,6 +30,7 @@ void ImportRecords(RunContext& run, const ImportTables& t,
     importRecord();
     t.staging.Next();
   }
+  watch.reset();
 
   if (t.closeAfter != CloseAfter::kNone) t.local.Close();
   if (t.closeAfter == CloseAfter::kLocalAndStaging) t.staging.Close();

@@ -7,7 +7,8 @@
 // Then exactly N staging records are processed from the first, the
 // bar showing j x 100 / N before the record at position j, the staging table moving to
 // its next record after each. Last the tables the operation names are closed and the
-// bar shows 100.
+// bar shows 100. Every record the walk appends to the local table counts as added, every
+// record already there that it writes as changed (the operation's figures).
 #include <functional>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #include "receiver/table_exchange_import.h"
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,12 @@ struct Destination {
   const TableCode* code;
   xbase::Table* staging;
   std::unique_ptr<Unpacker> unpacker;
+  // The code's characters, kept beside the rest and compared in place, since every
+  // record of the delivery is looked up among the destinations.
+  std::array<char, common::tadima::kCodeWidth> chars{};
+  bool Takes(std::string_view prefix) const {
+    return std::memcmp(chars.data(), prefix.data(), chars.size()) == 0;
+  }
 };
 
 std::vector<Destination> Destinations(const std::vector<xbase::Table*>& refilled) {
@@ -48,7 +56,10 @@ std::vector<Destination> Destinations(const std::vector<xbase::Table*>& refilled
     if (staging == nullptr)
       throw base::Error("the table-exchange code \"" + code.code + "\" unpacks into " +
                         code.staging + ", which the import does not refill");
+    // A code of another width is not one any TABKEY starts with.
+    if (code.code.size() != common::tadima::kCodeWidth) continue;
     out.push_back({&code, staging, nullptr});
+    std::memcpy(out.back().chars.data(), code.code.data(), common::tadima::kCodeWidth);
   }
   return out;
 }
@@ -59,7 +70,7 @@ Destination* Find(std::vector<Destination>& destinations, std::string_view tabke
   if (tabkey.size() < common::tadima::kCodeWidth) return nullptr;
   const std::string_view code = tabkey.substr(0, common::tadima::kCodeWidth);
   for (Destination& d : destinations)
-    if (d.code->code == code) return &d;
+    if (d.Takes(code)) return &d;
   return nullptr;
 }
 

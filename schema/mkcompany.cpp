@@ -5,64 +5,64 @@
 // --scale fills it with a generated company of that size and an inbound delivery;
 // --demo does the same at scale 1 (unless --scale says otherwise) and prepares the
 // receiver's demo run (code tables from TADIMA00, a received archive to delete).
+// Exit status: 0 created (or --help), 1 the database could not be created, 2 a wrong
+// command line.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "schema/company_database.h"
 #include "schema/company_generator.h"
+#include "schema/mkcompany_options.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: mkcompany DIRECTORY [--demo] [--scale N] [--seed N]\n");
-  return 2;
-}
+namespace fs = std::filesystem;
 
-bool ParseNumber(const char* text, long long min, long long& out) {
-  char* end = nullptr;
-  out = std::strtoll(text, &end, 10);
-  return end != text && *end == '\0' && out >= min;
+// Why `directory` cannot take a new company database, or empty when it can: it must be
+// a directory (or not exist yet) and hold nothing, so that nothing is written over.
+std::string RefusedDirectory(const std::string& directory) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(directory, ec);
+  if (!fs::exists(status)) return "";
+  if (!fs::is_directory(status))
+    return "\"" + directory + "\" is a file, not a directory; give a new or empty directory";
+  if (!fs::is_empty(directory, ec))
+    return "\"" + directory + "\" is not empty; give a new or empty directory";
+  return "";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string directory = argv[1];
-  bool demo = false, fill = false;
-  schema::GeneratorOptions options;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    long long n = 0;
-    if (arg == "--demo") {
-      demo = true;
-    } else if ((arg == "--scale" || arg == "--seed") && i + 1 < argc &&
-               ParseNumber(argv[i + 1], arg == "--scale" ? 1 : 0, n)) {
-      if (arg == "--scale") options.scale = static_cast<int>(n), fill = true;
-      else options.seed = static_cast<std::uint64_t>(n);
-      ++i;
-    } else {
-      return Usage();
-    }
+  const schema::MkcompanyOptions args =
+      schema::ParseMkcompanyOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (args.help) {
+    std::fputs(schema::kMkcompanyUsage, stdout);
+    return 0;
+  }
+  if (!args.error.empty()) {
+    std::fprintf(stderr, "mkcompany: %s\n%s", args.error.c_str(), schema::kMkcompanyUsage);
+    return 2;
   }
   try {
-    // Never write over an existing database: the directory must be new or empty.
-    std::error_code ec;
-    if (std::filesystem::exists(directory, ec) && !std::filesystem::is_empty(directory, ec)) {
-      std::fprintf(stderr, "mkcompany: '%s' is not empty; give a new or empty directory\n",
-                   directory.c_str());
+    if (const std::string refused = RefusedDirectory(args.directory); !refused.empty()) {
+      std::fprintf(stderr, "mkcompany: %s\n", refused.c_str());
       return 1;
     }
+    schema::GeneratorOptions options;
+    options.scale = args.scale;
+    options.seed = args.seed;
+    bool fill = args.fill;
     std::string aliases;
     schema::RecordCounts counts;
-    if (demo) {
-      aliases = schema::MakeDemoCompany(directory, options, &counts);
+    if (args.demo) {
+      aliases = schema::MakeDemoCompany(args.directory, options, &counts);
       fill = true;
     } else {
-      aliases = schema::CreateCompany(directory);
+      aliases = schema::CreateCompany(args.directory);
       if (fill) {
         xbase::Session session;
         session.Load(aliases);
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
     std::uint64_t total = 0;
     for (const auto& [table, n] : counts) total += n;
     std::printf("company database: %s\n", aliases.c_str());
-    if (fill) std::printf("records: %llu (scale %d, seed %llu)\n",
-                          static_cast<unsigned long long>(total), options.scale,
-                          static_cast<unsigned long long>(options.seed));
+    if (fill)
+      std::printf("records: %llu (scale %d, seed %llu)\n", static_cast<unsigned long long>(total),
+                  options.scale, static_cast<unsigned long long>(options.seed));
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkcompany: %s\n", e.what());

@@ -28,7 +28,7 @@ echo "== recvdata ended with status $status"
 # The run's own figures (one line per operation of the plain view), numbered, and the
 # folders the aliases file gives the company's tables.
 echo "== Records imported per operation"
-grep -E '^.+: [0-9]+ records$' "$log" |
+grep -E '^.+: [0-9]+ records, ' "$log" |
   awk -F': ' '{ printf "%3d  %-46s %s\n", NR, $1, $2 }'
 echo "== The company's tables"
 aliases_dir="$(dirname "$TESSARON_ALIASES")"
@@ -36,4 +36,12 @@ sed -n '/^\[Aliases\]/,/^\[/p' "$TESSARON_ALIASES" | grep '=' |
   while IFS='=' read -r name dir; do
     printf '     %-22s %s\n' "$name" "$(cd "$aliases_dir" && cd "$dir" && pwd)"
   done
-exit "$status"
+[ "$status" -eq 0 ] || exit "$status"
+
+# Then the whole exchange cycle on a second demo company, twice: senddata stages what is
+# flagged, the AS/400 stand-in takes it and delivers, recvdata imports the delivery; the
+# second cycle sends nothing the first one flagged as transferred.
+echo
+echo "== The whole exchange cycle (build/demo-cycle)"
+rm -rf build/demo-cycle
+exec scripts/cycle.sh build/demo-cycle

@@ -12,6 +12,7 @@ void StagingCopy::AppendFrom(Source& from) {
   if (!copier_) copier_.emplace(from, staging_, std::span<const common::FieldUse>{}, writes_);
   staging_.Append();
   copier_->Copy();
+  if (finish_) finish_(staging_);
   staging_.Post();
 }
 
@@ -46,9 +47,13 @@ bool SelectDependents(xbase::Table& local, xbase::Condition filter) {
   return opened;
 }
 
-void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy) {
+void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy,
+                    const std::function<void()>& afterEach) {
   if (SelectDependents(local, std::move(filter))) copy.Unbind();  // fields of an earlier opening are gone
-  for (; !local.Eof(); local.Next()) copy.Append(local);
+  for (; !local.Eof(); local.Next()) {
+    copy.Append(local);
+    if (afterEach) afterEach();
+  }
 }
 
 }  // namespace sender

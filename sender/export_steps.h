@@ -1,7 +1,8 @@
 #pragma once
-// The steps the exports of master records share, each run once per selected row: the
+// The steps the exports share, each run once per selected row: the
 // staging copy of a record, the flag on the local parent record, and the copy of the
 // parent's dependent records that a filter picks out of a local table.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,12 @@ namespace sender {
 // record and again after Unbind, which a source that is closed and opened anew needs.
 class StagingCopy {
  public:
-  StagingCopy(xbase::Table& staging, std::vector<common::CrossedField> writes)
-      : staging_(staging), writes_(std::move(writes)) {}
+  // What an export writes otherwise into the staging record (a year it shortens, a value
+  // it empties): run after the copy, before the post.
+  using Finish = std::function<void(xbase::Table& staging)>;
+
+  StagingCopy(xbase::Table& staging, std::vector<common::CrossedField> writes, Finish finish = {})
+      : staging_(staging), writes_(std::move(writes)), finish_(std::move(finish)) {}
 
   // Appends a staging record, fills it from `from`'s current record and posts it.
   void Append(xbase::Query& from);
@@ -38,6 +43,7 @@ class StagingCopy {
 
   xbase::Table& staging_;
   std::vector<common::CrossedField> writes_;
+  Finish finish_;
   std::optional<common::FieldCopier> copier_;
 };
 
@@ -63,11 +69,13 @@ class TransferFlag {
 // Copies, in the table's order, every record of `local` that passes `filter` into the
 // staging table: filtering off, the filter set, filtering on, the table opened when it is
 // not open and positioned on its first record, then each passing record appended through
-// `copy`. The filter stays set afterwards. Equalities in the filter find their records
+// `copy`, then `afterEach` run when given (a line's own dependents copied before the next
+// line). The filter stays set afterwards. Equalities in the filter find their records
 // through the file's equality lookups, so each parent costs its matches. The table is
 // never closed to take a new filter: on the open table the filter gives the same records,
 // and opening it again would look its file up in the alias's folder once per parent.
-void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy);
+void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy,
+                    const std::function<void()>& afterEach = {});
 
 // The selection step of CopyDependents for an export that handles each picked record
 // itself: filtering off, the filter set, filtering on, the table opened when it is not

@@ -6,6 +6,7 @@
 #include "sender/sender_window.h"
 #include "sender/tools.h"
 #include "sender/year99.h"
+#include "shell/run_summary.h"
 #include "shell/unposted_changes.h"
 
 namespace sender {
@@ -55,12 +56,16 @@ void TForm1::SpeedButton1Click() { frame_.CloseWindow(); }
 
 void TForm1::SpeedButton2Click() {
   bool ordersOnly = false;
+  stage_ = 0;
+  completed_.clear();
   // An error here comes before any change: the buttons stay enabled and "Invia" may be
   // pressed again.
-  if (!frame_.Attempt([&] {
-        CloseTablesOfAliases();
-        ordersOnly = ReadOrdersOnly();
-      })) {
+  if (!frame_.Attempt(
+          [&] {
+            CloseTablesOfAliases();
+            ordersOnly = ReadOrdersOnly();
+          },
+          nullptr, [] { return std::string("run stopped by an error before any table was changed"); })) {
     return;
   }
   buttonsEnabled_ = false;
@@ -73,12 +78,13 @@ void TForm1::SpeedButton2Click() {
           if (!(ordersOnly && phase.fullRunOnly)) RunPhase(phase, ordersOnly);
         }
         Year99Check();
+        stage_ = kYear99Item + 1;
         view_.SetStatusText("Fine");
         const std::int64_t total = CountStaged();
         view_.Note("Totale: " + std::to_string(total));
         if (arguments_.startedByHand && total > 0) StartTool();
       },
-      [this] { DropUnpostedChanges(); });
+      [this] { DropUnpostedChanges(); }, [this] { return StoppedRunNote(); });
   if (completed) frame_.CloseWindow();
 }
 
@@ -110,6 +116,7 @@ void TForm1::EmptyStaging(DatiTable table) {
 }
 
 void TForm1::RunPhase(const Phase& phase, bool ordersOnly) {
+  stage_ = phase.number;
   view_.SelectOperation(phase.number);
   view_.SetStatusText(std::string(phase.status));
   std::vector<DatiTable> emptied;
@@ -129,27 +136,37 @@ void TForm1::RunPhase(const Phase& phase, bool ordersOnly) {
     local.Open();
   }
   view_.SetProgress(kPbar, phase.pbar);
-  for (const PhaseQuery& q : phase.queries) (queries.*q.query).Open();
-  view_.OperationDone(phase.number, Staged(phase.staging));
+  CountedPass(phase.number, phase.staging, phase.flagged, [&] {
+    for (const PhaseQuery& q : phase.queries) (queries.*q.query).Open();
+  });
+  completed_.push_back(phase.number);
 }
 
 void TForm1::Year99Check() {
   const std::string folder = Year99ArchiveFolder(env_.CurrentUserRegistry());
   if (!Year99ArchiveComplete(env_, folder)) return;
-  const std::vector<DatiTable> documents = {&Tdati::mffbtcpc, &Tdati::mffbtepc, &Tdati::mffbdepc};
-  const std::int64_t before = Staged(documents);
+  stage_ = kYear99Item;
   view_.SelectOperation(kYear99Item);
-  (queries.*Year99Query().query).Open();
-  view_.OperationDone(kYear99Item, Staged(documents) - before);
+  CountedPass(kYear99Item, {&Tdati::mffbtcpc, &Tdati::mffbtepc, &Tdati::mffbdepc},
+              {kYear99Flagged}, [&] { (queries.*Year99Query().query).Open(); });
 }
 
-std::int64_t TForm1::Staged(const std::vector<DatiTable>& tables) {
-  std::int64_t n = 0;
-  for (DatiTable table : tables) {
-    xbase::Table& t = dati_.*table;
-    if (t.Active()) n += t.RecordCount();
+void TForm1::CountedPass(int item, const std::vector<DatiTable>& staging,
+                         const std::vector<std::string_view>& flagged,
+                         const std::function<void()>& pass) {
+  staged_.Reset();
+  flagged_.Reset();
+  {
+    std::vector<shell::WriteTally::Watching> watches;
+    for (DatiTable table : staging) {
+      if ((dati_.*table).Active()) watches.push_back(staged_.Watch(dati_.*table));
+    }
+    const std::string_view local = common::AliasName(common::Alias::kDitta);
+    for (std::string_view table : flagged) watches.push_back(flagged_.WatchTable(session_, local, table));
+    pass();
   }
-  return n;
+  view_.OperationDone(item, {std::nullopt, {{"staged", staged_.Appended()},
+                                            {"flagged", flagged_.Rewritten()}}});
 }
 
 std::int64_t TForm1::CountStaged() {
@@ -183,6 +200,24 @@ void TForm1::StartTool() {
 
 void TForm1::DropUnpostedChanges() {
   shell::DropUnpostedChanges(dati_.AllTables(), queries.All());
+}
+
+std::string TForm1::StoppedRunNote() const {
+  shell::StoppedRun stopped;
+  stopped.step = "phase";
+  stopped.kept = "staged and flagged records";
+  stopped.completed = completed_;
+  if (stage_ > kYear99Item) {
+    stopped.where = "the end of the run (the count of the staged records or the tool), after the phases";
+  } else {
+    const bool year99 = stage_ == kYear99Item;
+    std::string_view item = year99 ? kYear99Text : Phases()[stage_ - 1].status;
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);  // "Anagrafica Articoli "
+    stopped.where = (year99 ? "the year-99 pass \"" : "phase " + std::to_string(stage_) + " \"") +
+                    std::string(item) + "\"";
+    stopped.sofar = {{"staged", staged_.Appended()}, {"flagged", flagged_.Rewritten()}};
+  }
+  return shell::StoppedRunNote(stopped);
 }
 
 }  // namespace sender

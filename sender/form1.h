@@ -3,9 +3,14 @@
 // runs), running (inside SpeedButton2Click, no input handled) and ended. Every send run
 // that completes ends the program. A run that stops on an error before its buttons were
 // disabled (step 3) leaves the window idle; after that the buttons stay disabled, no other
-// run can start and only the close box closes the window.
+// run can start and only the close box closes the window. Each phase's line gives how
+// many records it staged and how many local records it flagged; a run that stops on an
+// error says where, and which phases before it kept what they staged and flagged.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/env.h"
@@ -18,6 +23,7 @@
 #include "sender/send_context.h"
 #include "shell/form_frame.h"
 #include "shell/progress.h"
+#include "shell/write_tally.h"
 #include "ui/view.h"
 
 namespace sender {
@@ -58,9 +64,13 @@ class TForm1 {
   void Year99Check();             // step 5
   std::int64_t CountStaged();     // step 7
   void StartTool();               // step 8
-  // Records in the staging tables `tables` as they stand (the plain view's figure).
-  std::int64_t Staged(const std::vector<DatiTable>& tables);
+  // Runs `pass` with the writes to `staging` and to the local tables `flagged` counted;
+  // its line: the records it staged and flagged.
+  void CountedPass(int item, const std::vector<DatiTable>& staging,
+                   const std::vector<std::string_view>& flagged, const std::function<void()>& pass);
   void DropUnpostedChanges();
+  // After a failed run: the note that tells where it stopped and what stays.
+  std::string StoppedRunNote() const;
 
   ui::View& view_;
   platform::Env& env_;
@@ -71,6 +81,13 @@ class TForm1 {
   std::string caption_;
   bool buttonsEnabled_ = true;
   shell::OperationProgress pbar2_;
+  // Where the run is: the item of the phase (or year-99 pass) in progress, 0 before the
+  // phases, kYear99Item + 1 after them; the phases that ran to their end; and what the
+  // one in progress has staged and flagged so far.
+  int stage_ = 0;
+  std::vector<int> completed_;
+  shell::WriteTally staged_;
+  shell::WriteTally flagged_;
   SendContext context_;
   shell::FormFrame frame_;
 };

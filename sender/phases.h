@@ -35,6 +35,10 @@ struct Phase {
   LocalPreparation local;
   int pbar;
   std::vector<PhaseQuery> queries;
+  // The local tables (KRV6DITTA) whose records the phase's export flags "X": every record
+  // of them written during the phase counts as flagged in the phase's figures, as every
+  // record appended to its staging tables counts as staged.
+  std::vector<std::string_view> flagged;
 };
 
 const std::vector<Phase>& Phases();
@@ -47,6 +51,8 @@ const PhaseQuery& Year99Query();
 // The year-99 pass as the plain view names its line (item 7 after the six phases).
 inline constexpr int kYear99Item = 7;
 inline constexpr std::string_view kYear99Text = "Movimento Vendite/Corrispettivi @";
+// The archive's document headers, which the year-99 pass flags.
+inline constexpr std::string_view kYear99Flagged = "mffbte99";
 
 // The sixteen staging tables the send run counts at its end, in the order it opens and
 // then closes them. The notes (MFANNO00) are not counted; MFRICF00 is, although no phase

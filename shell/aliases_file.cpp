@@ -10,6 +10,7 @@
 #include "base/ini_file.h"
 #include "base/names.h"
 #include "platform/executable.h"
+#include "platform/setting_path.h"
 #include "xbase/language_driver.h"
 
 namespace shell {
@@ -44,9 +45,9 @@ std::vector<std::string> LinesOf(const std::string& path) {
 platform::Settings SettingsOf(const std::string& path, const std::vector<std::string>& lines) {
   platform::Settings settings;
   if (auto root = Setting(lines, "ProductRoot"))
-    settings.productRoot = base::PathBesideIniFile(path, *root);
+    settings.productRoot = platform::ReadSettingPath(path, "ProductRoot", *root, std::nullopt);
   if (auto registry = Setting(lines, "Registry")) {
-    settings.registryFile = base::PathBesideIniFile(path, *registry);
+    settings.registryFile = platform::ReadSettingPath(path, "Registry", *registry, settings.productRoot);
   } else {
     settings.registryFile = (fs::path(path).parent_path() / "registry.ini").string();
   }
@@ -83,6 +84,14 @@ platform::Settings ReadPlatformSettings(const std::string& path) {
   return SettingsOf(path, LinesOf(path));
 }
 
+std::optional<std::string> ReadRunLogSetting(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const std::vector<std::string> lines = LinesOf(path);
+  const auto log = Setting(lines, "Log");
+  if (!log || log->empty()) return std::nullopt;
+  return platform::ReadSettingPath(path, "Log", *log, SettingsOf(path, lines).productRoot);
+}
+
 platform::Settings LoadAliasesFile(xbase::Session& session) {
   const std::string path = FindAliasesFile();
   if (path.empty()) {
@@ -92,9 +101,14 @@ platform::Settings LoadAliasesFile(xbase::Session& session) {
     return NoFileSettings();
   }
   const std::vector<std::string> lines = LinesOf(path);
+  const platform::Settings settings = SettingsOf(path, lines);
   session.Load(path);
+  // Each alias's directory read as this machine reads paths (on Linux: the product folder
+  // placed by ProductRoot, a Windows path refused).
+  for (const auto& [name, directory] : base::IniSectionValues(lines, "Aliases"))
+    session.SetAlias(name, platform::ReadSettingPath(path, name, directory, settings.productRoot));
   session.SetNewTableLanguageDriver(LanguageDriverOf(path, lines));
-  return SettingsOf(path, lines);
+  return settings;
 }
 
 }  // namespace shell

@@ -16,16 +16,31 @@ FormFrame::FormFrame(ui::View& view, platform::Clock& clock, platform::Timer& au
     if (handlers_.close) handlers_.close();
   };
   loop_.onEndOfInput = [this] {
-    if (!timer_.Enabled() && handlers_.close) handlers_.close();
+    if (timer_.Enabled() || !handlers_.close) return;
+    closingAtEndOfInput_ = true;
+    handlers_.close();
+    closingAtEndOfInput_ = false;
   };
   loop_.AddTimer(timer_, [this] {
+    view_.ShowAutomaticStart(std::nullopt);
     if (handlers_.tick) handlers_.tick();
   });
 }
 
+int FormFrame::Run() {
+  if (auto due = timer_.MsUntilDue()) view_.ShowAutomaticStart(*due);
+  return loop_.Run();
+}
+
+void FormFrame::CancelPendingStart() {
+  if (!timer_.Enabled()) return;
+  timer_.SetEnabled(false);
+  view_.ShowAutomaticStart(std::nullopt);
+}
+
 void FormFrame::CloseWindow() {
   view_.Close();
-  loop_.Quit(0);
+  loop_.Quit(closingAtEndOfInput_ ? endOfInputStatus_ : 0);
 }
 
 void FormFrame::ShowFailure(const std::string& message) {
@@ -33,13 +48,15 @@ void FormFrame::ShowFailure(const std::string& message) {
 }
 
 bool FormFrame::Attempt(const std::function<void()>& step,
-                        const std::function<void()>& afterFailure) {
+                        const std::function<void()>& afterFailure,
+                        const std::function<std::string()>& stoppedNote) {
   try {
     step();
     return true;
   } catch (const std::exception& e) {
     if (afterFailure) afterFailure();
     ShowFailure(e.what());
+    if (stoppedNote) view_.Note(stoppedNote());
     return false;
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The view a program shows on this machine: on Windows its window; on Linux the terminal
-// view when standard output is a terminal, the plain view (standard input and output)
-// otherwise.
+// view when standard input and output are a terminal that can show it, the plain view
+// (standard input and output) otherwise: for a scheduled job, a pipe, TERM=dumb or a
+// terminal the terminal database does not know.
 #include <memory>
 #include <string>
 

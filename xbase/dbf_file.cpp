@@ -13,9 +13,12 @@ namespace {
 constexpr std::size_t kScanBufferBytes = 256 * 1024;
 constexpr std::uint32_t kJumpBufferRecords = 8;
 // The append window starts small, so that filling many small tables stays cheap, and
-// doubles with every remap up to its largest size, so that long appends map rarely.
+// doubles with every remap up to its largest size, so that long appends map rarely. The
+// file grows with zeros to the window's end, and the zeros past the last record are
+// written for nothing: a larger window would cost a table filled among many others
+// (an import fills sixteen) more in those zeros than it saves in remaps.
 constexpr std::size_t kFirstTailWindowBytes = 64 * 1024;
-constexpr std::size_t kMaxTailWindowBytes = 8 * 1024 * 1024;
+constexpr std::size_t kMaxTailWindowBytes = 1024 * 1024;
 // Records are read and rewritten in place through views of this size, each reaching one
 // record length into the next, so that no record falls between two views.
 constexpr std::size_t kRecordViewBytes = 1024 * 1024;
@@ -80,6 +83,7 @@ DbfFile::~DbfFile() {
 }
 
 void DbfFile::ReleaseMappings() {
+  DropHot();
   tailView_.reset();
   headerView_.reset();
   if (recordViews_) recordViews_->Release();
@@ -87,20 +91,25 @@ void DbfFile::ReleaseMappings() {
 
 std::uint8_t* DbfFile::MappedRecord(std::uint32_t recno, std::uint32_t* following) {
   const std::uint32_t length = header_.layout.recordLength;
-  const std::uint64_t offset = RecordOffset(recno);
-  std::size_t available = 0;
-  std::uint8_t* mapped = nullptr;
-  if (tailView_ && tailView_->Holds(offset, length)) {
-    mapped = tailView_->Data() + (offset - tailView_->Offset());
-    available = static_cast<std::size_t>(tailView_->Offset() + tailView_->Length() - offset);
-  } else if (recordViews_) {
-    mapped = recordViews_->At(offset, length, &available);
+  if (recno < hotFirst_ || recno >= hotEnd_) {
+    const std::uint64_t offset = RecordOffset(recno);
+    std::size_t available = 0;
+    std::uint8_t* mapped = nullptr;
+    if (tailView_ && tailView_->Holds(offset, length)) {
+      mapped = tailView_->Data() + (offset - tailView_->Offset());
+      available = static_cast<std::size_t>(tailView_->Offset() + tailView_->Length() - offset);
+    } else if (recordViews_) {
+      // May drop the view mapped longest ago, which the hot run may be in: it moves here.
+      mapped = recordViews_->At(offset, length, &available);
+    }
+    if (!mapped) return nullptr;
+    hotData_ = mapped;
+    hotFirst_ = recno;
+    hotEnd_ = recno + static_cast<std::uint32_t>(std::min<std::size_t>(available / length, UINT32_MAX - recno));
   }
-  if (mapped && following) {
-    const std::uint32_t inView = static_cast<std::uint32_t>(std::min<std::size_t>(available / length, UINT32_MAX));
-    *following = std::min(inView, header_.recordCount - recno + 1);
-  }
-  return mapped;
+  // The view holds whole records up to its end, which may lie past the last record.
+  if (following) *following = std::min(hotEnd_, header_.recordCount + 1) - recno;
+  return hotData_ + static_cast<std::size_t>(recno - hotFirst_) * length;
 }
 
 void DbfFile::RequireWritable() const {
@@ -122,11 +131,7 @@ void DbfFile::LoadBuffer(std::uint32_t recno) {
   bufferCount_ = static_cast<std::uint32_t>(got / length);
 }
 
-const std::uint8_t* DbfFile::Record(std::uint32_t recno) {
-  return Records(recno).data;
-}
-
-RecordRun DbfFile::Records(std::uint32_t recno) {
+RecordRun DbfFile::LookUpRecords(std::uint32_t recno) {
   if (recno < 1 || recno > header_.recordCount)
     throw Error("table file \"" + Path() + "\" has no record " + std::to_string(recno) + " (it has " +
                 std::to_string(header_.recordCount) + ")");
@@ -152,8 +157,8 @@ void DbfFile::WriteHeader(std::size_t from, std::size_t n) {
 }
 
 void DbfFile::TouchDate() {
-  std::uint8_t today[kHeaderFixedLength];
-  std::memcpy(today, header_.bytes.data(), sizeof today);
+  // StampDate sets the date bytes only: the rest of the header need not be copied.
+  std::uint8_t today[kHeaderDateOffset + 3];
   StampDate(today);
   if (std::memcmp(today + kHeaderDateOffset, &header_.bytes[kHeaderDateOffset], 3) == 0) return;
   std::memcpy(&header_.bytes[kHeaderDateOffset], today + kHeaderDateOffset, 3);
@@ -182,6 +187,7 @@ std::uint32_t DbfFile::Append(const std::uint8_t* record) {
   const std::uint64_t offset = RecordOffset(recno);
   const std::uint64_t end = offset + length + 1;  // the record and the end marker
   if (!tailView_ || !tailView_->Holds(offset, length + 1)) {
+    DropHot();
     tailView_.reset();
     const std::uint64_t start = AlignDown(offset);
     tailView_ = file_->Map(start, static_cast<std::size_t>(AlignUp(end - start) + tailWindowBytes_));

@@ -8,6 +8,7 @@
 // returns. Appends write through a mapped window at the end of the file, so a post costs
 // a copy instead of system calls; the window may leave unused bytes after the end
 // marker, which dBase readers ignore and Close trims.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,10 +40,16 @@ class DbfFile {
 
   // The bytes of record `recno` (1-based); valid until the next call on this file.
   // Throws xbase::Error for a record number outside the table or a record cut short.
-  const std::uint8_t* Record(std::uint32_t recno);
+  const std::uint8_t* Record(std::uint32_t recno) { return Records(recno).data; }
   // Record `recno` and as many of the records after it as lie side by side with it in
   // memory (at least one): a pass over the whole file takes them a run at a time.
-  RecordRun Records(std::uint32_t recno);
+  // Inline for a record of the view used last, the case of every walk.
+  RecordRun Records(std::uint32_t recno) {
+    if (recno < hotFirst_ || recno >= hotEnd_ || recno > header_.recordCount) return LookUpRecords(recno);
+    lastRead_ = recno;
+    return {hotData_ + static_cast<std::size_t>(recno - hotFirst_) * header_.layout.recordLength,
+            std::min(hotEnd_, header_.recordCount + 1) - recno};
+  }
   void Write(std::uint32_t recno, const std::uint8_t* record);
   // Appends a record and returns its number.
   std::uint32_t Append(const std::uint8_t* record);
@@ -62,6 +69,7 @@ class DbfFile {
   }
   void RequireWritable() const;
   void LoadBuffer(std::uint32_t recno);
+  RecordRun LookUpRecords(std::uint32_t recno);
   // Writes header bytes [from, from + n) from header_.bytes to the file.
   void WriteHeader(std::size_t from, std::size_t n);
   void TouchDate();
@@ -78,6 +86,16 @@ class DbfFile {
   std::unique_ptr<MappedChunks> recordViews_;  // the records, where the file is writable
   bool grewFile_ = false;
   std::size_t tailWindowBytes_;  // grows while a session keeps appending
+
+  // The records [hotFirst_, hotEnd_) of the view that held the record last looked up,
+  // from hotData_ on: a walk through the file finds each next record there without
+  // asking the views again. Dropped whenever a view may go.
+  std::uint8_t* hotData_ = nullptr;
+  std::uint32_t hotFirst_ = 0, hotEnd_ = 0;
+  void DropHot() {
+    hotData_ = nullptr;
+    hotFirst_ = hotEnd_ = 0;
+  }
 
   std::vector<std::uint8_t> buffer_;  // records [bufferFirst_, bufferFirst_ + bufferCount_)
   std::uint32_t bufferFirst_ = 0;

@@ -30,6 +30,8 @@ void Field::Set(Write write) {
 }
 
 std::string Field::AsString() const {
+  // Character fields, most of what is read, cannot fail and take no detour.
+  if (DataType() == FieldType::kCharacter) return std::string(ReadCharacterText(Def(), table_.RecordBuffer()));
   if (!InMemoFile(DataType())) return Get(ReadText);
   auto pending = table_.pendingMemos_.find(index_);
   if (pending != table_.pendingMemos_.end()) return pending->second;
@@ -48,6 +50,15 @@ bool Field::IsNull() const {
 }
 
 void Field::SetAsString(std::string_view value) {
+  // A text that fits a character field, most of what is written, cannot fail.
+  if (DataType() == FieldType::kCharacter && value.size() <= Def().length) {
+    WriteFittingText(Def(), table_.EditBuffer(*this), value);
+    return;
+  }
+  SetTextChecked(value);
+}
+
+void Field::SetTextChecked(std::string_view value) {
   if (DataType() == FieldType::kMemo) {
     table_.EditBuffer(*this);
     table_.pendingMemos_[index_] = std::string(value);

@@ -53,6 +53,8 @@ class Field {
  private:
   friend class FieldCopyPlan;
 
+  // SetAsString for every case but a text that fits a character field.
+  void SetTextChecked(std::string_view value);
   template <typename Read>
   auto Get(Read read) const;
   template <typename Write>

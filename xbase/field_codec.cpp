@@ -482,6 +482,10 @@ bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor acce
   return false;
 }
 
+std::string_view ReadCharacterText(const FieldDef& f, const std::uint8_t* record) {
+  return TrimRight(Bytes(f, record));
+}
+
 std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
   if (f.type == FieldType::kCharacter || InMemoFile(f.type))
     return std::string(TrimRight(Bytes(f, record)));
@@ -586,8 +590,7 @@ void WriteText(const FieldDef& f, std::uint8_t* record, std::string_view value) 
       if (value.size() > f.length)
         Fail(f, "the text " + Quoted(value) + " is longer than the field's width of " +
                     std::to_string(f.length));
-      std::memcpy(p, value.data(), value.size());
-      std::memset(p + value.size(), ' ', f.length - value.size());
+      WriteFittingText(f, record, value);
       return;
     case FieldType::kLogical: {
       const std::string v = UpperName(Trim(value));

@@ -16,6 +16,7 @@
 // date field "DD/MM/YYYY" or "YYYYMMDD"; a value that does not fit the width or the kind
 // throws xbase::Error naming the field and the value, and leaves the field unchanged.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,9 @@ enum class Accessor { kString, kCurrency, kInteger, kFloat, kDateTime };
 bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor accessor);
 
 std::string ReadText(const FieldDef& f, const std::uint8_t* record);
+// The text of a character field as stored, without its trailing blanks: a view into
+// `record`, for readers that need no copy.
+std::string_view ReadCharacterText(const FieldDef& f, const std::uint8_t* record);
 Currency ReadCurrency(const FieldDef& f, const std::uint8_t* record);
 std::int32_t ReadInteger(const FieldDef& f, const std::uint8_t* record);
 double ReadFloat(const FieldDef& f, const std::uint8_t* record);
@@ -47,6 +51,13 @@ bool ReadLogical(const FieldDef& f, const std::uint8_t* record);
 bool IsBlank(const FieldDef& f, const std::uint8_t* record);
 
 void WriteText(const FieldDef& f, std::uint8_t* record, std::string_view value);
+// WriteText of a text that fits character field `f` (value.size() <= f.length): inline,
+// since every text written to a table of any import goes through it.
+inline void WriteFittingText(const FieldDef& f, std::uint8_t* record, std::string_view value) {
+  std::uint8_t* p = record + f.offset;
+  std::memcpy(p, value.data(), value.size());
+  std::memset(p + value.size(), ' ', f.length - value.size());
+}
 void WriteCurrency(const FieldDef& f, std::uint8_t* record, Currency value);
 void WriteInteger(const FieldDef& f, std::uint8_t* record, std::int32_t value);
 void WriteFloat(const FieldDef& f, std::uint8_t* record, double value);

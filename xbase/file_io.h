@@ -67,6 +67,13 @@ class RandomAccessFile {
                                            MapUse use = MapUse::kWrite) = 0;
 };
 
+// The exclusive lock of one program on a lock file, held until the object goes (or the
+// process ends, however it ends).
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 // Where files come from: the operating system, or a stand-in that a test puts in its
 // place (see ScopedFileSystem).
 // Os() keeps no state and may open files from several threads at once.
@@ -75,6 +82,13 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens the file; throws xbase::Error naming the path and the system's reason.
   virtual std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) = 0;
+  // Takes the exclusive lock on the file at `path` (created empty when missing) without
+  // waiting. Null when another process holds it; `holder` then says which process where
+  // the system tells ("process 1234"), else is empty. The lock is the operating system's
+  // (a record lock on Linux, LockFileEx on Windows), so a killed holder leaves none. A
+  // process holds one lock per file: lock a file at most once. Throws xbase::Error naming
+  // the path when the file cannot be opened.
+  virtual std::unique_ptr<FileLock> TryLock(const std::string& path, std::string& holder) = 0;
 
   // The operating system's files (one implementation per platform).
   static FileSystem& Os();

@@ -39,6 +39,12 @@ void Session::SetNoAliasesFileAdvice(std::string advice) { noFileAdvice_ = std::
 
 bool Session::HasAlias(std::string_view alias) const { return aliases_.count(UpperName(alias)) != 0; }
 
+std::vector<std::string> Session::AliasNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, directory] : aliases_) names.push_back(name);
+  return names;
+}
+
 std::string Session::AliasDirectory(std::string_view alias) const {
   auto it = aliases_.find(UpperName(alias));
   if (it != aliases_.end()) return it->second;
@@ -53,14 +59,31 @@ std::string Session::AliasDirectory(std::string_view alias) const {
   throw Error("unknown alias \"" + std::string(alias) + "\"" + where);
 }
 
+void Session::RequireDirectory(std::string_view alias, const std::string& dir) const {
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (fs::is_directory(status)) return;
+  const std::string named = "alias \"" + std::string(alias) + "\"" +
+                            (iniPath_.empty() ? "" : " of the aliases file \"" + iniPath_ + "\"");
+  if (fs::exists(status))
+    throw Error(named + " names \"" + dir + "\", which is a file, not a directory");
+  throw Error(named + " names the directory \"" + dir + "\", which does not exist");
+}
+
 std::string Session::TablePath(std::string_view alias, std::string_view table) const {
   fs::path name{std::string(table)};
   if (!name.has_extension()) name += ".DBF";
-  return FindFileIgnoringCase((fs::path(AliasDirectory(alias)) / name).string());
+  const std::string dir = AliasDirectory(alias);
+  const std::string path = FindFileIgnoringCase((fs::path(dir) / name).string());
+  // A table that is not there may be missing only because its whole directory is: say so.
+  std::error_code ec;
+  if (!fs::exists(path, ec)) RequireDirectory(alias, dir);
+  return path;
 }
 
 std::vector<std::string> Session::TableNames(std::string_view alias) const {
   const std::string dir = AliasDirectory(alias);
+  RequireDirectory(alias, dir);
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {

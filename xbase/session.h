@@ -33,10 +33,14 @@ class Session {
   // Directory of the alias; throws xbase::Error "unknown alias" naming it.
   std::string AliasDirectory(std::string_view alias) const;
   bool HasAlias(std::string_view alias) const;
+  // The names of the aliases (upper case), sorted.
+  std::vector<std::string> AliasNames() const;
   // Path of the file of `table` (no extension) in `alias`, found without regard to letter
-  // case on disk; when no such file exists yet, the path it would have (NAME.DBF).
+  // case on disk; when no such file exists yet, the path it would have (NAME.DBF). Throws
+  // xbase::Error when the alias's directory does not exist or is a file.
   std::string TablePath(std::string_view alias, std::string_view table) const;
-  // Names (without .DBF) of the tables in the alias directory, sorted.
+  // Names (without .DBF) of the tables in the alias directory, sorted; xbase::Error as
+  // TablePath's when the directory does not exist or is a file.
   std::vector<std::string> TableNames(std::string_view alias) const;
 
   // Path of the INI file loaded, empty when none was.
@@ -49,6 +53,9 @@ class Session {
   std::uint8_t NewTableLanguageDriver() const { return newTableLanguageDriver_; }
 
  private:
+  // Throws the error that names the alias and `dir` unless `dir` is a directory.
+  void RequireDirectory(std::string_view alias, const std::string& dir) const;
+
   std::string iniPath_;
   std::string noFileAdvice_;
   std::map<std::string, std::string> aliases_;  // upper-case name -> directory

@@ -121,8 +121,8 @@ void Table::SetActive(bool active) {
   else Close();
 }
 
-void Table::RequireActive(const char* operation) const {
-  if (!Active()) throw Error(Describe() + ": " + operation + " needs the table open");
+void Table::RefuseClosed(const char* operation) const {
+  throw Error(Describe() + ": " + operation + " needs the table open");
 }
 
 const TableLayout& Table::Layout() const {
@@ -237,7 +237,10 @@ void Table::GoToRecord(std::uint32_t recno) {
 void Table::Load(std::uint32_t recno, const std::uint8_t* record) {
   atFirstOfExactCandidates_ = false;
   if (!record) record = file_->Record(recno);
-  buffer_.assign(record, record + file_->Layout().recordLength);
+  const std::size_t length = file_->Layout().recordLength;
+  // The buffer keeps the record's size from Open on: a copy, no allocation.
+  if (buffer_.size() == length) std::memcpy(buffer_.data(), record, length);
+  else buffer_.assign(record, record + length);
   bufferVersion_ = file_->ChangeCount();
   recno_ = recno;
 }
@@ -249,7 +252,7 @@ void Table::LoadBlank() {
   bufferVersion_ = file_->ChangeCount();
 }
 
-const std::uint8_t* Table::RecordBuffer() const {
+const std::uint8_t* Table::ReloadedRecordBuffer() const {
   RequireActive("reading a field");
   if (state_ == State::kBrowse && recno_ != 0 && bufferVersion_ != file_->ChangeCount()) {
     if (recno_ <= file_->RecordCount()) {
@@ -263,8 +266,7 @@ const std::uint8_t* Table::RecordBuffer() const {
 
 // ---- changes --------------------------------------------------------------------------
 
-void Table::CheckBrowseMode() {
-  if (state_ != State::kEdit && state_ != State::kInsert) return;
+void Table::EndChange() {
   if (modified_) Post();
   else Cancel();
 }
@@ -296,7 +298,9 @@ void Table::Edit() {
 void Table::Post() {
   RequireActive("Post");
   if (state_ != State::kEdit && state_ != State::kInsert) return;
-  MemoUpdates memos(pendingMemos_.begin(), pendingMemos_.end());
+  // Most records change no memo: they build no list.
+  MemoUpdates memos;
+  if (!pendingMemos_.empty()) memos.assign(pendingMemos_.begin(), pendingMemos_.end());
   // On failure the table stays in edit or insert mode with the changes, as it was.
   const bool appending = state_ == State::kInsert;
   if (appending) {

@@ -114,8 +114,15 @@ class Table {
   const TableFile& File() const;
   TableFile& File();
   std::shared_ptr<const TableFile> SharedFile() const { return file_; }
-  // The bytes of the current record (or of the record being edited).
-  const std::uint8_t* RecordBuffer() const;
+  // The bytes of the current record (or of the record being edited). Inline, since every
+  // field read goes through it: only a closed table or a record changed through another
+  // user of the file takes the call.
+  const std::uint8_t* RecordBuffer() const {
+    if (state_ == State::kInactive ||
+        (state_ == State::kBrowse && recno_ != 0 && bufferVersion_ != file_->ChangeCount()))
+      return ReloadedRecordBuffer();
+    return buffer_.data();
+  }
   // "table "MFANCF00" of alias "KRV6DITTA"" for error messages.
   std::string Describe() const;
 
@@ -124,7 +131,11 @@ class Table {
   friend class FieldCopyPlan;
 
   std::string ResolvePath() const;
-  void RequireActive(const char* operation) const;
+  // Inline, as the checks of every move and change: only a failure takes a call.
+  void RequireActive(const char* operation) const {
+    if (!Active()) RefuseClosed(operation);
+  }
+  [[noreturn]] void RefuseClosed(const char* operation) const;
   // Navigation lives here: the cursor gives the order, Settle skips what is not shown.
   std::unique_ptr<RecordCursor> MakeCursor();
   bool Shows(const std::uint8_t* record);
@@ -134,7 +145,11 @@ class Table {
   // `record`, when given, holds the record's bytes as just read.
   void Load(std::uint32_t recno, const std::uint8_t* record = nullptr);
   void LoadBlank();
-  void CheckBrowseMode();
+  // Posts a changed record being edited or inserted, drops an unchanged one.
+  void CheckBrowseMode() {
+    if (state_ == State::kEdit || state_ == State::kInsert) EndChange();
+  }
+  void EndChange();
   // The buffer a field setter writes to; inline, since every setter call goes through it.
   std::uint8_t* EditBuffer(const Field& field) {
     if (state_ != State::kEdit && state_ != State::kInsert) RefuseChange(field);
@@ -142,6 +157,7 @@ class Table {
     return buffer_.data();
   }
   [[noreturn]] void RefuseChange(const Field& field) const;
+  const std::uint8_t* ReloadedRecordBuffer() const;
 
   Session* session_;
   std::string databaseName_, tableName_, indexName_, filterText_;

@@ -33,6 +33,15 @@ TEST(Trim, RemovesOnlyTheCharactersOfItsSetAtEachEnd) {
       {std::string(16, ' ').append(XThenBlanks("x", 24)), &kBlanks, XThenBlanks("x", 24),
        std::string(16, ' ').append("x"), "x"},
       {XThenBlanks("abc\t", 8), &kBlanksAndTabs, XThenBlanks("abc\t", 8), "abc", "abc"},
+      // and 32 at a time, then the blanks of the last word that holds something else.
+      {XThenBlanks("ab", 70), &kBlanks, XThenBlanks("ab", 70), "ab", "ab"},
+      {std::string(40, 'z').append(XThenBlanks("\t", 31)), &kBlanksAndTabs,
+       std::string(40, 'z').append(XThenBlanks("\t", 31)), std::string(40, 'z'), std::string(40, 'z')},
+      {XThenBlanks("a", 33).append(1, '\0').append(40, ' '), &blanksOrZeros,
+       XThenBlanks("a", 33).append(1, '\0').append(40, ' '), "a", "a"},
+      {std::string(11, 'q').append(" r").append(37, ' '), &kBlanks,
+       std::string(11, 'q').append(" r").append(37, ' '), std::string(11, 'q').append(" r"),
+       std::string(11, 'q').append(" r")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TrimLeft(c.text, *c.chars), c.left) << '"' << c.text << '"';

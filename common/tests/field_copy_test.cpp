@@ -6,6 +6,8 @@
 #include "common/field_copy.h"
 #include "tests/support/temp_dir.h"
 #include "xbase/layout.h"
+#include "xbase/session.h"
+#include "xbase/sql/query.h"
 #include "xbase/table.h"
 
 namespace common {
@@ -25,7 +27,7 @@ xbase::TableLayout Layout(std::vector<xbase::FieldDef> fields) {
 class FieldCopierTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xbase::Table::Create(dir_.File("FROM.DBF"),
+    xbase::Table::Create(dir_.File("SRC.DBF"),
                          Layout({{"name", FieldType::kCharacter, 20, 0},
                                  {"amount", FieldType::kNumeric, 18, 6},
                                  {"count", FieldType::kNumeric, 9, 0},
@@ -40,7 +42,7 @@ class FieldCopierTest : public ::testing::Test {
                                  {"day", FieldType::kDate, 8, 0},
                                  {"crossed", FieldType::kCharacter, 5, 0},
                                  {"kept", FieldType::kCharacter, 5, 0}}));
-    from_.SetTableName(dir_.File("FROM.DBF"));
+    from_.SetTableName(dir_.File("SRC.DBF"));
     to_.SetTableName(dir_.File("TO.DBF"));
     from_.Open();
     from_.Append();
@@ -107,6 +109,35 @@ TEST_F(FieldCopierTest, ValueTheDestinationCannotTakeIsAnErrorNamingTheField) {
   } catch (const base::Error& e) {
     EXPECT_NE(std::string(e.what()).find("count"), std::string::npos) << e.what();
   }
+}
+
+// The exports copy from their selection query's current row: the copier reads whichever
+// row the query is on, so one copier serves the whole pass.
+TEST_F(FieldCopierTest, FromAQueryReadsTheRowTheQueryIsOn) {
+  from_.Append();
+  from_.FieldByName("name").SetAsString("Bianchi");
+  from_.FieldByName("amount").SetAsString("7");
+  from_.Post();
+  xbase::Session session;
+  session.SetAlias("HERE", dir_.path().string());
+  xbase::Query rows(session);
+  rows.SetDatabaseName("HERE");
+  rows.SetSQL("select * from src order by name");
+  rows.Open();
+  FieldCopier copier(rows, to_, std::vector<FieldUse>{{"name", Kind::kText}, {"amount", Kind::kCurrency}},
+                     std::vector<CrossedField>{{"crossed", "other", Kind::kText}});
+  std::vector<std::pair<std::string, xbase::Currency>> copied;
+  for (; !rows.Eof(); rows.Next()) {
+    to_.Append();
+    copier.Copy();
+    to_.Post();
+    copied.emplace_back(to_.FieldByName("name").AsString(), to_.FieldByName("amount").AsCurrency());
+  }
+  // Ordered by name, the blank-led "  Rossi" comes first.
+  EXPECT_EQ(copied, (std::vector<std::pair<std::string, xbase::Currency>>{{"  Rossi", 123456},
+                                                                         {"Bianchi", 70000}}));
+  EXPECT_THROW(FieldCopier(rows, to_, std::vector<FieldUse>{{"absent", Kind::kText}}),
+               base::Error);
 }
 
 }  // namespace

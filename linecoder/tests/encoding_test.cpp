@@ -217,13 +217,37 @@ TEST(EncodingTest, EveryEncodedFileDecodesBackToItsDataLines) {
   }
 }
 
-TEST(EncodingFailureTest, TooFewArguments) {
-  RunResult run = RunOn({});
-  EXPECT_EQ(run.exitCode, kExitMissingInput);
-  EXPECT_EQ(run.messages, std::vector<std::string>{"Missing input file (pkinst.txt)"});
-  run = RunOn({"in.txt"});
-  EXPECT_EQ(run.exitCode, kExitMissingOutput);
-  EXPECT_EQ(run.messages, std::vector<std::string>{"Missing output file (pkinst.zip)"});
+// Too few file names: the message, then the usage line. "--help" alone prints only the
+// usage line and ends as a missing output file does; with a second name it is an input
+// file like any other.
+TEST(EncodingFailureTest, TooFewArgumentsAndHelp) {
+  const std::string usage = "Usage: linecoder INPUT-FILE OUTPUT-FILE";
+  struct Case {
+    std::vector<std::string> arguments;
+    ExitCode exitCode;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases{
+      {{}, kExitMissingInput, {"Missing input file (pkinst.txt)", usage}},
+      {{"in.txt"}, kExitMissingOutput, {"Missing output file (pkinst.zip)", usage}},
+      {{"--help"}, kExitMissingOutput, {usage}},
+      {{"--help", "out.txt"}, kExitInputUnreadable,
+       {"Encoding --help ...", "Cannot open input file --help*"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "no argument" : c.arguments.front());
+    const RunResult run = RunOn(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    ASSERT_EQ(run.messages.size(), c.messages.size());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      const std::string& expected = c.messages[i];  // ending in "*": matched by its start
+      if (expected.back() == '*')
+        EXPECT_EQ(run.messages[i].rfind(expected.substr(0, expected.size() - 1), 0), 0u)
+            << run.messages[i];
+      else
+        EXPECT_EQ(run.messages[i], expected);
+    }
+  }
 }
 
 // Failures of the input leave the output as it was: absent, or an existing file untouched.

@@ -87,8 +87,9 @@ TEST(ToolTest, ExitCodesAndMessages) {
     std::vector<std::string> messages;  // a message ending in "*" is matched by its start
   };
   const std::vector<Case> cases{
-      {{}, 1, {"Missing input file (pkinst.txt)"}},
-      {{good}, 2, {"Missing output file (pkinst.zip)"}},
+      {{}, 1, {"Missing input file (pkinst.txt)", "Usage: linecoder INPUT-FILE OUTPUT-FILE"}},
+      {{good}, 2, {"Missing output file (pkinst.zip)", "Usage: linecoder INPUT-FILE OUTPUT-FILE"}},
+      {{"--help"}, 2, {"Usage: linecoder INPUT-FILE OUTPUT-FILE"}},
       {{missing, out}, 3, {"Encoding " + missing + " ...", "Cannot open input file " + missing + "*"}},
       {{tooLong, out}, 4,
        {"Encoding " + tooLong + " ...",

@@ -108,8 +108,10 @@ TEST_F(ShellTest, F9RunsEveryOperationInOrderAndClosesTheWindow) {
   EXPECT_FALSE(view.ButtonsEnabled());
   EXPECT_TRUE(view.Closed());
   EXPECT_EQ(company.CountRecords("KRV6DITTA", "MFANCF00"), 2);
-  EXPECT_EQ(view.Events("done 1 "), std::vector<std::string>{"done 1 2"});
-  EXPECT_EQ(view.Events("done 17"), std::vector<std::string>{"done 17 0"});
+  EXPECT_EQ(view.Events("done 1 "),
+            std::vector<std::string>{"done 1 2 records, 2 added, 0 changed"});
+  EXPECT_EQ(view.Events("done 17"),
+            std::vector<std::string>{"done 17 0 records, 0 added, 0 changed"});
   std::vector<std::string> selects;
   for (int k = 1; k <= kOperationCount; ++k) selects.push_back("select " + std::to_string(k));
   EXPECT_EQ(view.Events("select"), selects);
@@ -159,7 +161,54 @@ TEST_F(ShellTest, RestoreToolThatCannotBeStartedMeansNoRunAndTheWindowStaysOpen)
   EXPECT_TRUE(ran.empty());
   EXPECT_TRUE(view.ButtonsEnabled());
   EXPECT_EQ(view.FirstAt("close"), 8000);
-  EXPECT_EQ(view.Events("note").size(), 1u);
+  EXPECT_EQ(view.Events("note"),
+            (std::vector<std::string>{
+                "note starting the restore tool: c:\\Tessaron6\\bin\\rsttool.exe NCR R",
+                "note rsttool could not be started (no such file): no run"}));
+}
+
+// A scheduled "recvdata A R" whose restore tool cannot be started imported nothing: once
+// input ends without a key that started a run, it ends with status 1. A key that closes,
+// or a run that a key started, ends it as usual.
+TEST_F(ShellTest, ExitStatusOnceInputEndsAfterTheRestoreToolFailed) {
+  struct Case {
+    const char* what;
+    std::vector<FakeView::Step> keys;
+    bool runFails;
+    int status;
+  };
+  const Case cases[] = {
+      {"no key", {}, false, 1},
+      {"F12", {{8000, Input::kClose}}, false, 0},
+      {"F9, the run completes", {{8000, Input::kStart}}, false, 0},
+      {"F9, the run fails, the box answered", {{8000, Input::kStart}}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock caseClock;
+    FakeView v(caseClock);
+    FakeEnv failing;
+    failing.nextOutcome = {false, "no such file", 0};
+    OperationTable table = operations;
+    if (c.runFails) table.Register(2, [](RunContext&) { throw xbase::Error("boom"); });
+    v.Script(c.keys);
+    TForm1 form(v, failing, caseClock, company.session, data, table, Arguments::Parse({"A", "R"}),
+                "7.0.1.6");
+    EXPECT_EQ(form.Run(), c.status);
+  }
+}
+
+TEST_F(ShellTest, ThePendingAutomaticStartIsShownUntilItFalls) {
+  EXPECT_EQ(Run({"A"}), 0);
+  EXPECT_EQ(view.Events("pending"), (std::vector<std::string>{"pending 3000", "pending none"}));
+  EXPECT_EQ(view.FirstAt("pending none"), 3000);
+
+  FakeView voided(clock);
+  voided.Script({{clock.NowMs() + 1000, Input::kClose}});
+  TForm1 form(voided, env, clock, company.session, data, operations, Arguments::Parse({"A"}),
+              "7.0.1.6");
+  form.Run();
+  EXPECT_EQ(voided.Events("pending"), (std::vector<std::string>{"pending 3000", "pending none"}));
 }
 
 TEST_F(ShellTest, AfterTheRestoreToolFailedF9StillRuns) {
@@ -323,6 +372,10 @@ TEST_F(ShellTest, AnErrorEndsTheRunWhereItHappensAndF9RunsAgainFromOperationOne)
   EXPECT_EQ(ran, expected);
   EXPECT_EQ(view.FirstAt("error"), 0);
   EXPECT_EQ(view.Events("buttons on").size(), 0u);
+  EXPECT_EQ(view.Events("note"),
+            std::vector<std::string>{
+                "note run stopped by an error in operation 3 \"Anagrafica Articoli\" (0 added, "
+                "0 changed before the error stay); operations 1 to 2 kept their records"});
   // The second run posted its two copies; the abandoned record never was.
   EXPECT_EQ(company.CountRecords("KRV6DITTA", "MFANCF00"), 4);
   EXPECT_FALSE(std::filesystem::exists(inbox / "dati.zip"));

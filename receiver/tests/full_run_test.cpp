@@ -204,7 +204,7 @@ TEST(FullRun, EveryOperationImportsAndTheRunEndsAsItShould) {
 
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  std::unique_ptr<platform::Env> env = platform::Env::Create(shell::ReadPlatformSettings(shell::FindAliasesFile()));
+  std::unique_ptr<platform::Env> env = platform::Env::Create(shell::ReadPlatformSettings(xbase::Session::Default().IniPath()));
   DataModules data(xbase::Session::Default());
   const OperationTable operations = StandardOperations();
   {

@@ -103,7 +103,9 @@ TEST_P(CodeTableMerge, ExistingKeyOverwrittenNewKeyAddedBothTransferred) {
   const Values added = Row(t.table, 3, t.secondKey);
   tables.AddStagingRecords(t.table, {changed, added});
 
-  RunOperation(kCodeTables);
+  const RunReport report = RunOperation(kCodeTables);
+  EXPECT_EQ(report.added, 1);
+  EXPECT_EQ(report.changed, 1);
 
   EXPECT_EQ(tables.LocalRecords(t.table).size(), 2u);
   EXPECT_EQ(tables.CheckLocalIndex(t.table), std::vector<std::string>{});

@@ -36,7 +36,10 @@ TEST_F(CustomerImport, ExistingCustomerTakesEveryListedFieldAndKeepsTheUnlistedO
            "atrasf", "A");
   tables_.AddStaging(kCustomers, staging);
 
-  RunOperation(1);
+  const RunReport report = RunOperation(1);
+  EXPECT_EQ(report.records, 1);
+  EXPECT_EQ(report.added, 0);
+  EXPECT_EQ(report.changed, 1);
 
   const auto records = tables_.LocalRecords(kCustomers);
   ASSERT_EQ(records.size(), 1u);
@@ -56,7 +59,9 @@ TEST_F(CustomerImport, NewCustomerHasTheListedFieldsFlagAndKeyAndNothingElse) {
                                   {"aragso", "Tessuti Rossi S.p.A."}, {"fido", "1500.5"},
                                   {"atrasf", "A"}});
 
-  RunOperation(1);
+  const RunReport report = RunOperation(1);
+  EXPECT_EQ(report.added, 1);
+  EXPECT_EQ(report.changed, 0);  // the neighbour was not written
 
   ASSERT_EQ(tables_.LocalRecords(kCustomers).size(), 2u);
   const auto added = tables_.FindLocal(kCustomers, "2000123");
@@ -227,7 +232,12 @@ TEST_F(ShippingAddressImport, NewAddressesLongCodesAndRepeatedKeys) {
   tables_.AddStaging(kAddresses, {{"itipcf", "1"}, {"icodcf", "45"}, {"icospe", "1"},
                                   {"iragso", "Magazzino nuovo"}});
 
-  RunOperation(2);
+  // The repeated key changes the record the walk added: two records added, none of the
+  // company's own changed.
+  const RunReport report = RunOperation(2);
+  EXPECT_EQ(report.records, 3);
+  EXPECT_EQ(report.added, 2);
+  EXPECT_EQ(report.changed, 0);
 
   ASSERT_EQ(tables_.LocalRecords(kAddresses).size(), 2u);
   const auto first = tables_.FindLocal(kAddresses, "1000045000001");

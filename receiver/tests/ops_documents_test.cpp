@@ -199,6 +199,7 @@ TEST_F(DocumentImport, OtherTypesLeaveNoTrace) {
   EXPECT_EQ(Counter("MOVMAG", "2004"), "41");
   EXPECT_EQ(Counter("DDTFATT", "2004"), "7");
   EXPECT_EQ(report.progress, (std::vector<int>{0, 0, 25, 50, 75, 100}));
+  EXPECT_EQ(report.added, 0);
 }
 
 TEST_F(DocumentImport, WithoutACounterRecordTheDocumentIsNumberedZero) {
@@ -389,6 +390,10 @@ TEST_F(DocumentImport, LinesAndSizeColourRecordsSelectedByTheirOwnRegistration) 
   // and line, as the AS/400 delivers it.
   EXPECT_EQ(rows, (std::vector<std::string>{"42:1:1", "42:1:2", "42:2:1", "8:1:1", "8:1:2", "43:1:1"}));
   EXPECT_EQ(report.progress, (std::vector<int>{0, 0, 25, 50, 75, 100}));
+  // The figures: four headers, each a new local document.
+  EXPECT_EQ(report.records, 4);
+  EXPECT_EQ(report.added, 4);
+  EXPECT_EQ(report.changed, 0);
   EXPECT_EQ(report.openTables, std::vector<std::string>{"KRV6DITTAFROMAS400 MFFBTE00"});
 }
 

@@ -1,7 +1,8 @@
 // The receiver shell on the real view of this terminal, over a small company database in
 // a temporary folder, with stand-in operations: operation 1 copies the three inbound
 // customers through the shared walk, the others walk the same staging table without
-// writing. With RECVDATA_TESTBED_FAIL=k operation k fails once. When the window has
+// writing. With RECVDATA_TESTBED_FAIL=k operation k fails once, with the message of
+// RECVDATA_TESTBED_MESSAGE when it is set. When the window has
 // closed, "testbed-report.txt" in the current directory gets the exit status and the
 // local customer count, for the script that drives this program through tmux.
 #include <cstdlib>
@@ -24,17 +25,20 @@ int main(int argc, char** argv) {
   company.AddInboundCustomers(3);
 
   const char* failText = std::getenv("RECVDATA_TESTBED_FAIL");
+  const char* messageText = std::getenv("RECVDATA_TESTBED_MESSAGE");
   const int failing = failText ? std::atoi(failText) : 0;
   bool failed = false;
 
   OperationTable operations;
   for (int k = 1; k <= kOperationCount; ++k) {
-    operations.Register(k, [k, failing, &failed](RunContext& run) {
+    operations.Register(k, [k, failing, messageText, &failed](RunContext& run) {
       auto& local = run.data.Dati_studio_ditta.mfancf;
       auto& staging = run.data.Dati_FromAs400.mfancfas;
       if (k == failing && !failed) {
         failed = true;
-        throw base::Error("stand-in operation " + std::to_string(k) + " failed on purpose");
+        throw base::Error(messageText ? std::string(messageText)
+                                      : "stand-in operation " + std::to_string(k) +
+                                            " failed on purpose");
       }
       ImportRecords(run, {local, "", staging, CloseAfter::kLocal}, [&] {
         if (k != 1) return;

@@ -45,6 +45,9 @@ RunReport Run(const std::function<void(RunContext&)>& step) {
   }
   for (const xbase::Table* table : data.AllTables())
     if (table->Active()) report.openTables.push_back(table->DatabaseName() + " " + table->TableName());
+  report.records = progress.Records();
+  report.added = progress.Added();
+  report.changed = progress.Changed();
   return report;
 }
 

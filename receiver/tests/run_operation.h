@@ -12,6 +12,9 @@ struct RunReport {
   std::int64_t imported = 0;  // the operation's figure: staging records less skipped ones
   // The data-module tables left open by the operation, as "ALIAS TABLE".
   std::vector<std::string> openTables;
+  // The operation's figures: the staging records it announced, the local records it
+  // added and changed.
+  std::int64_t records = 0, added = 0, changed = 0;
 };
 
 RunReport RunOperation(int number);

@@ -147,6 +147,9 @@ TEST_F(TableExchangeImport, EveryReadCodeArrivesInItsStagingTableConverted) {
       {"TAB_AGE", 1, "agfapr", "2"},        {"TAB_AGE", 1, "agdtup", "15/03/2080"},
       {"TAB_AGE", 1, "agispe", "4"},        {"TAB_AGE", 1, "agproi", "12.5"},
       {"TAB_AGE", 2, "agdtup", ""},
+      // That record ends with its date: the slots after it read as blanks.
+      {"TAB_AGE", 2, "agispe", "0"},        {"TAB_AGE", 2, "agproi", "0"},
+      {"TAB_AGE", 2, "agtel", ""},          {"TAB_AGE", 2, "agdesc", "Bianchi Ugo"},
       {"TAB_IDE", 0, "codid", "03"},        {"TAB_IDE", 0, "desid", "Negozio"},
       {"TAB_MAG", 0, "desmov", "CARICO DA FORNITORE"}, {"TAB_MAG", 0, "secaes", "+"},
       {"TAB_MAG", 0, "camacc", "AB"},       {"TAB_MAG", 0, "segacc", "-"},

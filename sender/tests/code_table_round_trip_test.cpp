@@ -12,12 +12,9 @@
 
 #include "common/name_ranges.h"
 #include "platform/testing/fake_clock.h"
-#include "platform/testing/fake_env.h"
-#include "receiver/form1.h"
-#include "receiver/operation_table.h"
 #include "schema/company_database.h"
 #include "schema/layouts.h"
-#include "sender/form1.h"
+#include "sender/tests/send_receive.h"
 #include "sender/tests/sender_company.h"
 #include "sender/tests/table_rows.h"
 #include "tests/support/temp_dir.h"
@@ -112,34 +109,18 @@ std::vector<Values> ByKey(std::vector<Values> rows) {
 
 class CodeTableRoundTrip : public ::testing::Test {
  protected:
-  // A whole automatic send run of `from`; its exit status.
   int Send(testing::SenderCompany& from, ui::testing::FakeView& view) {
-    platform::testing::FakeEnv env(platform::ProductPaths(from.ProductRoot().string()), from.RegistryFile().string());
-    Tdati dati(from.session);
-    TForm1 form(view, env, clock, from.session, dati, StandardExports(), Arguments::Parse({"A"}), "7.0.1.4");
-    return form.Run();
+    return testing::Send(from, clock, view);
   }
   // The outbound TADIMA00 of `from` becomes the inbound one of `to`.
   static void Move(testing::SenderCompany& from, testing::SenderCompany& to) {
-    // Removed first: the Windows build's copy_file refuses to overwrite a file.
-    const auto target = to.session.TablePath("KRV6DITTAFROMAS400", "TADIMA00");
-    std::filesystem::remove(target);
-    std::filesystem::copy_file(from.session.TablePath("KRV6DITTATOAS400", "TADIMA00"), target);
+    testing::Move(from, to, "TADIMA00");
   }
-  // A whole automatic receiver run of `to` with this build's operations; those not built
-  // yet stand aside, as every other staging table of `to` is empty.
+  // A whole automatic receiver run of `to` that unpacks TADIMA00; every other staging
+  // table of `to` is empty.
   void Receive(testing::SenderCompany& to, ui::testing::FakeView& view) {
     to.SetParameter("TrasfPCPC", "X");
-    const receiver::OperationTable standard = receiver::StandardOperations();
-    receiver::OperationTable operations;
-    for (int k = 1; k <= receiver::kOperationCount; ++k)
-      operations.Register(k, standard.Has(k) ? standard.Get(k) : [](receiver::RunContext&) {});
-    operations.RegisterTableExchangeImport(standard.TableExchangeImport());
-    platform::testing::FakeEnv env(platform::ProductPaths(to.ProductRoot().string()), to.RegistryFile().string());
-    receiver::DataModules data(to.session);
-    receiver::TForm1 form(view, env, clock, to.session, data, operations,
-                          receiver::Arguments::Parse({"A"}), "7.0.1.6");
-    form.Run();
+    testing::Receive(to, clock, view);
   }
 
   tessaron::test::TempDir dir;

@@ -11,22 +11,20 @@
 #include <vector>
 
 #include "common/keys.h"
-#include "platform/testing/fake_env.h"
-#include "receiver/tests/import_tables.h"
 #include "schema/company_database.h"
 #include "schema/layout_spec.h"
 #include "sender/document_fields.h"
 #include "sender/export_hooks.h"
-#include "sender/form1.h"
+#include "sender/tests/export_records.h"
 #include "sender/tests/export_test.h"
-#include "sender/tests/export_values.h"
+#include "sender/tests/send_receive.h"
 #include "xbase/error.h"
 
 namespace sender {
 namespace {
 
 using common::Alias;
-using receiver::test::ValueOf;
+using testing::ValueOf;
 using testing::Values;
 namespace t = common::tables;
 
@@ -34,7 +32,11 @@ constexpr std::string_view kArchiveHeaders = "mffbte99";
 constexpr std::string_view kArchiveLines = "mffbde99";
 constexpr std::string_view kArchiveSizeColour = "mffbtc99";
 
-Values With(Values values, const Values& more) { return testing::WithValues(std::move(values), more); }
+// `values` with each field of `more` set.
+Values With(Values values, const Values& more) {
+  for (const auto& [field, value] : more) values = testing::With(std::move(values), field, value);
+  return values;
+}
 
 // A local header that qualifies, flagged `flag`, with its key.
 Values Header(const std::string& type, const std::string& year, const std::string& number,
@@ -131,7 +133,7 @@ TEST_F(DocumentExportTest, AHeaderThatFailsAQualifyingConditionStaysWhereItIs) {
 
 TEST_F(DocumentExportTest, TheStagingHeaderTakesTheListedFieldsAndItsExceptions) {
   const documents::HeaderFields& list = documents::Header();
-  Values local = testing::ReadByWrites(t::kDocumentHeaders, list.writes, 3);
+  Values local = testing::DistinctRecord(t::kDocumentHeaders, 3);
   // Fields the export leaves empty, filled in locally.
   const Values leftEmpty = {{"fticfr", "T"}, {"fclfor", "11"}, {"finspr", "12"}, {"ftidor", "D"},
                             {"faarer", "2000"}, {"fnurer", "13"}, {"fcodp2", "P2"}, {"fokpa2", "K"},
@@ -200,7 +202,7 @@ TEST_F(DocumentExportTest, EmptyMarksAndZeroInvoiceDatePartsAreSentAsTheAs400Rea
 
 TEST_F(DocumentExportTest, TheStagingLineTakesTheListedFieldsAndItsExceptions) {
   const documents::LineFields& list = documents::Line();
-  Values local = testing::ReadByWrites(t::kDocumentLines, list.writes, 3);
+  Values local = testing::DistinctRecord(t::kDocumentLines, 3);
   const Values leftEmpty = {{"ddesart", "DESCRIZIONE"}, {"dregi2", "R"}, {"dtipmo", "C"},
                             {"KEY_U", "3200100000 9"}, {"KEYTC", "KEYTC"}};
   local = With(local, leftEmpty);
@@ -426,19 +428,11 @@ TEST_F(DocumentExportTest, ASendRunStagesTheCurrentDocumentsThenTheArchivedOnes)
   AddLocal(kArchiveLines, {Line("4", "1999", "5", "1"), Line("4", "1999", "5", "2")});
   platform::testing::FakeClock clock;
   ui::testing::FakeView view(clock);
-  platform::testing::FakeEnv env(platform::ProductPaths(company_.ProductRoot().string()),
-                                 company_.RegistryFile().string());
-  Tdati dati(company_.session);
-  {
-    view.Script({{clock.NowMs(), ui::Input::kStart}});
-    TForm1 form(view, env, clock, company_.session, dati, StandardExports(), Arguments::Parse({}),
-                "7.0.1.4");
-    EXPECT_EQ(form.Run(), 0);
-  }
+  EXPECT_EQ(testing::Send(company_, clock, view), 0);
   EXPECT_EQ(Column(Staged(t::kDocumentHeaders), "fnumre"), (std::vector<std::string>{"1", "5"}));
   EXPECT_EQ(Column(Staged(t::kDocumentLines), "dnumre"), (std::vector<std::string>{"1", "5", "5"}));
-  EXPECT_EQ(view.Events("done 3"), std::vector<std::string>{"done 3 2"});
-  EXPECT_EQ(view.Events("done 7"), std::vector<std::string>{"done 7 3"});
+  EXPECT_EQ(view.Events("done 3"), std::vector<std::string>{"done 3 2 staged, 1 flagged"});
+  EXPECT_EQ(view.Events("done 7"), std::vector<std::string>{"done 7 3 staged, 1 flagged"});
 }
 
 }  // namespace

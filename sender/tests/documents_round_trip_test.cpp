@@ -4,20 +4,19 @@
 // copy a field as it is, and its stock moves by exactly the lines that went.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/catalogue.h"
 #include "common/keys.h"
 #include "common/table_fields.h"
-#include "receiver/tests/import_tables.h"
 #include "sender/document_fields.h"
-#include "sender/tests/export_values.h"
-#include "sender/tests/round_trip.h"
+#include "sender/tests/export_records.h"
 #include "sender/tests/run_phase.h"
+#include "sender/tests/send_receive.h"
 #include "sender/tests/table_rows.h"
 #include "tests/support/temp_dir.h"
+#include "ui/testing/fake_view.h"
 #include "xbase/layout.h"
 
 namespace sender {
@@ -26,11 +25,15 @@ namespace {
 using common::Alias;
 using common::CrossedField;
 using common::Kind;
-using receiver::test::ValueOf;
+using testing::ValueOf;
 using testing::Values;
 namespace t = common::tables;
 
-Values With(Values values, const Values& more) { return testing::WithValues(std::move(values), more); }
+// `values` with each field of `more` set.
+Values With(Values values, const Values& more) {
+  for (const auto& [field, value] : more) values = testing::With(std::move(values), field, value);
+  return values;
+}
 
 // The fields the export and the import both copy as they are, with the same kind.
 std::vector<std::string> CopiedBothWays(const std::vector<CrossedField>& exported, std::string_view table) {
@@ -56,7 +59,7 @@ void ExpectSameCopiedFields(const std::vector<Values>& received, const std::vect
 
 Values Document(const std::string& type, const std::string& number, const std::string& flag,
                 const Values& more = {}) {
-  Values v = testing::ReadByWrites(t::kDocumentHeaders, documents::Header().writes, 5);
+  Values v = testing::DistinctRecord(t::kDocumentHeaders, 5);
   return With(v, With({{"ftipdo", type}, {"faareg", "2024"}, {"fnumre", number}, {"foktra", flag},
                        {"key_U", common::DocumentKey(type, "2024", number)}, {"fvalan", ""},
                        {"fdetra", "1"}, {"faadoc", "2024"}, {"fmmdoc", "5"}, {"fggdoc", "17"}},
@@ -65,7 +68,7 @@ Values Document(const std::string& type, const std::string& number, const std::s
 Values DocumentLine(const std::string& type, const std::string& number, const std::string& row,
                     const std::string& group, const std::string& article,
                     const std::string& quantity, const std::string& signs) {
-  Values v = testing::ReadByWrites(t::kDocumentLines, documents::Line().writes, 5);
+  Values v = testing::DistinctRecord(t::kDocumentLines, 5);
   return With(v, {{"dtipdo", type}, {"daareg", "2024"}, {"dnumre", number}, {"dnumri", row},
                   {"dgrupp", group}, {"dcodar", article}, {"dcodde", "1"}, {"dqtamo", quantity},
                   {"dsegca", signs}, {"ddatdo", "17/05/2024"}, {"dscorl", "0"},
@@ -110,8 +113,10 @@ TEST(DocumentsRoundTrip, TheSecondCompanyHoldsTheSentDocumentsAndItsStockMovesBy
     testing::RunPhase(bench, 3);
   }
   for (std::string_view table : {t::kDocumentHeaders, t::kDocumentLines, t::kDocumentSizeColour})
-    testing::MoveStaging(sender, receiver, table);
-  testing::Import(receiver, 9, 9);
+    testing::Move(sender, receiver, table);
+  platform::testing::FakeClock clock;
+  ui::testing::FakeView view(clock);
+  testing::Receive(receiver, clock, view);
 
   const auto sent = testing::Rows(sender.session, Alias::kDitta, t::kDocumentHeaders);
   const auto received = testing::Rows(receiver.session, Alias::kDitta, t::kDocumentHeaders);

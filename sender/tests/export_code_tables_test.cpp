@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "common/name_ranges.h"
+#include "platform/testing/fake_env.h"
+#include "sender/form1.h"
 #include "schema/company_database.h"
 #include "schema/layouts.h"
 #include "sender/exports.h"
@@ -426,6 +428,32 @@ TEST_F(CodeTableExportTest, TheRefusalNamesTableKeyFieldValueAndSlot) {
                  "ragazzi 2-14\", 22 characters, more than the 20 of its slot TABREC 1-20 in "
                  "a \"CL\" record; nothing of the row was written");
   }
+}
+
+// A send run with this export counts the phase's figures from what it wrote: every
+// record packed into TADIMA00 as staged, every row the marking UPDATE changed as flagged.
+TEST_F(CodeTableExportTest, TheSendRunsLineForThePhaseCountsWhatWasPackedAndMarked) {
+  AddRows(company.session, common::Alias::kDitta, "TAB_CLA",
+          {{{"codcla", "01"}, {"descla", "Uomo"}, {"trasf", "A"}},
+           {{"codcla", "02"}, {"descla", "Donna"}, {"trasf", "X"}},
+           {{"codcla", "03"}, {"descla", "Bambino"}, {"trasf", "A"}}});
+  AddRows(company.session, common::Alias::kDitta, "TAB_GRU",
+          {{{"codgr", "A"}, {"desgr", "Abbigliamento"}, {"Codiva", "22"}, {"UltCod", "900"},
+            {"trasf", "A"}}});
+  platform::testing::FakeClock clock;
+  ui::testing::FakeView view(clock);
+  platform::testing::FakeEnv env(platform::ProductPaths(company.ProductRoot().string()),
+                                 company.RegistryFile().string());
+  Tdati dati(company.session);
+  ExportHooks hooks;
+  RegisterCodeTableExport(hooks);
+  view.Script({{0, ui::Input::kStart}});
+  {
+    TForm1 form(view, env, clock, company.session, dati, hooks, Arguments::Parse({"A"}), "7");
+    form.Run();
+  }
+  EXPECT_EQ(view.Events("done 5"), std::vector<std::string>{"done 5 3 staged, 3 flagged"});
+  EXPECT_EQ(Flags("TAB_CLA"), (std::vector<std::string>{"X", "X", "X"}));
 }
 
 }  // namespace

@@ -155,8 +155,10 @@ TEST_F(SenderTest, InviaRunsTheSixPhasesInOrderEmptiesTheirTablesAndStartsTheToo
   EXPECT_FALSE(view.ButtonsEnabled());
   EXPECT_TRUE(view.Closed());
   // One line per phase for the plain view, with what the phase staged.
-  EXPECT_EQ(view.Events("done"), (std::vector<std::string>{"done 1 0", "done 2 0", "done 3 0",
-                                                            "done 4 0", "done 5 0", "done 6 0"}));
+  EXPECT_EQ(view.Events("done"),
+            (std::vector<std::string>{"done 1 0 staged, 0 flagged", "done 2 0 staged, 0 flagged",
+                                      "done 3 0 staged, 0 flagged", "done 4 0 staged, 0 flagged",
+                                      "done 5 0 staged, 0 flagged", "done 6 0 staged, 0 flagged"}));
 }
 
 TEST_F(SenderTest, EachExportFindsItsTablesEmptiedOpenAndItsLocalTablePrepared) {
@@ -239,7 +241,9 @@ TEST_F(SenderTest, TheCountAddsTheStagedRecordsButNotTheNotes) {
     EXPECT_EQ(v.Events("note Totale"), std::vector<std::string>{"note Totale: " + std::to_string(c.total)});
     EXPECT_EQ(env.launches.size(), c.total > 0 ? 1u : 0u) << "total " << c.total;
     EXPECT_TRUE(v.Closed());
-    EXPECT_EQ(v.Events("done 1"), std::vector<std::string>{"done 1 " + std::to_string(c.customers + c.notes)});
+    // Every record the phase appended to its staging tables, the notes too.
+    EXPECT_EQ(v.Events("done 1"), std::vector<std::string>{"done 1 " + std::to_string(c.customers + c.notes) +
+                                                           " staged, 0 flagged"});
   }
 }
 
@@ -282,7 +286,7 @@ TEST_F(SenderTest, AnOrdersOnlyRunEmptiesEveryPhasesTablesAndRunsOnlyTheOrderExp
   EXPECT_EQ(Bar(view, kPbar), std::vector<int>{100});
   EXPECT_EQ(ran, std::vector<std::string>{"sql_ordini"});
   EXPECT_EQ(PhaseStagingCounts(), AllZero());
-  EXPECT_EQ(view.Events("done"), std::vector<std::string>{"done 6 0"});
+  EXPECT_EQ(view.Events("done"), std::vector<std::string>{"done 6 0 staged, 0 flagged"});
 }
 
 TEST_F(SenderTest, OrdersOnlyIsACapitalSOnly) {
@@ -426,7 +430,7 @@ TEST_F(SenderTest, TheYear99PassNeedsAllEightFilesAndRunsAfterTheOrders) {
     EXPECT_EQ(ran[ran.size() - 2], "sql_ordini");
     EXPECT_EQ(ran.back(), "Sql_Fbte99");
     EXPECT_EQ(Bar(v, kPbar).back(), 100);
-    EXPECT_EQ(v.Events("done 7"), std::vector<std::string>{"done 7 0"});
+    EXPECT_EQ(v.Events("done 7"), std::vector<std::string>{"done 7 0 staged, 0 flagged"});
     EXPECT_EQ(Statuses(v).back(), "Fine");
   }
 }
@@ -463,6 +467,14 @@ TEST_F(SenderTest, AnErrorInPhaseThreeKeepsWhatPhasesOneAndTwoStagedAndFlagged) 
   EXPECT_TRUE(env.launches.empty());
   EXPECT_TRUE(view.Events("note Totale").empty());
   EXPECT_TRUE(view.Events("status Fine").empty());
+  // The phases' lines and the note: where the run stopped, what stays.
+  EXPECT_EQ(view.Events("done"), (std::vector<std::string>{"done 1 1 staged, 1 flagged",
+                                                            "done 2 1 staged, 0 flagged"}));
+  EXPECT_EQ(view.Events("note"),
+            std::vector<std::string>{
+                "note run stopped by an error in phase 3 \"Movimento Magazzino/Vendite/Corrispettivi\" "
+                "(0 staged, 0 flagged before the error stay); phases 1 to 2 kept their staged and "
+                "flagged records"});
   EXPECT_EQ(company.Count(Alias::kToAs400, t::kCustomers), 1);
   EXPECT_EQ(company.Count(Alias::kToAs400, t::kArticles), 1);
   EXPECT_EQ(company.Count(Alias::kToAs400, t::kDocumentHeaders), 0);
@@ -492,6 +504,7 @@ TEST_F(SenderTest, AnErrorBeforeTheButtonsAreDisabledLeavesInviaWorking) {
   EXPECT_TRUE(view.Events("buttons off").empty());
   EXPECT_TRUE(view.ButtonsEnabled());
   EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(view.Events("note").front(), "note run stopped by an error before any table was changed");
   EXPECT_EQ(company.Count(Alias::kToAs400, t::kCustomers), 1);
 }
 

@@ -5,7 +5,6 @@
 // programs write a field otherwise.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,8 +18,8 @@
 #include "receiver/operation_table.h"
 #include "receiver/run_context.h"
 #include "receiver/tests/import_tables.h"
-#include "sender/tests/round_trip.h"
 #include "sender/tests/run_phase.h"
+#include "sender/tests/send_receive.h"
 #include "sender/tests/table_rows.h"
 #include "tests/support/temp_dir.h"
 #include "ui/testing/fake_view.h"
@@ -33,8 +32,6 @@ using common::Alias;
 using receiver::test::DistinctValues;
 using receiver::test::ValueOf;
 using receiver::test::With;
-using testing::Import;
-using testing::MoveStaging;
 using testing::SenderCompany;
 using testing::Values;
 
@@ -53,6 +50,20 @@ Values Set(Values values, const Values& fields) {
 
 Values Listed(std::string_view table, int seed, const Values& fields) {
   return Set(DistinctValues(table, common::FieldsOf(table).copied, seed), fields);
+}
+
+// Runs the receiver's operations first to last over the company.
+void Import(SenderCompany& company, int first, int last) {
+  platform::testing::FakeClock clock;
+  ui::testing::FakeView view(clock);
+  shell::OperationProgress progress(view);
+  receiver::DataModules data(company.session);
+  receiver::DateConverter cd;
+  xbase::Query tadi(company.session), query(company.session), selrighe(company.session);
+  query.SetDatabaseName(std::string(common::AliasName(Alias::kFromAs400)));
+  receiver::RunContext run{data, progress, cd, tadi, query, selrighe};
+  const receiver::OperationTable operations = receiver::StandardOperations();
+  for (int k = first; k <= last; ++k) operations.Get(k)(run);
 }
 
 // The value a field of the receiving company must hold for a record that left as `sent`;
@@ -146,7 +157,7 @@ TEST(MasterRoundTrip, CustomersAndArticlesArriveInASecondCompanyAsTheyLeft) {
     testing::RunPhase(bench, 2);
   }
   for (std::string_view table : {kCustomers, kAddresses, kArticles, kBarcodes, kPriceLists})
-    MoveStaging(sending, receiving, table);
+    testing::Move(sending, receiving, table);
   Import(receiving, 1, 5);
 
   auto none = [](const Values&, const std::string&) { return std::optional<std::string>(); };

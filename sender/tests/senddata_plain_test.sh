@@ -2,7 +2,8 @@
 # senddata itself on a created company (Linux build, plain view), as a scheduled job or a
 # script drives it: the caption line, a line per phase, "Fine", the count, every staging
 # table of the phases emptied, and the product's tool started as a separate process in
-# the sender's directory with each value as one argument of its own, or its error.
+# the sender's directory with each value as one argument of its own, or its error; a
+# second senddata refused while one is open on the same company.
 set -uo pipefail
 senddata="$1"
 fixture="$2"
@@ -57,11 +58,27 @@ printf 'Esci\n' | "$senddata" >out.txt 2>err.txt; status=$?
 check "Esci closes with status 0" [ "$status" -eq 0 ]
 check "Esci: no run" [ "$(wc -l <out.txt)" -eq 1 ]
 
+echo "== A while another senddata is open on the same company: in use, nothing changed"
+database_files() { find "$co" -type f ! -name DATAXCHG.LCK -exec md5sum {} + | sort; }
+before="$(database_files)"
+coproc FIRST { exec "$senddata" 2>first-err.txt; }
+first_pid=$FIRST_PID
+read -r caption <&"${FIRST[0]}"   # the first program holds the database once it shows its window
+check "the first program shows its window" [ "$caption" = "Invio Dati 7.0.1.4" ]
+"$senddata" A </dev/null >out.txt 2>err.txt; status=$?
+check "the second stops with status 1" [ "$status" -eq 1 ]
+check "it says the database is in use by the first" grep -q "is in use by process $first_pid" err.txt
+check "no phase ran" bash -c '! grep -q records out.txt'
+check "nothing in the database changed" [ "$(database_files)" = "$before" ]
+exec {FIRST[1]}>&-
+wait "$first_pid"
+check "the first closes with status 0" [ "$?" -eq 0 ]
+
 echo "== A: runs by itself, counts, starts no tool"
 "$senddata" A </dev/null >out.txt 2>err.txt; status=$?
 check "exit status 0" [ "$status" -eq 0 ]
-check "a line per phase, in order" bash -c "grep -E '^(Anagrafica|Movimento|Riepiloghi|Tabelle|Ordini)' out.txt | cut -c1-12 | tr '\n' '|' | grep -qxF 'Anagrafica C|Anagrafica A|Movimento Ma|Riepiloghi F|Tabelle: 0 r|Ordini Clien|'"
-check "the phase line of the customers" grep -qxF "Anagrafica Clienti/Fornitori : 0 records" out.txt
+check "a line per phase, in order" bash -c "grep -E '^(Anagrafica|Movimento|Riepiloghi|Tabelle|Ordini)' out.txt | cut -c1-12 | tr '\n' '|' | grep -qxF 'Anagrafica C|Anagrafica A|Movimento Ma|Riepiloghi F|Tabelle: 0 s|Ordini Clien|'"
+check "the phase line of the customers: staged and flagged" grep -qxF "Anagrafica Clienti/Fornitori : 0 staged, 0 flagged" out.txt
 check "Fine, then the count on its own line" bash -c "grep -A1 -xF Fine out.txt | tail -n1 | grep -qxF 'Totale: 1'"
 check "every staging table of the phases emptied" phases_emptied
 check "MFRICF00 counted, not emptied" count_is "MFRICF00=1"
@@ -129,6 +146,27 @@ check "the error names the command line" grep -qF 'cannot start c:\tessaron6\bin
 check "no tool line" bash -c '! grep -q "^tool started" out.txt'
 printf 'Invia\nok\n' | "$senddata" >out.txt 2>err.txt; status=$?
 check "the box answered: exit status 0" [ "$status" -eq 0 ]
+
+echo "== the run log: a completed run, then a failed one, each line with its time"
+sed -i 's/^\[Settings\]$/[Settings]\nLog=senddata.log/' "$co/aliases.ini"
+log="$co/senddata.log"
+tools
+printf 'Invia\n' | "$senddata" >out.txt 2>err.txt; status=$?
+check "completed: exit status 0" [ "$status" -eq 0 ]
+stamp='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} senddata: '
+check "every line has its time and the program" [ "$(grep -cvE "^$stamp" "$log")" -eq 0 ]
+sed -E "s/^$stamp//" "$log" >lines.txt
+check "the start, the plain view's lines, the end" \
+  [ "$(cat lines.txt)" = "$(printf 'start, no arguments\n%s\nend, exit status 0' "$(cat out.txt)")" ]
+check "the phase lines with what they staged and flagged" grep -qxF "Tabelle: 0 staged, 0 flagged" lines.txt
+check "the started tool's command line" grep -qF 'tool started: c:\tessaron6\bin\linktool.exe ' lines.txt
+rm -f "$co/product/bin/"*
+printf 'Invia\n' | "$senddata" >out.txt 2>err.txt; status=$?
+check "failed to start its tool: exit status 1" [ "$status" -eq 1 ]
+sed -E "s/^$stamp//" "$log" | tail -n 3 >tail.txt
+check "the error, nobody to answer it, the end" \
+  [ "$(cut -c1-13 tail.txt)" = "$(printf 'error: cannot\nnobody answer\nend, exit sta')" ]
+check "both runs in the log" [ "$(grep -c "senddata: start, " "$log")" -eq 2 ]
 
 [ "$failures" -eq 0 ] && echo PASS
 exit "$failures"

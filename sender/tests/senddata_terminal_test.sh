@@ -3,7 +3,8 @@
 # company: the window with its caption, bars, label and buttons; Enter ("Invia") runs,
 # starts the save tool and the program ends by itself; Esc ("Esci") leaves without a run;
 # a tool that cannot be started shows its error box, Enter answers it and the program
-# ends; an error before the run starts leaves "Invia" enabled.
+# ends; an error before the run starts leaves "Invia" enabled. At 80 x 24 and 50 x 14 the
+# window and the tool's error box with its long message, nothing of it lost.
 set -euo pipefail
 senddata="$1"
 fixture="$2"
@@ -26,9 +27,9 @@ company() {
   printf '#!/bin/sh\necho "$@" >tool-ran.txt\n' >"$work/co/product/bin/savetool"
   chmod +x "$work/co/product/bin/savetool"
 }
-start() {
+start() {  # [columns lines]
   rm -f "$work/done"
-  tmux_start "cd '$work' && TESSARON_ALIASES='$work/co/aliases.ini' '$senddata'; echo exit=\$? >'$work/done'; sleep 60"
+  tmux_start "cd '$work' && TESSARON_ALIASES='$work/co/aliases.ini' '$senddata'; echo exit=\$? >'$work/done'; sleep 60" "${1:-100}" "${2:-30}"
 }
 
 echo "== the window; Enter runs, the save tool starts, the program ends"
@@ -79,5 +80,25 @@ gone "KRV6USERS"
 see "< Invia >"
 tm send-keys -t t Escape
 ended_with 0
+
+for size in "80 24" "50 14"; do
+  set -- $size
+  echo "== $1 x $2: the window; the tool's error box holds its whole message"
+  company
+  rm "$work/co/product/bin/savetool"
+  start "$1" "$2"
+  see "Invio Dati 7.0.1.4"
+  see "% Totale"
+  see "< Esci >"
+  see "< Invia >"
+  tm send-keys -t t Enter
+  see "Errore"
+  message='cannot start c:\tessaron6\bin\savetool I: cannot run "'"$work"'/co/product/bin/savetool": No such file or directory'
+  [ "$(box_text | tr -d ' ')" = "$(printf '%s' "$message" | tr -d ' ')" ] ||
+    fail "the box does not hold the whole message: [$(box_text)]"
+  see "Totale: 1"
+  tm send-keys -t t Enter
+  ended_with 0
+done
 
 echo "PASS"

@@ -171,5 +171,44 @@ TEST_F(ProgramSurroundings, AFileNamedButUnreadableIsAnError) {
   EXPECT_THROW(ReadPlatformSettings(missing), base::Error);
 }
 
+TEST_F(ProgramSurroundings, TheRunLogIsAPathBesideTheFileOrNone) {
+  EXPECT_EQ(ReadRunLogSetting(""), std::nullopt);
+  EXPECT_EQ(ReadRunLogSetting(Write("co/aliases.ini", "[Settings]\nRegistry=r.ini\n")), std::nullopt);
+  EXPECT_EQ(ReadRunLogSetting(Write("co/aliases.ini", "[Settings]\nLog=\n")), std::nullopt);
+  const auto log = ReadRunLogSetting(Write("co/aliases.ini", "[settings]\nlog = logs/run.log\n"));
+  ASSERT_TRUE(log.has_value());
+  EXPECT_EQ(fs::path(*log), (dir_.path() / "co" / "logs" / "run.log").lexically_normal());
+}
+
+#ifndef _WIN32
+// On Linux an alias may lie in the product folder, which ProductRoot places; a Windows
+// path anywhere else stops the program at its start, naming the alias and its value.
+TEST_F(ProgramSurroundings, OnLinuxAliasesUnderTheProductFolderMapAndOtherWindowsPathsStop) {
+  fs::create_directories(dir_.path() / "co" / "product" / "Ditte" / "0100230");
+  SetVariable("TESSARON_ALIASES",
+              Write("co/aliases.ini",
+                    "[Aliases]\nKRV6DITTA=c:\\tessaron6\\ditte\\0100230\n"
+                    "[Settings]\nProductRoot=product\n"));
+  xbase::Session session;
+  LoadAliasesFile(session);
+  EXPECT_EQ(fs::path(session.AliasDirectory("KRV6DITTA")),
+            (dir_.path() / "co" / "product" / "Ditte" / "0100230").lexically_normal());
+
+  const std::string file = Write("co/aliases.ini", "[Aliases]\nKRV6DITTA=C:\\Dati\\Ditta\n");
+  SetVariable("TESSARON_ALIASES", file);
+  try {
+    LoadAliasesFile(session);
+    FAIL() << "no error";
+  } catch (const base::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("aliases file \"" + file +
+                                              "\": KRV6DITTA=C:\\Dati\\Ditta is a Windows path; "
+                                              "on Linux give a Linux path",
+                                          0),
+              0u)
+        << e.what();
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace shell

@@ -117,5 +117,49 @@ TEST(FormFrame, AttemptReportsAFailedStepAfterItsCleanUp) {
   EXPECT_EQ(f.view.Events("error"), std::vector<std::string>{"error table \"MFANCF00\" is locked"});
 }
 
+// The status a close at the end of input ends with is the form's to set (an automatic
+// start that could not run); a close by a key, or by a completed run, is always 0.
+TEST(FormFrame, TheEndOfInputClosesWithTheStatusTheFormSet) {
+  struct Case {
+    const char* what;
+    std::vector<FakeView::Step> keys;
+    int set;
+    int status;
+  };
+  const Case cases[] = {
+      {"input ends", {}, 1, 1},
+      {"input ends, nothing set", {}, 0, 0},
+      {"a key closes", {{50, Input::kClose}}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock;
+    FakeView view(clock);
+    platform::Timer timer(clock, 3000);
+    FormFrame* self = nullptr;
+    FormFrame frame(view, clock, timer, {{}, [&] { self->CloseWindow(); }, {}});
+    self = &frame;
+    frame.SetEndOfInputStatus(c.set);
+    view.Script(c.keys);
+    EXPECT_EQ(frame.Run(), c.status);
+  }
+}
+
+TEST(FormFrame, TheViewIsToldWhileTheAutomaticStartIsPending) {
+  for (bool voided : {false, true}) {
+    FrameFixture f;
+    f.timer.SetEnabled(true);
+    if (voided) f.view.Script({{1200, Input::kStart}, {5000, Input::kClose}});
+    else f.view.Script({{5000, Input::kClose}});
+    f.frame.Run();
+    EXPECT_EQ(f.view.Events("pending"), (std::vector<std::string>{"pending 3000", "pending none"}));
+    EXPECT_EQ(f.view.FirstAt("pending none"), voided ? 1200 : 3000);
+  }
+  FrameFixture none;
+  none.view.Script({{10, Input::kClose}});
+  none.frame.Run();
+  EXPECT_TRUE(none.view.Events("pending").empty());
+}
+
 }  // namespace
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/text.h"
 #include "tools/xbtool/command_line.h"
 #include "tools/xbtool/commands.h"
 #include "tools/xbtool/csv.h"
@@ -37,11 +38,7 @@ std::string TableNameOf(const xbase::Table& table) {
   return std::filesystem::path(table.TableName()).stem().string();
 }
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+std::string Trim(std::string_view s) { return std::string(base::Trim(s)); }
 
 std::vector<xbase::Field*> SelectedFields(xbase::Table& table, const Arguments& parsed) {
   std::vector<xbase::Field*> fields;

@@ -4,54 +4,38 @@
 
 #include "base/names.h"
 #include "base/text.h"
+#include "ui/text_wrap.h"
 
 namespace ui {
-namespace {
-
-// The message on one line: line ends become blanks.
-std::string OneLine(const std::string& message) {
-  std::string out;
-  for (char c : message) {
-    if (c == '\r') continue;
-    out += c == '\n' ? ' ' : c;
-  }
-  return out;
-}
-
-}  // namespace
 
 PlainView::PlainView(const WindowSpec& spec, std::istream& in, std::ostream& out,
                      std::ostream& err)
-    : spec_(spec), out_(out), err_(err), reader_(in) {}
+    : spec_(spec), out_(out), err_(err), reader_(in),
+      lines_(spec_, [this](const std::string& line) { Line(line); }) {}
 
 void PlainView::Line(const std::string& text) { out_ << text << std::endl; }
 
-void PlainView::Show(const std::string& caption) { Line(caption); }
+void PlainView::Show(const std::string& caption) { lines_.Show(caption); }
 
-void PlainView::SelectOperation(int) { inOperation_ = true; }
+void PlainView::SelectOperation(int k) { lines_.SelectOperation(k); }
 
 void PlainView::SetProgress(int, int) {}
 
-void PlainView::SetStatusText(const std::string& text) {
-  if (text == status_) return;
-  status_ = text;
-  if (!text.empty() && !inOperation_) Line(text);
-}
+void PlainView::SetStatusText(const std::string& text) { lines_.SetStatusText(text); }
 
 void PlainView::EnableButtons(bool) {}
 
-void PlainView::OperationDone(int k, std::int64_t records) {
-  inOperation_ = false;
-  std::string item = k >= 1 && k <= static_cast<int>(spec_.operations.size())
-                         ? spec_.operations[k - 1]
-                         : "operation " + std::to_string(k);
-  Line(item + ": " + std::to_string(records) + " records");
+void PlainView::OperationDone(int k, const OperationFigures& figures) {
+  lines_.OperationDone(k, figures);
 }
 
-void PlainView::Note(const std::string& line) { Line(line); }
+void PlainView::Note(const std::string& line) { lines_.Note(line); }
+
+// Nothing to count down in log lines: the start comes when it comes.
+void PlainView::ShowAutomaticStart(std::optional<std::int64_t>) {}
 
 bool PlainView::ShowError(const std::string& message) {
-  inOperation_ = false;  // the error ended the operation in progress
+  lines_.ErrorShown();
   err_ << OneLine(message) << std::endl;
   std::string answer;
   return reader_.Next(std::nullopt, answer) == plain::LineReader::Result::kLine;

@@ -1,10 +1,9 @@
 #pragma once
 // The view for scheduled jobs and scripts: log lines instead of a window.
 //
-// Output: the caption first; then one line per operation with its final figure
-// ("Anagrafica Clienti e Fornitori: 120 records"), each new status text, and the shell's
-// notes. A status text shown while an operation is in progress (from SelectOperation to
-// OperationDone) is that operation's own progress and makes no line of its own. An error goes to the error stream on one line; the next input line answers it.
+// Output: the lines of view_lines.h (the caption, a line per operation with its figures,
+// status texts, notes). An error goes to the error stream on one line; the next input
+// line answers it.
 // Input: one key a line. An empty line or a start button's word ("F9", "Invia") presses
 // it, a close button's word ("F12", "Esci") closes; words match in any letter case.
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "ui/plain/line_reader.h"
+#include "ui/plain/view_lines.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -26,8 +26,9 @@ class PlainView : public View {
   void SetProgress(int bar, int percent) override;
   void SetStatusText(const std::string& text) override;
   void EnableButtons(bool enabled) override;
-  void OperationDone(int k, std::int64_t records) override;
+  void OperationDone(int k, const OperationFigures& figures) override;
   void Note(const std::string& line) override;
+  void ShowAutomaticStart(std::optional<std::int64_t> dueInMs) override;
   bool ShowError(const std::string& message) override;
   void Close() override;
   Input WaitInput(std::optional<std::int64_t> timeoutMs) override;
@@ -41,8 +42,7 @@ class PlainView : public View {
   std::ostream& out_;
   std::ostream& err_;
   plain::LineReader reader_;
-  std::string status_;
-  bool inOperation_ = false;
+  ViewLines lines_;
 };
 
 }  // namespace ui

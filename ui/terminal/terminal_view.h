@@ -1,13 +1,17 @@
 #pragma once
 // The full-screen view of the Linux build: curses draws the window of the WindowSpec,
-// its pixel layout scaled to character cells (8 x 16 pixels a cell, smaller when the
-// terminal is too small). F-key shortcuts, Enter (the start button) and Esc or the
-// terminal's close key (the close box) work; the error box is answered with Enter, Esc
-// or the space bar.
+// laid out on the screen as screen_layout.h describes, at any terminal size (a screen too
+// small for it says so and how large it must be). F-key shortcuts, Enter (the start
+// button) and Esc or the terminal's close key (the close box) work; the error box is
+// answered with Enter, Esc or the space bar. The window's bottom border counts down a
+// pending automatic start, or else shows the shell's last note.
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ui/terminal/screen_layout.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -22,36 +26,43 @@ class TerminalView : public View {
   void SetProgress(int bar, int percent) override;
   void SetStatusText(const std::string& text) override;
   void EnableButtons(bool enabled) override;
-  void OperationDone(int k, std::int64_t records) override;
+  void OperationDone(int k, const OperationFigures& figures) override;
   void Note(const std::string& line) override;
+  void ShowAutomaticStart(std::optional<std::int64_t> dueInMs) override;
   bool ShowError(const std::string& message) override;
   void Close() override;
   Input WaitInput(std::optional<std::int64_t> timeoutMs) override;
 
  private:
-  struct Cells {
-    int row = 0, col = 0, rows = 0, cols = 0;
-  };
-  Cells ToCells(const Rect& r) const;
-  void Layout();
+  using Box = terminal::Box;
+  using SteadyClock = std::chrono::steady_clock;
+
   void Draw();
-  void DrawFrame(const Cells& c, const std::string& title);
+  void DrawTooSmall();
+  void DrawFrame(const Box& box, const std::string& title);
   void DrawBar(std::size_t i);
-  void DrawThinBar(const Cells& c, int percent, const std::string& unit, int barAttr);
   void DrawOperations();
   void DrawButtons();
+  void DrawFooter();
+  void DrawErrorBox(const std::string& message);
   void DrawText(int row, int col, int width, const std::string& text, int attributes);
+  // The footer's text: the countdown of a pending start, else the last note.
+  std::string FooterText() const;
+  // Milliseconds until the countdown shows its next value, nullopt when none is pending.
+  std::optional<std::int64_t> MsUntilCountdownChanges() const;
 
   WindowSpec spec_;
+  terminal::ScreenLayout layout_;
+  int layoutCols_ = -1, layoutLines_ = -1;  // the screen size layout_ was made for
   std::string caption_;
   std::vector<int> progress_;
   int selected_ = 0;
   std::string status_;
+  std::string note_;
+  std::optional<SteadyClock::time_point> startDue_;
   bool buttonsEnabled_ = true;
   bool shown_ = false;
   bool closed_ = false;
-  // Screen placement of the window's client area.
-  int top_ = 0, left_ = 0, cellWidth_ = 8, cellHeight_ = 16;
 };
 
 }  // namespace ui

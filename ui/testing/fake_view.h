@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/testing/fake_clock.h"
+#include "ui/operation_line.h"
 #include "ui/view.h"
 
 namespace ui::testing {
@@ -17,8 +18,10 @@ class FakeView : public View {
  public:
   struct Event {
     std::string what;  // "show <caption>", "select <k>", "progress <bar> <percent>",
-                       // "status <text>", "buttons on|off", "done <k> <records>",
-                       // "note <line>", "error <message>", "close"
+                       // "status <text>", "buttons on|off", "done <k> <figures>" (as the
+                       // plain view's line shows them: "done 1 3 records, 3 added, 0
+                       // changed"), "note <line>", "pending <ms>|none", "error <message>",
+                       // "close"
     std::int64_t atMs;
   };
   struct Step {
@@ -66,8 +69,11 @@ class FakeView : public View {
     buttonsEnabled_ = enabled;
     Record(enabled ? "buttons on" : "buttons off");
   }
-  void OperationDone(int k, std::int64_t records) override {
-    Record("done " + std::to_string(k) + " " + std::to_string(records));
+  void OperationDone(int k, const OperationFigures& figures) override {
+    Record("done " + std::to_string(k) + " " + FiguresText(figures));
+  }
+  void ShowAutomaticStart(std::optional<std::int64_t> dueInMs) override {
+    Record(dueInMs ? "pending " + std::to_string(*dueInMs) : "pending none");
   }
   void Note(const std::string& line) override { Record("note " + line); }
   bool ShowError(const std::string& message) override {

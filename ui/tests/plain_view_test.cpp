@@ -24,16 +24,16 @@ TEST(PlainView, PrintsTheCaptionAndOneLinePerOperation) {
   view.SelectOperation(1);
   view.SetProgress(0, 0);
   view.SetProgress(0, 50);
-  view.OperationDone(1, 120);
+  view.OperationDone(1, {120, {{"added", 100}, {"changed", 20}}});
   view.SelectOperation(2);
-  view.OperationDone(2, 0);
+  view.OperationDone(2, {0, {}});
   view.SetStatusText("Fine");
   view.SetStatusText("Fine");  // unchanged: no second line
   view.Note("Totale: 3");
   view.Close();
   EXPECT_EQ(out.str(),
             "Ricezione Dati 7.0.1.6\n"
-            "Anagrafica Clienti e Fornitori: 120 records\n"
+            "Anagrafica Clienti e Fornitori: 120 records, 100 added, 20 changed\n"
             "Indirizzi di spedizione: 0 records\n"
             "Fine\n"
             "Totale: 3\n");
@@ -52,14 +52,14 @@ TEST(PlainView, StatusTextsOfAnOperationInProgressMakeNoLines) {
   view.SetStatusText("Anagrafica Clienti/Fornitori 2");
   view.SetStatusText("Anagrafica Clienti/Fornitori 0/2");
   view.SetStatusText("Anagrafica Clienti/Fornitori 1/2");
-  view.OperationDone(1, 5);
+  view.OperationDone(1, {std::nullopt, {{"staged", 5}, {"flagged", 2}}});
   view.SelectOperation(2);
   view.SetStatusText("Anagrafica Articoli 7");
   view.ShowError("boom");  // ends the operation: the next text is the shell's own
   view.SetStatusText("Fine");
   EXPECT_EQ(out.str(),
             "Invio Dati 7.0.1.4\n"
-            "Anagrafica Clienti/Fornitori : 5 records\n"
+            "Anagrafica Clienti/Fornitori : 5 staged, 2 flagged\n"
             "Fine\n");
 }
 

@@ -215,9 +215,11 @@ void Win32View::EnableButtons(bool enabled) {
   if (window_) UpdateWindow(window_);
 }
 
-void Win32View::OperationDone(int, std::int64_t) {}
+void Win32View::OperationDone(int, const OperationFigures&) {}
 
 void Win32View::Note(const std::string&) {}
+
+void Win32View::ShowAutomaticStart(std::optional<std::int64_t>) {}
 
 bool Win32View::ShowError(const std::string& message) {
   char caption[256] = "";

@@ -26,8 +26,9 @@ class Win32View : public View {
   void SetProgress(int bar, int percent) override;
   void SetStatusText(const std::string& text) override;
   void EnableButtons(bool enabled) override;
-  void OperationDone(int k, std::int64_t records) override;
+  void OperationDone(int k, const OperationFigures& figures) override;
   void Note(const std::string& line) override;
+  void ShowAutomaticStart(std::optional<std::int64_t> dueInMs) override;
   bool ShowError(const std::string& message) override;
   void Close() override;
   Input WaitInput(std::optional<std::int64_t> timeoutMs) override;

@@ -9,8 +9,8 @@
 namespace xbase::mdx {
 
 namespace {
-// Views of this size take the writes of the blocks inside the file; a smaller file, and
-// the not yet whole last view of a growing one, take positioned writes.
+// Views of this size take the writes of the blocks inside the file; the last, partial
+// one is mapped as far as the file reaches.
 constexpr std::size_t kViewBytes = 256 * 1024;
 }  // namespace
 
@@ -37,8 +37,7 @@ std::unique_ptr<std::uint8_t[]>& BlockFile::Slot(std::uint32_t page) {
   return blocks_[page];
 }
 
-std::uint8_t* BlockFile::Block(std::uint32_t page) {
-  if (page < blocks_.size() && blocks_[page]) return blocks_[page].get();
+std::uint8_t* BlockFile::ReadBlock(std::uint32_t page) {
   auto& slot = Slot(page);
   slot = std::make_unique<std::uint8_t[]>(blockSize_);
   ReadAt(std::uint64_t(page) * format::kPageSize, slot.get(), blockSize_);
@@ -72,9 +71,23 @@ void BlockFile::ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t si
   }
 }
 
+std::uint8_t* BlockFile::Mapped(std::uint64_t offset, std::size_t size) {
+  if (std::uint8_t* mapped = views_->At(offset, size)) return mapped;
+  const std::uint64_t end = views_->FileSize();
+  if (offset + size > end) return nullptr;
+  if (!tail_ || !tail_->Holds(offset, size)) {
+    const std::uint64_t start = offset - offset % kViewBytes;
+    // In a whole view the range lies across its end, and At has refused it.
+    if (start + kViewBytes <= end) return nullptr;
+    tail_.reset();
+    tail_ = file_->Map(start, static_cast<std::size_t>(end - start), RandomAccessFile::MapUse::kRandom);
+  }
+  return tail_->Data() + (offset - tail_->Offset());
+}
+
 void BlockFile::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
   if (!writable_) Fail("opened for reading only");
-  if (std::uint8_t* mapped = views_->At(offset, size)) {
+  if (std::uint8_t* mapped = Mapped(offset, size)) {
     std::memcpy(mapped, bytes, size);
     return;
   }

@@ -2,9 +2,10 @@
 // A file of fixed-size blocks addressed by 512-byte page numbers, with every block read
 // kept in memory. Writes go through: a changed block is written at the next FlushBlocks,
 // in the order the blocks were changed, into a mapped view of the file once it is being
-// written (or with a positioned write where the file has no view, at its growing end); the
-// system holds the bytes for the file at once, so that a process killed after a flush
-// leaves the file as that flush made it.
+// written (or with a positioned write where a block makes the file longer); the system
+// holds the bytes for the file at once, so that a process killed after a flush leaves the
+// file as that flush made it. A view never reaches past the end of the file: the file is
+// always exactly as long as its blocks.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +31,12 @@ class BlockFile {
   const std::string& Path() const { return path_; }
 
   // The cached block at `page`; the buffer stays valid while the file is open. A block
-  // beyond the end of the file reads as zeros.
-  std::uint8_t* Block(std::uint32_t page);
+  // beyond the end of the file reads as zeros. Inline for a block already read, the
+  // case of every step of every search.
+  std::uint8_t* Block(std::uint32_t page) {
+    if (page < blocks_.size() && blocks_[page]) return blocks_[page].get();
+    return ReadBlock(page);
+  }
   // A block that will be written whole: cached as zeros without reading the file.
   std::uint8_t* NewBlock(std::uint32_t page);
   void MarkDirty(std::uint32_t page);
@@ -48,12 +53,20 @@ class BlockFile {
   bool writable_;
   std::unique_ptr<RandomAccessFile> file_;
   std::unique_ptr<MappedChunks> views_;
+  // The file from the start of its last, partial view to its end, mapped when first
+  // written and again once the file has grown past it: a small index, and the growing
+  // end of a large one, are written in memory like the rest.
+  std::unique_ptr<MappedRange> tail_;
   std::uint32_t blockSize_ = 1024;
   // Cached blocks by page number (pages of a file are few and dense: a vector serves).
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::vector<std::uint32_t> dirtyOrder_;
   std::vector<bool> dirty_;
   std::unique_ptr<std::uint8_t[]>& Slot(std::uint32_t page);
+  std::uint8_t* ReadBlock(std::uint32_t page);
+  // The bytes [offset, offset + size) in a view, nullptr when they reach past the end of
+  // the file or lie across two views.
+  std::uint8_t* Mapped(std::uint64_t offset, std::size_t size);
   [[noreturn]] void Fail(const std::string& what) const;
 };
 

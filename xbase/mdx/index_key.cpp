@@ -61,6 +61,9 @@ int CompareMagnitude(const Decimal& a, const Decimal& b) {
 }
 
 int CompareNumeric(std::string_view a, std::string_view b) {
+  // The same bytes are the same number: a tag where many records share a key compares
+  // equal keys all the time, and needs no decoding for them.
+  if (a == b) return 0;
   Decimal x = DecodeNumeric(a);
   Decimal y = DecodeNumeric(b);
   if (x.sign != y.sign) return x.sign < y.sign ? -1 : 1;

@@ -294,6 +294,30 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
     if (c != 0) return c;
     return storedRecno < recno ? -1 : (storedRecno > recno ? 1 : 0);
   };
+  // Children from `first` on whose highest key is `key` hold its entries in record
+  // order, so the highest record number under each of them ascends: the child for
+  // `recno` is the first of them that reaches it, else the child after them. An append
+  // goes past all of them, which the last one shows at once; otherwise a binary search
+  // finds it. Either way a key held by any number of records costs a few descents.
+  auto childForRecno = [&](const RawNode& raw, std::uint32_t first) {
+    const std::uint32_t n = raw.Count();
+    std::uint32_t lo = first, hi = n;  // the first child past the key's run
+    while (lo < hi) {
+      const std::uint32_t mid = (lo + hi) / 2;
+      if (order(raw.Key(mid)) == 0) lo = mid + 1;
+      else hi = mid;
+    }
+    const std::uint32_t past = lo;
+    if (HighestRecno(raw.Ptr(past - 1)) < recno) return past;
+    lo = first;
+    hi = past - 1;
+    while (lo < hi) {
+      const std::uint32_t mid = (lo + hi) / 2;
+      if (HighestRecno(raw.Ptr(mid)) < recno) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  };
   std::uint32_t page = RootPage();
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     RawNode raw = Raw(page);
@@ -322,23 +346,7 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
     }
     if (lo < n && order(raw.Key(lo)) == 0) {
       keyOnPath = true;
-      if (recno != 0) {
-        // The children that end in `key` hold its entries in record-number order, so the
-        // first that reaches `recno` is found by halving, not child by child: a tag of one
-        // repeated key (the empty keys of appended staging records) would otherwise cost
-        // a walk over a whole level per insert.
-        std::uint32_t end = lo + 1, last = n;
-        while (end < last) {
-          std::uint32_t mid = (end + last) / 2;
-          if (order(raw.Key(mid)) == 0) end = mid + 1;
-          else last = mid;
-        }
-        while (lo < end) {
-          std::uint32_t mid = (lo + end) / 2;
-          if (HighestRecno(raw.Ptr(mid)) < recno) lo = mid + 1;
-          else end = mid;
-        }
-      }
+      if (recno != 0) lo = childForRecno(raw, lo);
     }
     s.path.push_back({page, static_cast<int>(lo)});
     page = raw.Ptr(lo);

@@ -107,6 +107,17 @@ class PosixFile : public RandomAccessFile {
   bool writable_;
 };
 
+// A record lock over the whole lock file. Record locks belong to the process and go with
+// any descriptor of the file it closes, which is why the lock file is opened only here.
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { close(fd_); }
+
+ private:
+  int fd_;
+};
+
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) override {
@@ -116,6 +127,30 @@ class PosixFileSystem : public FileSystem {
     const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0) Fail("cannot open", path);
     return std::make_unique<PosixFile>(fd, path, mode != Mode::kReadOnly);
+  }
+
+  std::unique_ptr<FileLock> TryLock(const std::string& path, std::string& holder) override {
+    holder.clear();
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("cannot open", path);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;  // l_start 0, l_len 0: the whole file, however long
+    if (fcntl(fd, F_SETLK, &whole) == 0) return std::make_unique<PosixFileLock>(fd);
+    if (errno != EACCES && errno != EAGAIN) {
+      const int error = errno;
+      close(fd);
+      errno = error;
+      Fail("cannot lock", path);
+    }
+    // Ask who holds it; the holder may have gone meanwhile, then nobody is named.
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid > 0)
+      holder = "process " + std::to_string(probe.l_pid);
+    close(fd);
+    return nullptr;
   }
 };
 

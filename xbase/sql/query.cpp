@@ -82,8 +82,17 @@ std::vector<std::uint32_t> Query::MatchingRecords() {
     const std::vector<std::uint32_t> candidates(found.begin(), found.end());
     for (std::uint32_t recno : candidates) test(recno);
   } else {
+    // A pass over every record takes them a run of neighbours at a time.
     const std::uint32_t count = file.RecordCount();
-    for (std::uint32_t recno = 1; recno <= count; ++recno) test(recno);
+    const std::size_t length = file.Layout().recordLength;
+    const bool all = where.AcceptsAll();
+    rows.reserve(count);
+    for (std::uint32_t recno = 1; recno <= count;) {
+      const RecordRun run = file.Records(recno);
+      const std::uint8_t* record = run.data;
+      for (std::uint32_t end = recno + run.count; recno < end; ++recno, record += length)
+        if (!IsDeletedRecord(record) && (all || where.Accepts(record))) rows.push_back(recno);
+    }
   }
   return rows;
 }

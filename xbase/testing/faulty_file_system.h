@@ -50,6 +50,10 @@ class FaultyFileSystem : public FileSystem {
   int Calls(FileCall call, std::string_view fileEnding = "") const;
 
   std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) override;
+  // Locks are the real file system's.
+  std::unique_ptr<FileLock> TryLock(const std::string& path, std::string& holder) override {
+    return real_.TryLock(path, holder);
+  }
 
   // Counts a call on the file at `path` and returns the fault it meets, if any (the
   // files opened here ask before each call).

@@ -82,6 +82,13 @@ TEST(FieldCodecTest, ReadsEveryTextStoredTypeWithEveryAccessorKind) {
       {T::kCharacter, 20, 0, "a b" + std::string(8, ' ') + '\0' + std::string(8, ' '), "a b", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
       {T::kCharacter, 20, 0, std::string(11, 'x') + "  y" + std::string(6, ' '), std::string(11, 'x') + "  y", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
       {T::kCharacter, 16, 0, std::string(16, ' '), "", 0, 0, 0.0, 0.0},
+      // Wide fields, whose padding goes 32 bytes at a time: text ending just before and
+      // inside such a run, a NUL between runs of blanks, a field of blanks only.
+      {T::kCharacter, 80, 0, "abc" + std::string(77, ' '), "abc", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kCharacter, 80, 0, std::string(40, 'x') + " y" + std::string(38, ' '), std::string(40, 'x') + " y", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kCharacter, 40, 0, std::string(33, 'z') + std::string(7, ' '), std::string(33, 'z'), std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kCharacter, 64, 0, "a" + std::string(30, ' ') + '\0' + std::string(32, ' '), "a", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {T::kCharacter, 239, 0, std::string(239, ' '), "", 0, 0, 0.0, 0.0},
       {T::kCharacter, 10, 0, "21/03/2001", "21/03/2001", std::nullopt, std::nullopt, std::nullopt, k21Mar2001},
       {T::kNumeric, 5, 0, "  123", "123", 1230000, 123, 123.0, 123.0},
       {T::kNumeric, 10, 2, "     12.50", "12.5", 125000, 12, 12.5, 12.5},

@@ -68,6 +68,55 @@ TEST(SessionTest, AnUnknownAliasSaysWhereTheAliasesCameFrom) {
   }
 }
 
+// An alias whose directory is missing, or is a file, is reported as that when a table of
+// it is opened or its tables are listed, not as a missing table.
+TEST(SessionTest, AnAliasWhoseDirectoryIsMissingOrAFileSaysSo) {
+  TempDir dir;
+  std::ofstream(dir.File("plain.txt")) << "not a directory";
+  std::ofstream(dir.File("aliases.ini")) << "[Aliases]\nGONE=gone\nFILE=plain.txt\n";
+  Session session;
+  session.Load(dir.File("aliases.ini"));
+  const std::string file = " of the aliases file \"" + dir.File("aliases.ini") + "\"";
+  struct Case {
+    const char* alias;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"GONE", "alias \"GONE\"" + file + " names the directory \"" +
+                   session.AliasDirectory("GONE") + "\", which does not exist"},
+      {"FILE", "alias \"FILE\"" + file + " names \"" + session.AliasDirectory("FILE") +
+                   "\", which is a file, not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alias);
+    try {
+      session.TablePath(c.alias, "MFANCF00");
+      ADD_FAILURE() << "no error from TablePath";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), c.expected);
+    }
+    try {
+      session.TableNames(c.alias);
+      ADD_FAILURE() << "no error from TableNames";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), c.expected);
+    }
+    Table table(session);
+    table.SetDatabaseName(c.alias);
+    table.SetTableName("MFANCF00");
+    try {
+      table.Open();
+      ADD_FAILURE() << "no error from Open";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), c.expected);
+    }
+  }
+  // A directory that exists but lacks the table: the path the table would have.
+  std::filesystem::create_directories(dir.File("here"));
+  session.SetAlias("HERE", dir.File("here"));
+  EXPECT_EQ(std::filesystem::path(session.TablePath("HERE", "MFANCF00")).filename(), "MFANCF00.DBF");
+}
+
 TEST(SessionTest, FindsAndListsTablesWithoutRegardToLetterCase) {
   TempDir dir;
   Session session;

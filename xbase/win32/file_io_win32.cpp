@@ -105,6 +105,21 @@ class Win32File : public RandomAccessFile {
   bool writable_;
 };
 
+// An exclusive LockFileEx lock on the lock file's first byte; the system drops it when
+// the handle closes or the process ends.
+class Win32FileLock : public FileLock {
+ public:
+  explicit Win32FileLock(HANDLE h) : h_(h) {}
+  ~Win32FileLock() override {
+    OVERLAPPED whole = At(0);
+    UnlockFileEx(h_, 0, 1, 0, &whole);
+    CloseHandle(h_);
+  }
+
+ private:
+  HANDLE h_;
+};
+
 class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) override {
@@ -115,6 +130,21 @@ class Win32FileSystem : public FileSystem {
                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) Fail("cannot open", path);
     return std::make_unique<Win32File>(h, path, mode != Mode::kReadOnly);
+  }
+
+  std::unique_ptr<FileLock> TryLock(const std::string& path, std::string& holder) override {
+    holder.clear();  // Windows does not tell who holds a lock
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Fail("cannot open", path);
+    OVERLAPPED first = At(0);
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &first))
+      return std::make_unique<Win32FileLock>(h);
+    const DWORD code = GetLastError();
+    CloseHandle(h);
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return nullptr;
+    SetLastError(code);
+    Fail("cannot lock", path);
   }
 };
 

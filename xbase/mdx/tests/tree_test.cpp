@@ -199,6 +199,67 @@ TEST(TreeShrink, RemovingMostKeysFreesBlocksAndReusesThem) {
             std::vector<unsigned char>(8, 0));
 }
 
+// One key held by thousands of records spans many leaves and several interior levels,
+// whose separators all equal it: every change must still find its entry's place by
+// record number among them.
+struct EqualKeysCase {
+  const char* name;
+  std::uint32_t blockSize;
+  bool descending;
+};
+
+class EqualKeys : public ::testing::TestWithParam<EqualKeysCase> {};
+
+TEST_P(EqualKeys, EntriesOfOneKeyStayInRecordOrderThroughEveryChange) {
+  ScratchDir dir;
+  MemoryTable table;
+  const std::string path = (dir.Path() / "SAME.MDX").string();
+  CreateOptions options;
+  options.blockSize = GetParam().blockSize;
+  MdxFile::Create(path, table.layout, {{"CODE", "CODE", "", false, GetParam().descending}}, 0,
+                  table.Reader(), options);
+  auto mdx = MdxFile::Open(path, table.layout, "SAME");
+  const MdxTag& tag = mdx->Tag(0);
+  auto write = [&](std::uint32_t recno, const std::string& code) {
+    ASSERT_TRUE(table.Write(*mdx, recno, table.Make(code, "x", "1", "20000101")));
+  };
+  auto other = [](std::uint32_t r) {
+    char code[16];
+    std::snprintf(code, sizeof code, "Z%05u", r);
+    return std::string(code);
+  };
+  constexpr std::uint32_t kRecords = 4000;
+  // Appends: every third record has a key of its own after the repeated one.
+  for (std::uint32_t r = 1; r <= kRecords; ++r) write(0, r % 3 == 0 ? other(r) : "SAME");
+  ExpectValid(path, table, "after the appends");
+  // Those records take the repeated key: each entry goes between two of its copies.
+  for (std::uint32_t r = 3; r <= kRecords; r += 3) write(r, "SAME");
+  ExpectValid(path, table, "after the inserts among equal keys");
+  // Every fifth record leaves it again, from anywhere in the run.
+  for (std::uint32_t r = 5; r <= kRecords; r += 5) write(r, "AAAA");
+  ExpectValid(path, table, "after the removals among equal keys");
+
+  const std::string same = *tag.KeyFromText("SAME");
+  std::vector<std::uint32_t> expected, walked;
+  for (std::uint32_t r = 1; r <= kRecords; ++r)
+    if (r % 5 != 0) expected.push_back(r);
+  for (TagCursor c = tag.Find(same); c.Valid() && tag.Compare(c.Key(), same) == 0; tag.Next(c))
+    walked.push_back(c.Recno());
+  EXPECT_EQ(walked, expected);
+  // A search for (key, record) lands on that very entry, or on the next one of the key.
+  for (std::uint32_t r : {1u, 2u, 5u, 999u, 1000u, 2001u, 3995u, 3999u}) {
+    TagCursor c = tag.SeekEntry(same, r);
+    ASSERT_TRUE(c.Valid()) << r;
+    EXPECT_EQ(c.Recno(), r % 5 == 0 ? r + 1 : r) << r;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, EqualKeys,
+                         ::testing::Values(EqualKeysCase{"block512", 512, false},
+                                           EqualKeysCase{"block1024", 1024, false},
+                                           EqualKeysCase{"block512_descending", 512, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Create, NewIndexHoldsTheRecordsAndRefusesBadSpecs) {
   ScratchDir dir;
   MemoryTable table;
