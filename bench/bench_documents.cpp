@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/document_workload.h"
 #include "bench/harness.h"
 #include "bench/operation_run.h"
 #include "bench/plain_copy.h"
@@ -37,82 +38,13 @@ using schema::gen::Writer;
 using tessaron::bench::Stopwatch;
 
 constexpr int kYear = 2024;
-constexpr int kLinesPerDocument = 10;
-// One line in ten is of an article managed by size and colour, which carries three
-// size/colour rows: 300,000 rows for 1,000,000 lines.
-constexpr int kSizeColourLineEvery = 10;
 // One inbound sales document in fifty is one the company already has.
 constexpr int kPresentSalesEvery = 50;
 
-constexpr std::string_view kSigns[] = {"+01+C+.+..A+", "-05-S.+...V+", "-02-S..-..A-",
-                                       "+05+C.-...V-", " 03+C", ""};
-
-struct Size {
-  long documents;
-  long articles;
-};
-
-// The company the documents refer to: a few customers and suppliers, the articles (one
-// in ten by size and colour).
-schema::gen::Company DrawCompany(const Size& size) {
-  schema::gen::Company c;
-  c.year = kYear;
-  for (int i = 1; i <= 200; ++i) {
-    schema::gen::Party p;
-    p.type = i % 4 ? "1" : "2";
-    p.code = i;
-    p.name = "Cliente " + std::to_string(i);
-    p.payment = "R30";
-    c.parties.push_back(p);
-  }
-  for (long i = 1; i <= size.articles; ++i) {
-    schema::gen::Article a;
-    a.group = i % 3 == 0 ? "TS" : i % 3 == 1 ? "A" : "B";
-    a.code = i;
-    a.description = "Articolo " + std::to_string(i);
-    a.unit = "PZ";
-    a.sizeColourTable = i % kSizeColourLineEvery == 0 ? "TG01" : "";
-    a.ean = std::to_string(8000000000000 + i);
-    a.cost = (5 + i % 70) * xbase::kCurrencyScale + 2500;
-    a.price = a.cost * 2;
-    a.deposits = 1 + static_cast<int>(i % 2);
-    c.articles.push_back(a);
-  }
-  return c;
-}
-
-// Document i of a copy: ten lines, the tenth of an article by size and colour.
-schema::gen::Document DocumentOf(const schema::gen::Company& c, long i, std::string type,
-                                 int number) {
-  schema::gen::Document d;
-  d.type = std::move(type);
-  d.number = number;
-  d.documentNumber = static_cast<int>(100 + i);
-  d.letter = i % 3 == 0 ? "A" : i % 3 == 1 ? "B" : "";
-  d.party = static_cast<std::size_t>(i % static_cast<long>(c.parties.size()));
-  d.month = static_cast<int>(1 + i % 12);
-  d.day = static_cast<int>(1 + i % 28);
-  d.reason = d.type == "3" ? "M01" : "V01";
-  d.flag = "X";
-  const long articles = static_cast<long>(c.articles.size());
-  for (int k = 0; k < kLinesPerDocument; ++k) {
-    schema::gen::Line l;
-    // Articles at positions 9, 19, 29 ... are by size and colour (codes 10, 20, 30 ...).
-    long at = (i * kLinesPerDocument + k) * 7919 % articles;
-    const bool sized = k == kLinesPerDocument - 1;
-    if (sized) {
-      at = at - at % kSizeColourLineEvery + kSizeColourLineEvery - 1;
-      if (at >= articles) at -= kSizeColourLineEvery;
-    } else if (at % kSizeColourLineEvery == kSizeColourLineEvery - 1) {
-      --at;
-    }
-    l.article = static_cast<std::size_t>(at);
-    l.quantity = (1 + (i + k) % 20) * xbase::kCurrencyScale;
-    l.signs = kSigns[static_cast<std::size_t>(i + k) % std::size(kSigns)];
-    d.lines.push_back(l);
-  }
-  return d;
-}
+using tessaron::bench::DocumentOf;
+using tessaron::bench::kLinesPerDocument;
+using tessaron::bench::kSizeColourLineEvery;
+using tessaron::bench::Size;
 
 struct Database {
   std::string aliases;
@@ -128,7 +60,7 @@ Database Write(const std::string& root, const Size& size) {
   session.Load(out.aliases);
   schema::gen::Counts counts;
   schema::gen::WriteLocalCodeTables(session, counts);
-  const schema::gen::Company c = DrawCompany(size);
+  const schema::gen::Company c = tessaron::bench::DrawCompany(size, kYear);
   {
     Writer articles(session, Alias::kDitta, "MFARTI00", counts);
     Writer costs(session, Alias::kDitta, "MFARCO00", counts);
@@ -211,21 +143,6 @@ std::vector<std::string> FilesInvolved(const std::string& root) {
   return files;
 }
 
-// One sequential read and write of every file, each to a copy of its own.
-double CopySeconds(const std::vector<std::string>& files, const std::string& dir,
-                   std::uint64_t& bytes) {
-  double seconds = 0;
-  bytes = 0;
-  int n = 0;
-  for (const std::string& path : files) {
-    const std::string copy = dir + "/copy" + std::to_string(++n);
-    seconds += tessaron::bench::PlainCopySeconds(path, copy);
-    bytes += std::filesystem::file_size(path);
-    std::filesystem::remove(copy);
-  }
-  return seconds;
-}
-
 std::uint32_t Records(xbase::Session& session, std::string_view table) {
   xbase::Table t(session);
   t.SetDatabaseName(std::string(common::AliasName(Alias::kDitta)));
@@ -252,7 +169,7 @@ Result Measure(const Size& size) {
   r.documents = size.documents;
   // Both timings start with nothing left to write back from the steps before them.
   ::sync();
-  r.copySeconds = CopySeconds(FilesInvolved(root), dir.path().string(), r.bytes);
+  r.copySeconds = tessaron::bench::PlainCopySeconds(FilesInvolved(root), dir.path().string(), r.bytes);
   ::sync();
 
   xbase::Session session;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "bench/harness.h"
@@ -22,6 +23,22 @@ double PlainCopySeconds(const std::string& from, const std::string& to) {
   std::fclose(in);
   std::fclose(out);
   return watch.Seconds();
+}
+
+double PlainCopySeconds(const std::vector<std::string>& files, const std::string& dir,
+                        std::uint64_t& bytes) {
+  double seconds = 0;
+  bytes = 0;
+  int n = 0;
+  for (const std::string& path : files) {
+    std::string copy = dir;
+    copy += "/copy";
+    copy += std::to_string(++n);
+    seconds += PlainCopySeconds(path, copy);
+    bytes += std::filesystem::file_size(path);
+    std::filesystem::remove(copy);
+  }
+  return seconds;
 }
 
 }  // namespace tessaron::bench

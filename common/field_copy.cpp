@@ -4,6 +4,29 @@
 #include "xbase/table.h"
 
 namespace common {
+namespace {
+
+xbase::Accessor AccessorOf(Kind kind) {
+  switch (kind) {
+    case Kind::kText: return xbase::Accessor::kString;
+    case Kind::kCurrency: return xbase::Accessor::kCurrency;
+    case Kind::kInteger: return xbase::Accessor::kInteger;
+    case Kind::kFloat: return xbase::Accessor::kFloat;
+    case Kind::kDate: return xbase::Accessor::kDateTime;
+  }
+  return xbase::Accessor::kString;
+}
+
+}  // namespace
+
+template <typename Source>
+void FieldCopier::Resolve(Source& from, xbase::Table& to, std::span<const FieldUse> same,
+                          std::span<const CrossedField> crossed) {
+  for (const FieldUse& f : same)
+    plan_.Add(from.FieldByName(f.name), to.FieldByName(f.name), AccessorOf(f.kind));
+  for (const CrossedField& f : crossed)
+    plan_.Add(from.FieldByName(f.from), to.FieldByName(f.to), AccessorOf(f.kind));
+}
 
 FieldCopier::FieldCopier(xbase::Table& from, xbase::Table& to,
                          std::span<const FieldUse> same,
@@ -17,26 +40,6 @@ FieldCopier::FieldCopier(xbase::Query& from, xbase::Table& to,
   Resolve(from, to, same, crossed);
 }
 
-template <typename Source>
-void FieldCopier::Resolve(Source& from, xbase::Table& to, std::span<const FieldUse> same,
-                          std::span<const CrossedField> crossed) {
-  pairs_.reserve(same.size() + crossed.size());
-  for (const FieldUse& f : same)
-    pairs_.push_back({&from.FieldByName(f.name), &to.FieldByName(f.name), f.kind});
-  for (const CrossedField& f : crossed)
-    pairs_.push_back({&from.FieldByName(f.from), &to.FieldByName(f.to), f.kind});
-}
-
-void FieldCopier::Copy() const {
-  for (const Pair& p : pairs_) {
-    switch (p.kind) {
-      case Kind::kText: p.to->SetAsString(p.from->AsString()); break;
-      case Kind::kCurrency: p.to->SetAsCurrency(p.from->AsCurrency()); break;
-      case Kind::kInteger: p.to->SetAsInteger(p.from->AsInteger()); break;
-      case Kind::kFloat: p.to->SetAsFloat(p.from->AsFloat()); break;
-      case Kind::kDate: p.to->SetAsDateTime(p.from->AsDateTime()); break;
-    }
-  }
-}
+void FieldCopier::Copy() const { plan_.Copy(); }
 
 }  // namespace common

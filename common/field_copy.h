@@ -1,7 +1,8 @@
 #pragma once
 // Copies the fields of a list from one table's current record into the record another
 // table is changing, each read and written with its own accessor kind (a numeric field
-// copied as fixed-point keeps four decimals, whatever both layouts hold). The names are
+// copied as fixed-point keeps four decimals, whatever both layouts hold); fields whose
+// bytes that copy would store unchanged move as bytes (xbase::FieldCopyPlan). The names are
 // resolved when the copier is built, so a run over many records looks each field up once.
 // Both tables must stay open while the copier is used.
 #include <span>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "common/table_fields.h"
+#include "xbase/field_copy_plan.h"
 
 namespace xbase {
 class Field;
@@ -25,25 +27,21 @@ class FieldCopier {
   // when either table lacks one.
   FieldCopier(xbase::Table& from, xbase::Table& to, std::span<const FieldUse> same,
               std::span<const CrossedField> crossed = {});
-  // The same from the current row of an open query (an export's selection row).
+  // The same from the current row of an open query (the exports copy their selection
+  // rows); the query must stay open on the same statement while the copier is used.
   FieldCopier(xbase::Query& from, xbase::Table& to, std::span<const FieldUse> same,
               std::span<const CrossedField> crossed = {});
 
   // Writes every field of the lists into `to`'s record being changed.
   void Copy() const;
-  std::size_t size() const { return pairs_.size(); }
+  std::size_t size() const { return plan_.size(); }
 
  private:
   template <typename Source>
   void Resolve(Source& from, xbase::Table& to, std::span<const FieldUse> same,
                std::span<const CrossedField> crossed);
 
-  struct Pair {
-    xbase::Field* from;
-    xbase::Field* to;
-    Kind kind;
-  };
-  std::vector<Pair> pairs_;
+  xbase::FieldCopyPlan plan_;
 };
 
 }  // namespace common

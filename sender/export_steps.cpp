@@ -37,16 +37,20 @@ bool TransferFlag::Set(std::string_view key) {
   return true;
 }
 
-void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy,
-                    const std::function<void()>& afterEach) {
+bool SelectDependents(xbase::Table& local, xbase::Condition filter) {
   local.SetFiltered(false);
   xbase::SetFilter(local, std::move(filter));
   local.SetFiltered(true);
-  if (!local.Active()) {
-    local.Open();
-    copy.Unbind();  // fields of an earlier opening are gone
-  }
-  for (local.First(); !local.Eof(); local.Next()) {
+  const bool opened = !local.Active();
+  if (opened) local.Open();
+  local.First();
+  return opened;
+}
+
+void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy,
+                    const std::function<void()>& afterEach) {
+  if (SelectDependents(local, std::move(filter))) copy.Unbind();  // fields of an earlier opening are gone
+  for (; !local.Eof(); local.Next()) {
     copy.Append(local);
     if (afterEach) afterEach();
   }

@@ -77,4 +77,10 @@ class TransferFlag {
 void CopyDependents(xbase::Table& local, xbase::Condition filter, StagingCopy& copy,
                     const std::function<void()>& afterEach = {});
 
+// The selection step of CopyDependents for an export that handles each picked record
+// itself: filtering off, the filter set, filtering on, the table opened when it is not
+// open, positioned on its first passing record. Returns whether the table was opened
+// here (the fields of an earlier opening are then gone).
+bool SelectDependents(xbase::Table& local, xbase::Condition filter);
+
 }  // namespace sender

@@ -21,7 +21,7 @@ const std::vector<Phase>& Phases() {
        30,
        {{&F::sql_articoli, "select * from mfarti00 where atrasr='A' "}},
        {"MFARTI00"}},
-      {3, "Movimento Magazzino/Vendite/Corrispettivi ", true,
+      {3, kDocumentsText, true,
        {&D::mffbtcpc, &D::mffbtepc, &D::mffbdepc},
        {&D::mffbte, "key_u", /*closeFirst=*/true},
        45,

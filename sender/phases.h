@@ -43,6 +43,9 @@ struct Phase {
 
 const std::vector<Phase>& Phases();
 
+// The documents phase's status text, with which both document passes begin.
+inline constexpr std::string_view kDocumentsText = "Movimento Magazzino/Vendite/Corrispettivi ";
+
 // The query of the year-99 pass, opened after the phases when the archive is complete.
 const PhaseQuery& Year99Query();
 // The year-99 pass as the plain view names its line (item 7 after the six phases).

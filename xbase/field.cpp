@@ -1,5 +1,7 @@
 #include "xbase/field.h"
 
+#include <cstring>
+
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 #include "xbase/table.h"
@@ -87,6 +89,27 @@ void Field::Clear() {
     return;
   }
   Set([](const FieldDef& f, std::uint8_t* r) { WriteBlank(f, r); });
+}
+
+void Field::CopyFrom(const Field& source, Accessor accessor) {
+  const FieldDef& from = source.Def();
+  const FieldDef& to = Def();
+  if (from.type == to.type && from.length == to.length && from.decimals == to.decimals) {
+    const std::uint8_t* record = source.table_.RecordBuffer();
+    if (CopyKeepsBytes(from, record, accessor)) {
+      // Read before the write: the source may be this very record.
+      const std::uint8_t* bytes = record + from.offset;
+      std::memmove(table_.EditBuffer(*this) + to.offset, bytes, to.length);
+      return;
+    }
+  }
+  switch (accessor) {
+    case Accessor::kString: SetAsString(source.AsString()); break;
+    case Accessor::kCurrency: SetAsCurrency(source.AsCurrency()); break;
+    case Accessor::kInteger: SetAsInteger(source.AsInteger()); break;
+    case Accessor::kFloat: SetAsFloat(source.AsFloat()); break;
+    case Accessor::kDateTime: SetAsDateTime(source.AsDateTime()); break;
+  }
 }
 
 }  // namespace xbase

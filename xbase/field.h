@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "xbase/currency.h"
+#include "xbase/field_codec.h"
 #include "xbase/layout.h"
 
 namespace xbase {
@@ -43,7 +44,15 @@ class Field {
   void SetAsDateTime(double serial);
   void Clear();  // blanks the field
 
+  // Writes `source`'s value as `accessor` reads it (a field of another open table, or of
+  // this one). When both fields have the same type, width and decimals and the bytes are
+  // already what the write would store (CopyKeepsBytes), they are moved as they are,
+  // which is what a table-to-table copy of many fields spends most of its time on.
+  void CopyFrom(const Field& source, Accessor accessor);
+
  private:
+  friend class FieldCopyPlan;
+
   // SetAsString for every case but a text that fits a character field.
   void SetTextChecked(std::string_view value);
   template <typename Read>

@@ -434,6 +434,32 @@ bool WriteFloatFast(const FieldDef& f, std::uint8_t* record, double value) {
   return true;
 }
 
+// Whether the field's bytes are a number exactly as WriteFixedFast stores it, with at
+// most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero.
+bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitDigits,
+                     bool wholeOnly) {
+  if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > 4) return false;
+  const char* p = reinterpret_cast<const char*>(record + f.offset);
+  const char* const end = p + f.length;
+  while (p < end && *p == ' ') ++p;
+  if (p == end) return false;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  const char* const units = p;
+  while (p < end && *p >= '0' && *p <= '9') ++p;
+  const std::ptrdiff_t unitDigits = p - units;
+  if (unitDigits == 0 || unitDigits > maxUnitDigits || (unitDigits > 1 && *units == '0')) return false;
+  bool zero = unitDigits == 1 && *units == '0';
+  if (f.decimals > 0) {
+    if (end - p != f.decimals + 1 || *p != '.') return false;
+    for (++p; p < end; ++p) {
+      if (*p < '0' || *p > '9' || (wholeOnly && *p != '0')) return false;
+      zero = zero && *p == '0';
+    }
+  }
+  return p == end && !(negative && zero);
+}
+
 }  // namespace
 
 // ---- public ---------------------------------------------------------------------------
@@ -443,6 +469,17 @@ bool IsBlank(const FieldDef& f, const std::uint8_t* record) {
   if (IsBinary(f.type)) return s.find_first_not_of('\0') == std::string_view::npos;
   if (f.type == FieldType::kLogical) return s.find_first_not_of(" ?\0", 0, 3) == std::string_view::npos;
   return TrimRight(s).empty();
+}
+
+bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor accessor) {
+  switch (accessor) {
+    case Accessor::kString: return f.type == FieldType::kCharacter;
+    case Accessor::kCurrency: return StoredAsWritten(f, record, 13, false);
+    case Accessor::kInteger: return StoredAsWritten(f, record, 9, true);
+    case Accessor::kFloat:
+    case Accessor::kDateTime: break;
+  }
+  return false;
 }
 
 std::string_view ReadCharacterText(const FieldDef& f, const std::uint8_t* record) {

@@ -25,6 +25,19 @@
 
 namespace xbase {
 
+// The accessor through which a copy between two fields reads its value and writes it.
+enum class Accessor { kString, kCurrency, kInteger, kFloat, kDateTime };
+
+// True when writing the value that `accessor` reads from the field's bytes in `record`
+// into a field of the same type, width and decimals stores these very bytes, so a copy
+// between two such fields may move them as they are: any C field read as text, and a
+// numeric (N or F) field of up to four decimals read as fixed-point or integer whose
+// bytes are a number as this layer writes it (right-aligned, no leading zero, every
+// decimal, no "-0") that the accessor reads exactly (at most 13 whole digits as
+// fixed-point, 9 as an integer with its decimals all zero). A blank number is not: it
+// reads 0, which is written as digits.
+bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor accessor);
+
 std::string ReadText(const FieldDef& f, const std::uint8_t* record);
 // The text of a character field as stored, without its trailing blanks: a view into
 // `record`, for readers that need no copy.

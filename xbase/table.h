@@ -128,6 +128,7 @@ class Table {
 
  private:
   friend class Field;
+  friend class FieldCopyPlan;
 
   std::string ResolvePath() const;
   // Inline, as the checks of every move and change: only a failure takes a call.

@@ -414,3 +414,65 @@ TEST(FieldCodecTest, ErrorsNameTheFieldAndTheValue) {
 
 }  // namespace
 }  // namespace xbase
+
+namespace xbase {
+namespace {
+
+// Which stored numbers a copy may move as bytes, and that every one it moves is exactly
+// what reading the value and writing it into a field of the same definition stores.
+TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfNumbersStoredAsTheyAreWritten) {
+  struct Case {
+    FieldType type;
+    int length, decimals;
+    std::string stored;
+    Accessor accessor;
+    bool keeps;
+  };
+  using T = FieldType;
+  using A = Accessor;
+  const Case cases[] = {
+      {T::kNumeric, 10, 4, "   12.5000", A::kCurrency, true},
+      {T::kNumeric, 10, 4, "   -0.5000", A::kCurrency, true},
+      {T::kNumeric, 10, 4, "    0.0000", A::kCurrency, true},
+      {T::kNumeric, 10, 4, "   -0.0000", A::kCurrency, false},  // written without the sign
+      {T::kNumeric, 10, 4, "  012.5000", A::kCurrency, false},  // leading zero
+      {T::kNumeric, 10, 4, "   12.50  ", A::kCurrency, false},  // not right-aligned
+      {T::kNumeric, 10, 4, "     12.50", A::kCurrency, false},  // decimals missing
+      {T::kNumeric, 10, 4, "        12", A::kCurrency, false},
+      {T::kNumeric, 10, 4, "          ", A::kCurrency, false},  // blank: written as 0
+      {T::kNumeric, 10, 4, "   1,2.000", A::kCurrency, false},
+      {T::kNumeric, 10, 4, "   +1.0000", A::kCurrency, false},
+      {T::kNumeric, 6, 0, "   345", A::kCurrency, true},
+      {T::kNumeric, 6, 0, "  -345", A::kInteger, true},
+      {T::kNumeric, 10, 4, "  345.0000", A::kInteger, true},
+      {T::kNumeric, 10, 4, "  345.5000", A::kInteger, false},   // the integer rounds it
+      {T::kNumeric, 12, 0, "  1234567890", A::kInteger, false},  // beyond nine digits
+      {T::kNumeric, 20, 4, "  1234567890123.0000", A::kCurrency, true},
+      {T::kNumeric, 20, 4, " 12345678901234.0000", A::kCurrency, false},  // beyond 13 digits
+      {T::kNumeric, 12, 6, "    1.500000", A::kCurrency, false},  // more decimals than kept
+      {T::kFloat, 10, 2, "     12.50", A::kCurrency, true},
+      {T::kFloat, 10, 2, "     12.50", A::kFloat, false},
+      {T::kCharacter, 5, 0, "ab   ", A::kString, true},
+      {T::kCharacter, 5, 0, " 12  ", A::kCurrency, false},
+      {T::kDate, 8, 0, "20010321", A::kDateTime, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    OneField source(c.type, c.length, c.decimals);
+    source.Store(c.stored);
+    const bool keeps = CopyKeepsBytes(source.def, source.record.data(), c.accessor);
+    EXPECT_EQ(keeps, c.keeps);
+    if (!keeps) continue;
+    OneField copy(c.type, c.length, c.decimals);
+    switch (c.accessor) {
+      case A::kString: WriteText(copy.def, copy.record.data(), ReadText(source.def, source.record.data())); break;
+      case A::kCurrency: WriteCurrency(copy.def, copy.record.data(), ReadCurrency(source.def, source.record.data())); break;
+      case A::kInteger: WriteInteger(copy.def, copy.record.data(), ReadInteger(source.def, source.record.data())); break;
+      default: ADD_FAILURE();
+    }
+    EXPECT_EQ(copy.Stored(), c.stored);
+  }
+}
+
+}  // namespace
+}  // namespace xbase
