@@ -123,8 +123,10 @@ void DbfFile::LoadBuffer(std::uint32_t recno) {
   std::uint32_t want = scanning ? static_cast<std::uint32_t>(std::max<std::size_t>(1, kScanBufferBytes / length))
                                 : kJumpBufferRecords;
   want = std::min(want, header_.recordCount - recno + 1);
-  buffer_.resize(static_cast<std::size_t>(want) * length);
-  const std::size_t got = file_->ReadAt(RecordOffset(recno), buffer_.data(), buffer_.size());
+  const std::size_t bytes = static_cast<std::size_t>(want) * length;
+  // The buffer only grows: a jump after a scan must not fill a scan's worth of zeros anew.
+  if (buffer_.size() < bytes) buffer_.resize(bytes);
+  const std::size_t got = file_->ReadAt(RecordOffset(recno), buffer_.data(), bytes);
   if (got < length)
     throw Error("table file \"" + Path() + "\" is damaged: record " + std::to_string(recno) + " is cut short");
   bufferFirst_ = recno;

@@ -435,29 +435,53 @@ bool WriteFloatFast(const FieldDef& f, std::uint8_t* record, double value) {
 }
 
 // Whether the field's bytes are a number exactly as WriteFixedFast stores it, with at
-// most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero.
+// most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero: blanks,
+// an optional "-", the whole digits without a leading zero, and the point with every
+// decimal. Read from the right, where the decimals and the point have fixed places, so
+// that the blanks before the number are one check of whole words.
 bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitDigits,
                      bool wholeOnly) {
   if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > 4) return false;
-  const char* p = reinterpret_cast<const char*>(record + f.offset);
-  const char* const end = p + f.length;
-  while (p < end && *p == ' ') ++p;
-  if (p == end) return false;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  const char* const units = p;
-  while (p < end && *p >= '0' && *p <= '9') ++p;
-  const std::ptrdiff_t unitDigits = p - units;
-  if (unitDigits == 0 || unitDigits > maxUnitDigits || (unitDigits > 1 && *units == '0')) return false;
-  bool zero = unitDigits == 1 && *units == '0';
+  const std::uint8_t* const begin = record + f.offset;
+  const std::uint8_t* p = begin + f.length;
+  bool zero = true;
   if (f.decimals > 0) {
-    if (end - p != f.decimals + 1 || *p != '.') return false;
-    for (++p; p < end; ++p) {
-      if (*p < '0' || *p > '9' || (wholeOnly && *p != '0')) return false;
-      zero = zero && *p == '0';
+    if (f.length < f.decimals + 2u) return false;
+    for (unsigned i = 0; i < f.decimals; ++i) {
+      const unsigned digit = static_cast<unsigned>(*--p) - '0';
+      if (digit > 9) return false;
+      zero = zero && digit == 0;
     }
+    if (wholeOnly && !zero) return false;
+    if (*--p != '.') return false;
   }
-  return p == end && !(negative && zero);
+  const std::uint8_t* const unitsEnd = p;
+  while (p > begin && static_cast<unsigned>(p[-1]) - '0' <= 9) --p;
+  const std::ptrdiff_t unitDigits = unitsEnd - p;
+  if (unitDigits == 0 || unitDigits > maxUnitDigits || (unitDigits > 1 && *p == '0')) return false;
+  zero = zero && unitDigits == 1 && *p == '0';
+  if (p > begin && p[-1] == '-') {
+    if (zero) return false;
+    --p;
+  }
+  return AllBlankBytes(begin, static_cast<std::size_t>(p - begin));
+}
+
+// Whether a date field's bytes are as WriteDate stores the date ReadDate reads from
+// them: blank (read as 0, written blank) or a valid YYYYMMDD of years 1 to 9999.
+bool DateStoredAsWritten(const FieldDef& f, const std::uint8_t* record) {
+  if (f.type != FieldType::kDate || f.length != 8) return false;
+  const std::uint8_t* p = record + f.offset;
+  if (AllBlankBytes(p, 8)) return true;
+  int digits[8];
+  for (int i = 0; i < 8; ++i) {
+    digits[i] = static_cast<int>(p[i]) - '0';
+    if (digits[i] < 0 || digits[i] > 9) return false;
+  }
+  const int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  const int m = digits[4] * 10 + digits[5];
+  const int d = digits[6] * 10 + digits[7];
+  return ValidDate(y, m, d);
 }
 
 }  // namespace
@@ -476,8 +500,8 @@ bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor acce
     case Accessor::kString: return f.type == FieldType::kCharacter;
     case Accessor::kCurrency: return StoredAsWritten(f, record, 13, false);
     case Accessor::kInteger: return StoredAsWritten(f, record, 9, true);
-    case Accessor::kFloat:
-    case Accessor::kDateTime: break;
+    case Accessor::kDateTime: return DateStoredAsWritten(f, record);
+    case Accessor::kFloat: break;
   }
   return false;
 }

@@ -35,8 +35,22 @@ enum class Accessor { kString, kCurrency, kInteger, kFloat, kDateTime };
 // bytes are a number as this layer writes it (right-aligned, no leading zero, every
 // decimal, no "-0") that the accessor reads exactly (at most 13 whole digits as
 // fixed-point, 9 as an integer with its decimals all zero). A blank number is not: it
-// reads 0, which is written as digits.
+// reads 0, which is written as digits. A D field read as a date keeps its bytes when
+// they are blank or a valid YYYYMMDD.
 bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor accessor);
+
+// Only blanks in the `n` bytes from `p` (none at all counts): a blank number, what the
+// numeric accessors read as 0 at once. Eight bytes a step, for the copies of every record.
+inline bool AllBlankBytes(const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+  for (std::uint64_t eight; n >= 8; p += 8, n -= 8) {
+    std::memcpy(&eight, p, 8);
+    if (eight != kEightBlanks) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (*p != ' ') return false;
+  return true;
+}
 
 std::string ReadText(const FieldDef& f, const std::uint8_t* record);
 // The text of a character field as stored, without its trailing blanks: a view into

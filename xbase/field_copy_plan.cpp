@@ -14,16 +14,8 @@ bool SameDefinition(const FieldDef& a, const FieldDef& b) {
   return a.type == b.type && a.length == b.length && a.decimals == b.decimals;
 }
 
-// Only blanks: what the fixed-point and integer accessors read as 0 at once.
-bool AllBlanks(const std::uint8_t* p, std::size_t n) {
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-  for (std::uint64_t eight; n >= 8; p += 8, n -= 8) {
-    std::memcpy(&eight, p, 8);
-    if (eight != kEightBlanks) return false;
-  }
-  for (; n > 0; ++p, --n)
-    if (*p != ' ') return false;
-  return true;
+bool IsNumeric(const FieldDef& f) {
+  return f.type == FieldType::kNumeric || f.type == FieldType::kFloat;
 }
 
 bool IsNumber(const FieldDef& f) {
@@ -66,8 +58,13 @@ void FieldCopyPlan::Add(Field& from, Field& to, Accessor accessor) {
       } catch (const Error&) {
         // A field too narrow for 0 itself: the accessors report it when it is copied.
       }
+    } else if (accessor == Accessor::kDateTime && t.type == FieldType::kDate) {
+      step.op = Op::kDate;
     }
   }
+  if (step.op == Op::kAccessor && (accessor == Accessor::kCurrency || accessor == Accessor::kInteger) &&
+      IsNumeric(f) && IsNumeric(t))
+    step.op = Op::kConvert;
   steps_.push_back(std::move(step));
 }
 
@@ -82,7 +79,7 @@ void FieldCopyPlan::Copy() const {
         continue;
       case Op::kNumber: {
         const FieldDef& f = s.from->Def();
-        if (AllBlanks(from + s.fromOffset, s.length)) {
+        if (AllBlankBytes(from + s.fromOffset, s.length)) {
           std::memcpy(to + s.toOffset, s.zero.data(), s.length);
           continue;
         }
@@ -90,8 +87,26 @@ void FieldCopyPlan::Copy() const {
           std::memmove(to + s.toOffset, from + s.fromOffset, s.length);
           continue;
         }
-        break;
+        [[fallthrough]];  // stored otherwise: converted as between fields of other shapes
       }
+      case Op::kConvert:
+        // The accessors' conversion on the two records at once; a value they refuse goes
+        // through them below, which report it naming the table.
+        try {
+          if (s.accessor == Accessor::kCurrency)
+            WriteCurrency(s.to->Def(), to, ReadCurrency(s.from->Def(), from));
+          else
+            WriteInteger(s.to->Def(), to, ReadInteger(s.from->Def(), from));
+          continue;
+        } catch (const Error&) {
+          break;
+        }
+      case Op::kDate:
+        if (CopyKeepsBytes(s.from->Def(), from, s.accessor)) {
+          std::memmove(to + s.toOffset, from + s.fromOffset, s.length);
+          continue;
+        }
+        break;
       case Op::kAccessor:
         break;
     }

@@ -4,9 +4,10 @@
 // of an import or an export, worked out once for the two layouts. Where both fields have
 // the same type, width and decimals the copy moves bytes: text fields always (runs of
 // them lying side by side in both records at once), numbers when they are stored as this
-// layer writes them, and a blank number as the digits of 0 it is written as. Anything
-// else goes through the accessors (Field::CopyFrom), so the result is always the bytes
-// the accessor copy stores. Both tables must stay open while the plan is used.
+// layer writes them, a blank number as the digits of 0 it is written as, and dates when
+// they are valid or blank. A number between numeric fields of other shapes is converted
+// by the accessors' own codec on the two records. Anything else goes through the
+// accessors (Field::CopyFrom), so the result is always the bytes the accessor copy stores. Both tables must stay open while the plan is used.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,9 @@ class FieldCopyPlan {
   std::size_t size() const { return count_; }
 
  private:
-  enum class Op : std::uint8_t { kBytes, kNumber, kAccessor };
+  // kDate: a date field's bytes when they are a valid date or blank; kConvert: a number
+  // between numeric fields of other widths or decimals, converted on the records.
+  enum class Op : std::uint8_t { kBytes, kNumber, kDate, kConvert, kAccessor };
   // Numbers wider than this (dBase allows 20 digits) take the accessors.
   static constexpr std::size_t kMaxNumberWidth = 20;
   struct Step {

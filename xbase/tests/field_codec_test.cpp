@@ -418,9 +418,9 @@ TEST(FieldCodecTest, ErrorsNameTheFieldAndTheValue) {
 namespace xbase {
 namespace {
 
-// Which stored numbers a copy may move as bytes, and that every one it moves is exactly
-// what reading the value and writing it into a field of the same definition stores.
-TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfNumbersStoredAsTheyAreWritten) {
+// Which stored numbers and dates a copy may move as bytes, and that every one it moves is
+// exactly what reading the value and writing it into a field of the same definition stores.
+TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfValuesStoredAsTheyAreWritten) {
   struct Case {
     FieldType type;
     int length, decimals;
@@ -442,6 +442,20 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfNumbersStoredAsTheyAreWritten) {
       {T::kNumeric, 10, 4, "          ", A::kCurrency, false},  // blank: written as 0
       {T::kNumeric, 10, 4, "   1,2.000", A::kCurrency, false},
       {T::kNumeric, 10, 4, "   +1.0000", A::kCurrency, false},
+      {T::kNumeric, 10, 4, "12345.5000", A::kCurrency, true},   // no blank before it
+      {T::kNumeric, 10, 4, "-1234.5000", A::kCurrency, true},
+      {T::kNumeric, 10, 4, " - 12.5000", A::kCurrency, false},  // a blank after the sign
+      {T::kNumeric, 10, 4, " --12.5000", A::kCurrency, false},
+      {T::kNumeric, 10, 4, " 1 23.5000", A::kCurrency, false},
+      {T::kNumeric, 10, 4, "     .5000", A::kCurrency, false},  // no whole digit
+      {T::kNumeric, 10, 4, "   12.500a", A::kCurrency, false},
+      {T::kNumeric, 10, 4, "   12,5000", A::kCurrency, false},
+      {T::kNumeric, 10, 4, "    -.5000", A::kCurrency, false},
+      {T::kNumeric, 6, 0, "-12345", A::kCurrency, true},
+      {T::kNumeric, 6, 0, "    -0", A::kInteger, false},
+      {T::kNumeric, 6, 0, "     0", A::kInteger, true},
+      {T::kNumeric, 6, 0, "  12  ", A::kCurrency, false},
+      {T::kNumeric, 3, 2, "1.5", A::kCurrency, false},  // too narrow for a whole digit and both decimals
       {T::kNumeric, 6, 0, "   345", A::kCurrency, true},
       {T::kNumeric, 6, 0, "  -345", A::kInteger, true},
       {T::kNumeric, 10, 4, "  345.0000", A::kInteger, true},
@@ -454,7 +468,16 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfNumbersStoredAsTheyAreWritten) {
       {T::kFloat, 10, 2, "     12.50", A::kFloat, false},
       {T::kCharacter, 5, 0, "ab   ", A::kString, true},
       {T::kCharacter, 5, 0, " 12  ", A::kCurrency, false},
-      {T::kDate, 8, 0, "20010321", A::kDateTime, false},
+      {T::kDate, 8, 0, "20010321", A::kDateTime, true},
+      {T::kDate, 8, 0, "        ", A::kDateTime, true},   // blank: read as 0, written blank
+      {T::kDate, 8, 0, "20240229", A::kDateTime, true},   // a leap day
+      {T::kDate, 8, 0, "00010101", A::kDateTime, true},
+      {T::kDate, 8, 0, "00000000", A::kDateTime, false},  // read as 0, written blank
+      {T::kDate, 8, 0, "20230229", A::kDateTime, false},  // no such day: the read refuses it
+      {T::kDate, 8, 0, "20011321", A::kDateTime, false},
+      {T::kDate, 8, 0, "2001032 ", A::kDateTime, false},
+      {T::kDate, 8, 0, "2001-3-1", A::kDateTime, false},
+      {T::kDate, 8, 0, "20010321", A::kCurrency, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -468,6 +491,7 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfNumbersStoredAsTheyAreWritten) {
       case A::kString: WriteText(copy.def, copy.record.data(), ReadText(source.def, source.record.data())); break;
       case A::kCurrency: WriteCurrency(copy.def, copy.record.data(), ReadCurrency(source.def, source.record.data())); break;
       case A::kInteger: WriteInteger(copy.def, copy.record.data(), ReadInteger(source.def, source.record.data())); break;
+      case A::kDateTime: WriteDate(copy.def, copy.record.data(), ReadDate(source.def, source.record.data())); break;
       default: ADD_FAILURE();
     }
     EXPECT_EQ(copy.Stored(), c.stored);

@@ -59,6 +59,9 @@ TEST(FieldCopyPlanTest, StoresWhatTheAccessorCopyStores) {
        {"NOTE", "   "}, {"ROUND", "   -0.0000"}},
       {{"AMT", "        -7"}, {"QTY", "  12.0"}, {"ROUND", "  2.50000"}, {"ROW", "  345.5000"}},
       {{"AMT", "  012.5000"}, {"ROUND", "  -00.2500"}, {"ROW", "  346.5000"}},
+      // a date read as 0, a leap day, a price of more decimals than fixed point keeps
+      {{"DAY", "00000000"}, {"PRICE", "       12.3456789012"}, {"WIDE", "  -1234.5678"}},
+      {{"DAY", "20240229"}, {"PRICE", "      -0.0000500000"}, {"QTY", "  -0.4"}},
   };
   tessaron::test::TempDir dir;
   const std::string sourcePath = dir.File("SRC.DBF");
@@ -123,6 +126,61 @@ TEST(FieldCopyPlanTest, StoresWhatTheAccessorCopyStores) {
     EXPECT_EQ(std::string(planned.RecordBuffer(), planned.RecordBuffer() + length),
               std::string(reference.RecordBuffer(), reference.RecordBuffer() + length))
         << "record " << r;
+  }
+}
+
+// A value the accessors refuse stops the copy with their own message, which names the
+// table, whichever way the plan copies the field.
+TEST(FieldCopyPlanTest, AValueTheAccessorsRefuseFailsAsThroughThem) {
+  struct Case {
+    std::string field, stored;
+    Accessor accessor;
+  };
+  const Case cases[] = {
+      {"AMT", "    12abc", Accessor::kCurrency},   // same shape: moved as bytes when it can be
+      {"WIDE", "  1x.5", Accessor::kCurrency},     // converted into another shape
+      {"QTY", "  12a", Accessor::kInteger},
+      {"DAY", "20230229", Accessor::kDateTime},    // no such day
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + " '" + c.stored + "'");
+    tessaron::test::TempDir dir;
+    Table::Create(dir.File("SRC.DBF"), Source());
+    Table::Create(dir.File("DST.DBF"), Destination());
+    Table source, planned, reference;
+    for (auto [t, name] : {std::pair{&source, "SRC.DBF"}, {&planned, "DST.DBF"}, {&reference, "DST.DBF"}}) {
+      t->SetTableName(dir.File(name));
+      t->Open();
+    }
+    source.Append();
+    source.Post();
+    std::vector<std::uint8_t> bytes = test::ReadAllBytes(dir.File("SRC.DBF"));
+    const TableLayout layout = Source();
+    const FieldDef& f = layout.fields[static_cast<std::size_t>(layout.FindField(c.field))];
+    std::string padded = c.stored;
+    padded.resize(f.length, ' ');
+    std::copy(padded.begin(), padded.end(), bytes.begin() + test::LE16(bytes, 8) + f.offset);
+    source.Close();
+    test::WriteAllBytes(dir.File("SRC.DBF"), bytes);
+    source.Open();
+
+    FieldCopyPlan plan;
+    plan.Add(source.FieldByName(c.field), planned.FieldByName(c.field), c.accessor);
+    std::string expected;
+    reference.Append();
+    try {
+      reference.FieldByName(c.field).CopyFrom(source.FieldByName(c.field), c.accessor);
+    } catch (const Error& e) {
+      expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty()) << "the accessors took it";
+    planned.Append();
+    try {
+      plan.Copy();
+      ADD_FAILURE() << "the plan took it";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
   }
 }
 
