@@ -46,6 +46,17 @@ int PieceNumber(std::string_view piece, std::string_view whole, const char* what
   return static_cast<int>(negative ? -value : value);
 }
 
+bool AllDigits(std::string_view piece) {
+  for (char c : piece)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The `width` last decimal digits of a value of 0 or more, into text[at, at + width).
+void PutDigits(std::string& text, std::size_t at, std::size_t width, int value) {
+  for (std::size_t i = width; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+}
+
 // Days since 1 January 1970 of the serial 0.
 constexpr std::int64_t kSerialZero = base::DaysFromCivil(1899, 12, 30);
 
@@ -76,6 +87,16 @@ bool DateCheck(std::string_view text) {
 
 std::string DateTextWithoutSeparators(std::string_view text) {
   if (text.empty()) return {};
+  // A text of two-digit day and month and four-digit year, as DateText writes every date,
+  // keeps its pieces as they are.
+  if (text.size() == 10 && AllDigits(text.substr(0, 2)) && AllDigits(text.substr(3, 2)) &&
+      AllDigits(text.substr(6, 4))) {
+    std::string joined(8, '0');
+    joined.replace(0, 2, text.substr(0, 2));
+    joined.replace(2, 2, text.substr(3, 2));
+    joined.replace(4, 4, text.substr(6, 4));
+    return joined;
+  }
   auto twoDigits = [](std::string_view piece) {
     std::string_view t = Trim(piece);
     return t.size() < 2 ? std::string("0").append(t) : std::string(piece);
@@ -100,7 +121,14 @@ void DateParts(double serial, int& year, int& month, int& day) {
 std::string DateText(double serial) {
   int y, m, d;
   DateParts(serial, y, m, d);
-  return DateTextFromParts(std::to_string(d), std::to_string(m), std::to_string(y));
+  if (y < 1 || y > 9999)
+    return DateTextFromParts(std::to_string(d), std::to_string(m), std::to_string(y));
+  // Every date of a date field: written at once, as the pieces padded would give it.
+  std::string text = "00/00/0000";
+  PutDigits(text, 0, 2, d);
+  PutDigits(text, 3, 2, m);
+  PutDigits(text, 6, 4, y);
+  return text;
 }
 
 std::string DateTextFromParts(std::string_view day, std::string_view month,
