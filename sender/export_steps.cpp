@@ -29,7 +29,8 @@ bool TransferFlag::Set(std::string_view key) {
     local_.SetIndexName(index_);
   }
   if (!field_) field_ = &local_.FieldByName(fieldName_);
-  local_.First();
+  // The search finds the key from wherever the table stands: going to the first record
+  // before it, once per parent, would only read a record for nothing.
   if (!local_.FindKey(key)) return false;
   local_.Edit();
   field_->SetAsString(common::kFlagTransferred);

@@ -48,9 +48,10 @@ class StagingCopy {
 };
 
 // The transfer flag of the local parent records: the local table is opened when it is
-// not open, its index selected, positioned on its first record and searched for the key;
-// a record found gets "X" in the flag field and is posted. A key that is not found flags
-// nothing, and the export goes on (the record is sent again by the next run).
+// not open, its index selected and searched for the key (from wherever it stands: the
+// search does not depend on the position); a record found gets "X" in the flag field and
+// is posted. A key that is not found flags nothing, and the export goes on (the record
+// is sent again by the next run).
 class TransferFlag {
  public:
   TransferFlag(xbase::Table& local, std::string index, std::string field)

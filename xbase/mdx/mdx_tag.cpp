@@ -213,6 +213,8 @@ MdxTag::Node MdxTag::Load(std::uint32_t page) const {
   Node node;
   node.page = page;
   node.leaf = raw.Leaf();
+  node.ptr.reserve(n + 1);
+  node.key.reserve(n + 1);  // room for the key an insertion adds
   for (std::uint32_t i = 0; i < n; ++i) {
     node.ptr.push_back(raw.Ptr(i));
     node.key.emplace_back(raw.Key(i));
@@ -446,13 +448,13 @@ void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
       return;
     }
   }
-  // The path of decoded nodes from the root to the leaf, and the slot taken in each.
-  std::vector<Node> path;
+  // The path of decoded nodes from the root to the leaf, and the slot taken in each. A
+  // node is decoded when the split reaches it: most splits stop at the leaf's parent.
+  std::vector<Node> path(places.size());
   std::vector<int> slots;
-  for (auto [page, at] : places) {
-    path.push_back(Load(page));
-    slots.push_back(at);
-  }
+  for (auto [page, at] : places) slots.push_back(at);
+  auto load = [&](std::size_t level) { path[level] = Load(places.begin()[level].first); };
+  load(path.size() - 1);
 
   Node& leaf = path.back();
   leaf.key.insert(leaf.key.begin() + slots.back(), key);
@@ -497,6 +499,7 @@ void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
       RefreshLeafEnds();
       return;
     }
+    load(level - 1);
     Node& parent = path[level - 1];
     int slot = slots[level - 1];
     parent.key.insert(parent.key.begin() + slot, separator);
