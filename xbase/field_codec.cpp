@@ -1,5 +1,6 @@
 #include "xbase/field_codec.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -434,37 +435,55 @@ bool WriteFloatFast(const FieldDef& f, std::uint8_t* record, double value) {
   return true;
 }
 
+// Only blanks in the `n` bytes before `end`, where the field from `begin` to `end` holds
+// at least eight bytes: the blanks before a number, usually fewer than eight, are then
+// one word read from the field's start with the bytes past them masked off.
+bool BlanksBefore(const std::uint8_t* begin, const std::uint8_t* end, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n < 8 && end - begin >= 8) {
+      constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+      std::uint64_t word;
+      std::memcpy(&word, begin, 8);
+      const std::uint64_t mask = n == 0 ? 0 : ~0ull >> (64 - 8 * n);  // the first n bytes
+      return ((word ^ kEightBlanks) & mask) == 0;
+    }
+  }
+  return AllBlankBytes(begin, n);
+}
+
 // Whether the field's bytes are a number exactly as WriteFixedFast stores it, with at
 // most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero: blanks,
 // an optional "-", the whole digits without a leading zero, and the point with every
-// decimal. Read from the right, where the decimals and the point have fixed places, so
-// that the blanks before the number are one check of whole words.
+// decimal. Read from the right, where the decimals and the point have fixed places.
 bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitDigits,
                      bool wholeOnly) {
   if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > 4) return false;
   const std::uint8_t* const begin = record + f.offset;
-  const std::uint8_t* p = begin + f.length;
-  bool zero = true;
+  const std::uint8_t* const end = begin + f.length;
+  const std::uint8_t* p = end;
+  auto isDigit = [](std::uint8_t c) { return static_cast<unsigned>(c) - '0' <= 9; };
   if (f.decimals > 0) {
     if (f.length < f.decimals + 2u) return false;
-    for (unsigned i = 0; i < f.decimals; ++i) {
-      const unsigned digit = static_cast<unsigned>(*--p) - '0';
-      if (digit > 9) return false;
-      zero = zero && digit == 0;
-    }
-    if (wholeOnly && !zero) return false;
-    if (*--p != '.') return false;
+    for (const std::uint8_t* const point = end - f.decimals - 1; --p > point;)
+      if (!isDigit(*p)) return false;
+    if (*p != '.') return false;
   }
   const std::uint8_t* const unitsEnd = p;
-  while (p > begin && static_cast<unsigned>(p[-1]) - '0' <= 9) --p;
+  while (p > begin && isDigit(p[-1])) --p;
   const std::ptrdiff_t unitDigits = unitsEnd - p;
   if (unitDigits == 0 || unitDigits > maxUnitDigits || (unitDigits > 1 && *p == '0')) return false;
-  zero = zero && unitDigits == 1 && *p == '0';
+  // Zero decimals matter only for a whole number and for a "-" before a 0.
+  auto zeroDecimals = [&] {
+    for (const std::uint8_t* d = end - f.decimals; d < end; ++d)
+      if (*d != '0') return false;
+    return true;
+  };
+  if (wholeOnly && !zeroDecimals()) return false;
   if (p > begin && p[-1] == '-') {
-    if (zero) return false;
+    if (unitDigits == 1 && *p == '0' && zeroDecimals()) return false;  // "-0" is written as 0
     --p;
   }
-  return AllBlankBytes(begin, static_cast<std::size_t>(p - begin));
+  return BlanksBefore(begin, end, static_cast<std::size_t>(p - begin));
 }
 
 // Whether a date field's bytes are as WriteDate stores the date ReadDate reads from

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "xbase/error.h"
@@ -496,6 +497,62 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfValuesStoredAsTheyAreWritten) {
     }
     EXPECT_EQ(copy.Stored(), c.stored);
   }
+}
+
+
+// Stored numbers drawn from blanks, signs, points and digits, in fields of every width and
+// decimals the fast copy takes: a number kept as bytes is always what reading and writing
+// it stores, and every number that reading and writing leaves as it is, within the
+// digits the accessor reads exactly, is kept.
+TEST(FieldCodecTest, ACopyKeepsTheBytesOfEveryNumberThatReadingAndWritingLeavesAsItIs) {
+  std::mt19937 random(7);
+  const std::string alphabet = "       --..0000123456789";
+  int kept = 0;
+  for (int i = 0; i < 60000; ++i) {
+    const int length = 3 + static_cast<int>(random() % 18);
+    const int decimals = static_cast<int>(random() % 5);
+    if (decimals + 2 > length) continue;
+    OneField field(FieldType::kNumeric, length, decimals);
+    std::string stored(static_cast<std::size_t>(length), ' ');
+    // Mostly numbers as written, padded and then spoilt here and there.
+    const std::size_t spoilt = random() % 3;
+    const long long whole = static_cast<long long>(random() % 2000000) - 1000000;
+    std::string text = std::to_string(whole / static_cast<long long>(std::pow(10, random() % 7)));
+    if (decimals > 0) {
+      text += '.';
+      for (int d = 0; d < decimals; ++d) text += static_cast<char>('0' + random() % 10);
+    }
+    if (text.size() <= stored.size()) stored.replace(stored.size() - text.size(), text.size(), text);
+    for (std::size_t k = 0; k < spoilt; ++k) stored[random() % stored.size()] = alphabet[random() % alphabet.size()];
+    field.Store(stored);
+    SCOPED_TRACE("'" + stored + "' decimals " + std::to_string(decimals));
+    for (Accessor accessor : {Accessor::kCurrency, Accessor::kInteger}) {
+      std::optional<std::string> written;
+      try {
+        OneField copy(FieldType::kNumeric, length, decimals);
+        if (accessor == Accessor::kCurrency) {
+          const Currency value = ReadCurrency(field.def, field.record.data());
+          if (std::llabs(value) / kCurrencyScale < 10000000000000LL)  // 13 whole digits
+            WriteCurrency(copy.def, copy.record.data(), value);
+          else
+            continue;
+        } else {
+          WriteInteger(copy.def, copy.record.data(), ReadInteger(field.def, field.record.data()));
+        }
+        written = copy.Stored();
+      } catch (const Error&) {
+      }
+      const bool keeps = CopyKeepsBytes(field.def, field.record.data(), accessor);
+      const bool unchanged = written && *written == stored;
+      if (accessor == Accessor::kCurrency) {
+        EXPECT_EQ(keeps, unchanged);
+      } else if (keeps) {
+        EXPECT_TRUE(unchanged);
+      }
+      kept += keeps;
+    }
+  }
+  EXPECT_GT(kept, 1000);  // the draw reaches the numbers that are kept
 }
 
 }  // namespace
