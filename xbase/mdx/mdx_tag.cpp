@@ -448,6 +448,7 @@ void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
       return;
     }
   }
+  if (SplitLeafInPlace(places, key, recno)) return;
   // The path of decoded nodes from the root to the leaf, and the slot taken in each. A
   // node is decoded when the split reaches it: most splits stop at the leaf's parent.
   std::vector<Node> path(places.size());
@@ -509,6 +510,74 @@ void MdxTag::Insert(const std::string& key, std::uint32_t recno) {
   // The changed node (the leaf, or the parent that took a new child) is written last.
   Store(path[level]);
   RefreshLeafEnds();
+}
+
+void MdxTag::StoreItems(std::uint32_t page, const std::uint8_t* entries, std::uint32_t count,
+                        const std::uint8_t* lastPointer) {
+  std::uint8_t* b = file_.file_->Block(page);
+  std::memset(b, 0, file_.BlockSize());
+  Put32(b + format::kNodeKeyCount, count);
+  const std::size_t entry = 4 + static_cast<std::size_t>(keyLength_);
+  for (std::uint32_t i = 0; i < count; ++i)
+    std::memcpy(b + format::kNodeItems + i * itemLength_, entries + i * entry, entry);
+  if (lastPointer) std::memcpy(b + format::kNodeItems + count * itemLength_, lastPointer, 4);
+  file_.file_->MarkDirty(page);
+}
+
+// The split of almost every insertion into a full leaf: its parent has room for one more
+// child. The leaf's entries with the new one are divided as the node split below divides
+// them (the lower half into a new block, written first), and the parent takes the new
+// block and the separator at the leaf's place; each block gets the bytes Store writes,
+// without decoding a node. False, having changed nothing, for any other case.
+bool MdxTag::SplitLeafInPlace(const TagPath& places, const std::string& key, std::uint32_t recno) {
+  if (places.size() < 2) return false;
+  const auto [leafPage, slot] = places.back();
+  const auto [parentPage, parentSlot] = places.begin()[places.size() - 2];
+  const RawNode parent = Raw(parentPage);
+  const RawNode leaf = Raw(leafPage);
+  if (parent.Leaf() || parent.Count() >= static_cast<std::uint32_t>(maxKeys_) || !leaf.Leaf())
+    return false;
+  const std::uint32_t n = leaf.Count();
+  const std::size_t entry = 4 + static_cast<std::size_t>(keyLength_);
+  auto itemAt = [this](const RawNode& raw, std::uint32_t i) {
+    return raw.b + format::kNodeItems + i * static_cast<std::size_t>(itemLength_);
+  };
+
+  // The leaf's entries, pointer and key, with the new one at its slot.
+  std::vector<std::uint8_t>& entries = splitEntries_;
+  entries.resize((n + 1) * entry);
+  for (std::uint32_t i = 0, to = 0; to <= n; ++to) {
+    std::uint8_t* e = entries.data() + to * entry;
+    if (to == static_cast<std::uint32_t>(slot)) {
+      Put32(e, recno);
+      std::memcpy(e + 4, key.data(), keyLength_);
+    } else {
+      std::memcpy(e, itemAt(leaf, i++), entry);
+    }
+  }
+  const std::uint32_t lower = (n + 2) / 2;  // of the n + 1 entries
+  // The parent's keys and children with the new block before the leaf; its last child
+  // has no key.
+  const std::uint32_t pn = parent.Count();
+  std::vector<std::uint8_t>& above = splitParent_;
+  above.assign((pn + 2) * entry, 0);
+  for (std::uint32_t i = 0, to = 0; to <= pn + 1; ++to) {
+    std::uint8_t* e = above.data() + to * entry;
+    if (to == static_cast<std::uint32_t>(parentSlot)) continue;  // filled in below
+    std::memcpy(e, itemAt(parent, i), i < pn ? entry : 4);
+    ++i;
+  }
+
+  const std::uint32_t left = file_.AllocateBlock();
+  AddPagesUsed(1);
+  std::uint8_t* e = above.data() + parentSlot * entry;
+  Put32(e, left);
+  std::memcpy(e + 4, entries.data() + (lower - 1) * entry + 4, keyLength_);  // the separator
+  StoreItems(left, entries.data(), lower, nullptr);
+  StoreItems(leafPage, entries.data() + lower * entry, n + 1 - lower, nullptr);
+  StoreItems(parentPage, above.data(), pn + 1, above.data() + (pn + 1) * entry);
+  RefreshLeafEnds();
+  return true;
 }
 
 // The highest key under path[level] changed to `path[level].key.back()` (or its last

@@ -171,6 +171,12 @@ class MdxTag {
   RawNode Raw(std::uint32_t page) const;
   Node Load(std::uint32_t page) const;
   void Store(const Node& node);
+  // Writes a node as Store does from `count` packed entries (pointer and key), and for an
+  // interior node the pointer after them.
+  void StoreItems(std::uint32_t page, const std::uint8_t* entries, std::uint32_t count,
+                  const std::uint8_t* lastPointer);
+  bool SplitLeafInPlace(const TagPath& places, const std::string& key, std::uint32_t recno);
+  std::vector<std::uint8_t> splitEntries_, splitParent_;  // kept for the next split
   std::string SubtreeMaxKey(std::uint32_t page) const;
   void SetRoot(std::uint32_t page);
   void SetHeaderByte(int offset, std::uint8_t value);
