@@ -234,16 +234,21 @@ class DocumentWriter {
 
   // The size/colour code `atagco` of the staged line's article; empty without one or
   // without the article. The pass writes no article, so each article is looked up once
-  // and its code kept for the rest of the pass.
+  // and its code kept for the rest of the pass, under the bytes of the staged line's
+  // group and code: the key is composed only for an article not met before.
   const std::string& SizeColourCode() {
     const LineFields& f = *lineFields_;
-    auto [known, added] =
-        sizeColourCodes_.try_emplace(common::ArticleKey(f.group->AsString(), f.article->AsString()));
-    if (added) {
-      Table& articles = Articles();
-      if (articles.FindKey(known->first)) known->second = articleCode_->AsString();
-    }
-    return known->second;
+    const std::uint8_t* record = stagingLines_.RecordBuffer();
+    articleBytes_.clear();
+    for (const Field* field : {f.group, f.article})
+      articleBytes_.append(reinterpret_cast<const char*>(record) + field->Def().offset, field->Def().length);
+    if (auto known = sizeColourCodes_.find(articleBytes_); known != sizeColourCodes_.end())
+      return known->second;
+    std::string code;
+    Table& articles = Articles();
+    if (articles.FindKey(common::ArticleKey(f.group->AsString(), f.article->AsString())))
+      code = articleCode_->AsString();
+    return sizeColourCodes_.emplace(articleBytes_, std::move(code)).first->second;
   }
 
   // MFARTI00 on its index "key_U", opened when the first line needs it.
@@ -290,7 +295,8 @@ class DocumentWriter {
   std::optional<LineFields> lineFields_;
   bool articlesOpened_ = false;
   Field* articleCode_ = nullptr;
-  std::unordered_map<std::string, std::string> sizeColourCodes_;  // by article key
+  std::unordered_map<std::string, std::string> sizeColourCodes_;  // by line group and code bytes
+  std::string articleBytes_;  // the bytes looked up, kept for their room
 };
 
 // One pass over a selection: each row qualifies or is skipped; a qualifying row flagged
