@@ -487,15 +487,15 @@ ExpectedStock MoveByDelivery(Book stock, Book costs, Book sizeColour, const Deli
                 F(line, "dnumri")] = signs;
     const std::int64_t q = Amount(line, "dqtamo");
     const std::string key = common::StockKey(F(line, "dgrupp"), F(line, "dcodar"), F(line, "dcodde"));
-    if (const int s = SignAt(signs, 1); s != 0) {
+    const std::string slot = signs.size() >= 3 ? signs.substr(1, 2) : "";
+    const int slotNumber =
+        slot.size() == 2 && std::isdigit(slot[0]) && std::isdigit(slot[1]) ? std::stoi(slot) : 0;
+    const int slotSign = slotNumber >= 1 && slotNumber <= 18 ? SignAt(signs, 4) : 0;
+    if (SignAt(signs, 1) != 0 || slotSign != 0) {
       Figures& f = stock[key];
-      f.amounts["SESIDI"] += s * q;
-      const std::string slot = signs.substr(1, 2);
-      const int slotNumber = slot.size() == 2 && std::isdigit(slot[0]) && std::isdigit(slot[1])
-                                 ? std::stoi(slot)
-                                 : 0;
-      if (slotNumber >= 1 && slotNumber <= 18) f.amounts[SlotField(slotNumber)] += SignAt(signs, 4) * q;
       for (const std::string& field : StockFields()) f.amounts[field] += 0;  // a new record's zeros
+      f.amounts["SESIDI"] += SignAt(signs, 1) * q;
+      if (slotSign != 0) f.amounts[SlotField(slotNumber)] += slotSign * q;
     }
     if (const int s = SignAt(signs, 8); s != 0)
       costs[common::CostKey(F(line, "dgrupp"), F(line, "dcodar"))].amounts["SQTACD"] += s * q;
