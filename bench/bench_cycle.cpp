@@ -151,23 +151,32 @@ void CheckRun(const TimingView& view, const char* program) {
     throw std::runtime_error(std::string(program) + " did not complete: " + view.error);
 }
 
-// The send run of senddata A, through its main form.
-void Send(const std::string& aliases, std::FILE* out) {
-  xbase::Session& session = xbase::Session::Default();
-  session.Load(aliases);
-  std::unique_ptr<platform::Env> env = platform::Env::Create(shell::ReadPlatformSettings(aliases));
+// What a program's main form needs for a run: the session on the company's aliases, the
+// machine's services, a clock and the timing window.
+struct FormRun {
+  explicit FormRun(const std::string& aliases) : session(xbase::Session::Default()) {
+    session.Load(aliases);
+    env = platform::Env::Create(shell::ReadPlatformSettings(aliases));
+  }
+  xbase::Session& session;
+  std::unique_ptr<platform::Env> env;
   platform::testing::FakeClock clock;
   TimingView view;
-  sender::Tdati dati(session);
+};
+
+// The send run of senddata A, through its main form.
+void Send(const std::string& aliases, std::FILE* out) {
+  FormRun run(aliases);
+  sender::Tdati dati(run.session);
   const sender::ExportHooks exports = sender::StandardExports();
   {
-    sender::TForm1 form(view, *env, clock, session, dati, exports, sender::Arguments::Parse({"A"}),
-                        "bench");
+    sender::TForm1 form(run.view, *run.env, run.clock, run.session, dati, exports,
+                        sender::Arguments::Parse({"A"}), "bench");
     form.FormShow();
     form.SpeedButton2Click();
   }
-  CheckRun(view, "senddata");
-  Report(out, view, [](int k) {
+  CheckRun(run.view, "senddata");
+  Report(out, run.view, [](int k) {
     if (k == sender::kYear99Item) return std::string(sender::kYear99Text);
     for (const sender::Phase& p : sender::Phases())
       if (p.number == k) return std::string(p.status);
@@ -194,21 +203,17 @@ void Standin(const std::string& aliases, const std::string& central, int scale, 
 
 // The receiver run of recvdata A, through its main form.
 void Receive(const std::string& aliases, std::FILE* out) {
-  xbase::Session& session = xbase::Session::Default();
-  session.Load(aliases);
-  std::unique_ptr<platform::Env> env = platform::Env::Create(shell::ReadPlatformSettings(aliases));
-  platform::testing::FakeClock clock;
-  TimingView view;
-  receiver::DataModules data(session);
+  FormRun run(aliases);
+  receiver::DataModules data(run.session);
   const receiver::OperationTable operations = receiver::StandardOperations();
   {
-    receiver::TForm1 form(view, *env, clock, session, data, operations,
+    receiver::TForm1 form(run.view, *run.env, run.clock, run.session, data, operations,
                           receiver::Arguments::Parse({}), "bench");
     form.FormShow();
     form.SpeedButton10Click();
   }
-  CheckRun(view, "recvdata");
-  Report(out, view, [](int k) { return std::string(receiver::kOperationItems[k - 1]); });
+  CheckRun(run.view, "recvdata");
+  Report(out, run.view, [](int k) { return std::string(receiver::kOperationItems[k - 1]); });
 }
 
 // A generated demo company under `root`; the records written in all.

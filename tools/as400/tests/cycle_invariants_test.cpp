@@ -249,37 +249,21 @@ std::string DocumentIdentity(const Record& r) {
 // The company's tables, read through its aliases file (and the central alias).
 class Company {
  public:
-  Company(std::string aliases, std::string central)
-      : aliases_(std::move(aliases)), central_(std::move(central)) {
+  Company(const std::string& root, std::string aliases)
+      : files_(root, aliases), aliases_(std::move(aliases)) {
     session_.Load(aliases_);
-    session_.SetAlias(kCentralAlias, central_);
   }
 
+  const std::string& Central() const { return files_.CentralDirectory(); }
   std::string Alias(common::Alias a) const { return std::string(common::AliasName(a)); }
   std::string Directory(const std::string& alias) const { return session_.AliasDirectory(alias); }
 
-  std::vector<Record> Records(const std::string& alias, std::string_view table) {
-    xbase::Table t(session_);
-    t.SetDatabaseName(alias);
-    t.SetTableName(std::string(table));
-    t.Open();
-    std::vector<Record> records;
-    for (t.First(); !t.Eof(); t.Next()) {
-      Record r;
-      for (int i = 0; i < t.FieldCount(); ++i)
-        r[xbase::UpperName(t.Fields(i).FieldName())] = t.Fields(i).AsString();
-      records.push_back(std::move(r));
-    }
-    return records;
+  std::vector<Record> Local(std::string_view table) const {
+    return files_.Records(Alias(common::Table(table).home), table);
   }
-  std::vector<Record> Local(std::string_view table) {
-    return Records(Alias(common::Table(table).home), table);
-  }
-  std::vector<Record> Inbound(std::string_view table) { return Records(Alias(Alias::kFromAs400), table); }
-  std::vector<Record> Outbound(std::string_view table) { return Records(Alias(Alias::kToAs400), table); }
-  std::vector<Record> Central(std::string_view table) {
-    return Records(std::string(kCentralAlias), table);
-  }
+  std::vector<Record> Inbound(std::string_view table) const { return files_.Inbound(table); }
+  std::vector<Record> Outbound(std::string_view table) const { return files_.Outbound(table); }
+  std::vector<Record> Central(std::string_view table) const { return files_.Central(table); }
 
   // The local records of `table` by key, the last of a key winning.
   std::map<std::string, Record> LocalByKey(std::string_view table, KeyOf key) {
@@ -310,7 +294,8 @@ class Company {
   }
 
  private:
-  std::string aliases_, central_;
+  StandinCompany files_;
+  std::string aliases_;
   xbase::Session session_;
 };
 
@@ -558,11 +543,12 @@ TEST(ExchangeCycles, NothingTransferredIsSentAgainAndEveryDeliveryArrivesWhole) 
       << "the programs are named by TESSARON_MKCOMPANY, _SENDDATA, _AS400STANDIN, _RECVDATA "
          "and _XBTOOL";
   tessaron::test::TempDir dir;
-  const std::string root = dir.File("company"), central = dir.File("central"), log = dir.File("log");
+  const std::string root = dir.File("company"), log = dir.File("log");
   ASSERT_EQ(RunProgram(mkcompany, {root, "--demo", "--scale", kCompanyScale}, log), 0) << Contents(log);
   const std::string aliases = (fs::path(root) / "aliases.ini").string();
   setenv("TESSARON_ALIASES", aliases.c_str(), 1);
-  Company company(aliases, central);
+  Company company(root, aliases);
+  const std::string central = company.Central();
 
   for (int cycle = 1; cycle <= kCycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
