@@ -189,10 +189,13 @@ bool ToSend(const std::string& flag) {
 }
 
 // A delivered table merged by key into a local table, with the fields that must arrive.
+// The record is found through the local table's index, except where the index key is
+// shared by several rows (the VAT-rate rows of one invoice): there by its own fields.
 struct Keyed {
   const char* table;
   KeyOf key;
   std::vector<const char*> fields;
+  bool uniqueIndex = true;
 };
 
 const Keyed kKeyed[] = {
@@ -220,9 +223,12 @@ const Keyed kKeyed[] = {
     {"MFRIFA00", SummaryOf, {"ttotim", "tclifo"}},
     {"MFRIAL00",
      [](const Record& r) {
-       return common::VatRateKey(Year4(F(r, "iaareg")), F(r, "inumdo"), F(r, "iletdo"), F(r, "iidedo"));
+       return common::VatRateKey(Year4(F(r, "iaareg")), F(r, "inumdo"), F(r, "iletdo"),
+                                 F(r, "iidedo")) +
+              "/" + F(r, "inumri");
      },
-     {"itotim", "icodiv"}},
+     {"itotim", "icodiv"},
+     false},
     {"MFRISC00",
      [](const Record& r) {
        return common::DueDateKey(Year4(F(r, "baareg")), F(r, "bnumdo"), F(r, "bletdo"),
@@ -272,15 +278,28 @@ class Company {
     return byKey;
   }
 
+  // The local records of `keys` found through the index the receiver searches (the
+  // stored composed keys); a key found nowhere has no entry.
+  std::map<std::string, Record> FoundThroughIndex(std::string_view table,
+                                                  const std::set<std::string>& keys) {
+    xbase::Table t(session_);
+    OpenOnIndex(t, table);
+    std::map<std::string, Record> found;
+    for (const std::string& key : keys) {
+      if (!t.FindKey(key)) continue;
+      Record& r = found[key];
+      for (int i = 0; i < t.FieldCount(); ++i)
+        r[xbase::UpperName(t.Fields(i).FieldName())] = t.Fields(i).AsString();
+    }
+    return found;
+  }
+
   // Flags every `step`-th record of `table` whose flag is "X" to be sent again, as a
   // local change does; returns how many.
   int FlagAgain(std::string_view table, int step) {
     const common::TableEntry& e = common::Table(table);
     xbase::Table t(session_);
-    t.SetDatabaseName(Alias(e.home));
-    t.SetTableName(std::string(table));
-    t.SetIndexName(std::string(e.index));
-    t.Open();
+    OpenOnIndex(t, table);
     int seen = 0, flagged = 0;
     for (t.First(); !t.Eof(); t.Next()) {
       xbase::Field& flag = t.FieldByName(e.flagField);
@@ -294,6 +313,14 @@ class Company {
   }
 
  private:
+  void OpenOnIndex(xbase::Table& t, std::string_view table) {
+    const common::TableEntry& e = common::Table(table);
+    t.SetDatabaseName(Alias(e.home));
+    t.SetTableName(std::string(table));
+    t.SetIndexName(std::string(e.index));
+    t.Open();
+  }
+
   StandinCompany files_;
   std::string aliases_;
   xbase::Session session_;
@@ -358,12 +385,18 @@ Delivery ReadDelivery(Company& company) {
 void ExpectDeliveredFoundByKey(Company& company, const Delivery& delivery) {
   for (const Keyed& k : kKeyed) {
     SCOPED_TRACE(k.table);
-    const std::map<std::string, Record> local = company.LocalByKey(k.table, k.key);
     std::map<std::string, const Record*> delivered;  // the last of a key wins
-    for (const Record& r : delivery[k.table]) delivered[k.key(r)] = &r;
+    std::set<std::string> keys;
+    for (const Record& r : delivery[k.table]) {
+      delivered[k.key(r)] = &r;
+      keys.insert(k.key(r));
+    }
+    const std::map<std::string, Record> local =
+        k.uniqueIndex ? company.FoundThroughIndex(k.table, keys) : company.LocalByKey(k.table, k.key);
     for (const auto& [key, d] : delivered) {
       const auto it = local.find(key);
       ASSERT_NE(it, local.end()) << "delivered, not found locally: " << key;
+      EXPECT_EQ(k.key(it->second), key) << "the index found another record";
       for (const char* f : k.fields) EXPECT_EQ(F(it->second, f), F(*d, f)) << key << " " << f;
     }
   }
