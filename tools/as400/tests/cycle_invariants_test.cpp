@@ -414,19 +414,26 @@ void ExpectDeliveredFoundByKey(Company& company, const Delivery& delivery) {
 
   // The code tables, as the run left their staging tables (the table exchange unpacks
   // TADIMA00 into them first).
+  std::size_t codeRows = 0;
   for (const common::TableEntry& e : common::Tables()) {
     if (!e.name.starts_with("TAB_") || !e.aliases.Has(Alias::kFromAs400) || e.index.empty())
       continue;
     SCOPED_TRACE(e.name);
     const bool banks = e.name == common::tables::kBanks;
-    std::set<std::string> local;
-    for (const Record& r : company.Local(e.name))
-      local.insert(banks ? common::BankKey(F(r, "ABI"), F(r, "CAB")) : F(r, std::string(e.index)));
-    for (const Record& r : company.Inbound(e.name)) {
-      const std::string key = banks ? common::BankKey(F(r, "ABI"), F(r, "CAB")) : F(r, std::string(e.index));
-      EXPECT_TRUE(local.count(key)) << "delivered, not found locally: " << key;
+    const auto keyOf = [&](const Record& r) {
+      return banks ? common::BankKey(F(r, "ABI"), F(r, "CAB")) : F(r, std::string(e.index));
+    };
+    std::set<std::string> keys;
+    for (const Record& r : company.Inbound(e.name)) keys.insert(keyOf(r));
+    codeRows += keys.size();
+    const std::map<std::string, Record> found = company.FoundThroughIndex(e.name, keys);
+    for (const std::string& key : keys) {
+      const auto it = found.find(key);
+      ASSERT_NE(it, found.end()) << "delivered, not found locally: " << key;
+      EXPECT_EQ(keyOf(it->second), key) << "the index found another record";
     }
   }
+  EXPECT_GT(codeRows, 0u) << "no code table was delivered";
 }
 
 void ExpectDocumentsAppended(const std::vector<Record>& before, const std::vector<Record>& after,
