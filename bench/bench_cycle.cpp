@@ -259,10 +259,11 @@ Measured MeasureStep(const std::string& program, const std::vector<fs::path>& di
   m.peakMb = run.peakMb;
   const tessaron::bench::ChangedFiles files =
       tessaron::bench::Compare(before, tessaron::bench::FilesIn(dirs), onlyRead);
-  std::printf("%s: %.3f s, peak %.0f MB; read %.1f MB, wrote %.1f MB (%zu files read only, %zu "
-              "changed); one sequential read and write of them:",
-              program.c_str(), m.seconds, m.peakMb, files.readBytes / 1e6, files.writtenBytes / 1e6,
-              files.readOnly.size(), files.changed.size());
+  std::printf(
+      "%s: %.3f s, peak %.0f MB; read %.1f MB, wrote %.1f MB (%zu files read only, %zu "
+      "changed); one sequential read and write of them:",
+      program.c_str(), m.seconds, m.peakMb, files.readBytes / 1e6, files.writtenBytes / 1e6,
+      files.readOnly.size(), files.changed.size());
   m.copySeconds = tessaron::bench::CopySeconds(files, scratch);
   fs::remove_all(scratch);
   for (const Step& s : m.steps)
@@ -305,8 +306,8 @@ CycleFigures RunCycle(const std::string& root, int generatorScale) {
   CycleFigures c;
   const tessaron::bench::Stopwatch making;
   c.records = Generate(root, generatorScale);
-  std::printf("== company: generator scale %d, %llu records in all, made in %.1f s\n", generatorScale,
-              static_cast<unsigned long long>(c.records), making.Seconds());
+  std::printf("== company: generator scale %d, %llu records in all, made in %.1f s\n",
+              generatorScale, static_cast<unsigned long long>(c.records), making.Seconds());
   const std::string aliases = (fs::path(root) / "aliases.ini").string();
   const fs::path central = fs::path(root) / "as400";
   fs::create_directories(central);
@@ -339,9 +340,10 @@ CycleFigures RunCycle(const std::string& root, int generatorScale) {
       "recvdata A", receiveDirs, [&](const fs::path& p) { return InDir(p, inbound) && IsTable(p); },
       [&](std::FILE* out) { Receive(aliases, out); }, scratch));
 
-  std::printf("cycle: %.3f s; one sequential read and write of the same bytes: %.3f s (%.2f x); "
-              "peak memory %.0f MB\n",
-              c.Seconds(), c.CopySeconds(), c.Seconds() / c.CopySeconds(), c.PeakMb());
+  std::printf(
+      "cycle: %.3f s; one sequential read and write of the same bytes: %.3f s (%.2f x); "
+      "peak memory %.0f MB\n",
+      c.Seconds(), c.CopySeconds(), c.Seconds() / c.CopySeconds(), c.PeakMb());
   return c;
 }
 
@@ -351,7 +353,8 @@ double PythonSecondsPerRecord(const std::string& root, const fs::path& work) {
   xbase::Session session;
   session.Load((fs::path(root) / "aliases.ini").string());
   const fs::path local = session.TablePath(common::AliasName(common::Alias::kDitta), "MFANCF00");
-  const fs::path inbound = session.TablePath(common::AliasName(common::Alias::kFromAs400), "MFANCF00");
+  const fs::path inbound =
+      session.TablePath(common::AliasName(common::Alias::kFromAs400), "MFANCF00");
   fs::create_directories(work);
   const fs::path localCopy = work / "MFANCF00.DBF";
   fs::copy_file(local, localCopy, fs::copy_options::overwrite_existing);
@@ -366,15 +369,17 @@ double PythonSecondsPerRecord(const std::string& root, const fs::path& work) {
   });
   long long records = 0;
   double seconds = 0, indexSeconds = 0;
-  if (!run.ok || std::sscanf(run.output.c_str(), "records %lld seconds %lf index %lf", &records,
-                             &seconds, &indexSeconds) != 3 ||
+  if (!run.ok ||
+      std::sscanf(run.output.c_str(), "records %lld seconds %lf index %lf", &records, &seconds,
+                  &indexSeconds) != 3 ||
       records <= 0) {
     std::fprintf(stderr, "the python3-dbf merge failed: %s\n", run.output.c_str());
     std::exit(1);
   }
-  std::printf("python3-dbf, operation 1 on %lld of the inbound customers over a copy of the local "
-              "MFANCF00: %.3f s (%.3f s of it building its index on key_U), %.0f records/s\n",
-              records, seconds, indexSeconds, static_cast<double>(records) / seconds);
+  std::printf(
+      "python3-dbf, operation 1 on %lld of the inbound customers over a copy of the local "
+      "MFANCF00: %.3f s (%.3f s of it building its index on key_U), %.0f records/s\n",
+      records, seconds, indexSeconds, static_cast<double>(records) / seconds);
   return seconds / static_cast<double>(records);
 }
 
@@ -403,8 +408,8 @@ int main(int argc, char** argv) {
     if (records >= target) break;
     cycles.pop_back();
     fs::remove_all(root);
-    largest = static_cast<int>(std::ceil(largest * 1.01 * static_cast<double>(target) /
-                                         static_cast<double>(records)));
+    largest = static_cast<int>(
+        std::ceil(largest * 1.01 * static_cast<double>(target) / static_cast<double>(records)));
   }
   const CycleFigures& big = cycles.back();
 

@@ -24,7 +24,8 @@ FileState StateOf(const fs::path& path, std::vector<char>& buffer) {
   std::uint64_t h = 0x243F6A8885A308D3ull;
   for (ssize_t n; (n = read(in, buffer.data(), buffer.size())) > 0;) {
     state.size += static_cast<std::uintmax_t>(n);
-    for (ssize_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(buffer[i])) * 0x100000001B3ull;
+    for (ssize_t i = 0; i < n; ++i)
+      h = (h ^ static_cast<unsigned char>(buffer[i])) * 0x100000001B3ull;
   }
   close(in);
   state.hash = h;

@@ -54,7 +54,7 @@ std::string Program(const char* variable) {
 // Runs `program` with `arguments`, standard input empty and its output in `log`; returns
 // its exit status (-1 when it did not end normally).
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-        const std::string& log) {
+               const std::string& log) {
   std::vector<std::string> words = {program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -104,8 +104,12 @@ std::string Trimmed(std::string s) {
 
 using KeyOf = std::string (*)(const Record&);
 
-std::string CustomerOf(const Record& r) { return common::CustomerKey(F(r, "atipcf"), F(r, "acodcf")); }
-std::string ArticleOf(const Record& r) { return common::ArticleKey(F(r, "agrupp"), F(r, "acodar")); }
+std::string CustomerOf(const Record& r) {
+  return common::CustomerKey(F(r, "atipcf"), F(r, "acodcf"));
+}
+std::string ArticleOf(const Record& r) {
+  return common::ArticleKey(F(r, "agrupp"), F(r, "acodar"));
+}
 std::string DocumentOf(const Record& r) {
   return common::DocumentKey(F(r, "ftipdo"), F(r, "faareg"), F(r, "fnumre"));
 }
@@ -146,9 +150,13 @@ const Staged kStaged[] = {
      [](const Record& r) { return common::ArticleKey(F(r, "lgrupp"), F(r, "lcodar")); }},
     {"MFFBTE00", "MFFBTE00", DocumentOf},
     {"MFFBDE00", "MFFBTE00",
-     [](const Record& r) { return common::DocumentKey(F(r, "dtipdo"), F(r, "daareg"), F(r, "dnumre")); }},
+     [](const Record& r) {
+       return common::DocumentKey(F(r, "dtipdo"), F(r, "daareg"), F(r, "dnumre"));
+     }},
     {"MFFBTC00", "MFFBTE00",
-     [](const Record& r) { return common::DocumentKey(F(r, "mtipdo"), F(r, "maareg"), F(r, "mnumre")); }},
+     [](const Record& r) {
+       return common::DocumentKey(F(r, "mtipdo"), F(r, "maareg"), F(r, "mnumre"));
+     }},
     {"MFRIFA00", "MFRIFA00", SummaryOf},
     {"MFRIAL00", "MFRIFA00",
      [](const Record& r) {
@@ -206,10 +214,13 @@ const Keyed kKeyed[] = {
      },
      {"iragso", "iindir"}},
     {"MFANNO00",
-     [](const Record& r) { return common::NoteKey(F(r, "itiacf"), F(r, "icodcf"), F(r, "icospe")); },
+     [](const Record& r) {
+       return common::NoteKey(F(r, "itiacf"), F(r, "icodcf"), F(r, "icospe"));
+     },
      {"inotes"}},
     {"MFARTI00", ArticleOf, {"adesar", "aunmve"}},
-    {"MFARBC00", [](const Record& r) { return common::BarcodeKey(F(r, "btipre"), F(r, "bbarco")); },
+    {"MFARBC00",
+     [](const Record& r) { return common::BarcodeKey(F(r, "btipre"), F(r, "bbarco")); },
      {"bgrupp", "bcodar"}},
     {"MFARLI00",
      [](const Record& r) {
@@ -247,7 +258,8 @@ const Keyed kKeyed[] = {
 // is found again by what the AS/400 gave it.
 std::string DocumentIdentity(const Record& r) {
   std::string id;
-  for (const char* f : {"ftipdo", "fnumdo", "fletdo", "ftipcf", "fclifo", "faadoc", "fmmdoc", "fggdoc"})
+  for (const char* f :
+       {"ftipdo", "fnumdo", "fletdo", "ftipcf", "fclifo", "faadoc", "fmmdoc", "fggdoc"})
     id += F(r, f) + "|";
   return id;
 }
@@ -347,8 +359,8 @@ void ExpectOnlyFlaggedSent(Company& company, const FlaggedKeys& before) {
     const auto& flagged = before.count(s.parent) ? before.at(s.parent) : std::set<std::string>{};
     for (const Record& r : company.Outbound(s.outbound)) {
       const std::string key = s.parentKey(r);
-      EXPECT_TRUE(flagged.count(key)) << "staged, but " << s.parent << " " << key
-                                      << " was not flagged to be sent";
+      EXPECT_TRUE(flagged.count(key))
+          << "staged, but " << s.parent << " " << key << " was not flagged to be sent";
       if (std::string(s.outbound) == s.parent) sent[s.parent].insert(key);
     }
   }
@@ -378,7 +390,8 @@ struct Delivery {
 Delivery ReadDelivery(Company& company) {
   Delivery d;
   for (const Keyed& k : kKeyed) d.tables[k.table] = company.Inbound(k.table);
-  for (const char* t : {"MFFBTE00", "MFFBDE00", "MFFBTC00", "MFULPR00"}) d.tables[t] = company.Inbound(t);
+  for (const char* t : {"MFFBTE00", "MFFBDE00", "MFFBTC00", "MFULPR00"})
+    d.tables[t] = company.Inbound(t);
   return d;
 }
 
@@ -391,8 +404,9 @@ void ExpectDeliveredFoundByKey(Company& company, const Delivery& delivery) {
       delivered[k.key(r)] = &r;
       keys.insert(k.key(r));
     }
-    const std::map<std::string, Record> local =
-        k.uniqueIndex ? company.FoundThroughIndex(k.table, keys) : company.LocalByKey(k.table, k.key);
+    const std::map<std::string, Record> local = k.uniqueIndex
+                                                    ? company.FoundThroughIndex(k.table, keys)
+                                                    : company.LocalByKey(k.table, k.key);
     for (const auto& [key, d] : delivered) {
       const auto it = local.find(key);
       ASSERT_NE(it, local.end()) << "delivered, not found locally: " << key;
@@ -499,8 +513,7 @@ struct ExpectedStock {
 };
 
 ExpectedStock MoveByDelivery(Book stock, Book costs, Book sizeColour, const Delivery& delivery) {
-  for (const Record& d : delivery["MFARSA00"])
-    stock[StockOf(d)] = FiguresOf(d, StockFields());
+  for (const Record& d : delivery["MFARSA00"]) stock[StockOf(d)] = FiguresOf(d, StockFields());
   for (const Record& d : delivery["MFARCO00"]) costs[CostOf(d)] = FiguresOf(d, kCostFields);
   for (const Record& d : delivery["MFARST00"])
     sizeColour[SizeColourOf(d)] = FiguresOf(d, kSizeColourFields);
@@ -511,7 +524,8 @@ ExpectedStock MoveByDelivery(Book stock, Book costs, Book sizeColour, const Deli
     signsOfLine[common::DocumentKey(F(line, "dtipdo"), F(line, "daareg"), F(line, "dnumre")) + "/" +
                 F(line, "dnumri")] = signs;
     const std::int64_t q = Amount(line, "dqtamo");
-    const std::string key = common::StockKey(F(line, "dgrupp"), F(line, "dcodar"), F(line, "dcodde"));
+    const std::string key =
+        common::StockKey(F(line, "dgrupp"), F(line, "dcodar"), F(line, "dcodde"));
     const std::string slot = signs.size() >= 3 ? signs.substr(1, 2) : "";
     const int slotNumber =
         slot.size() == 2 && std::isdigit(slot[0]) && std::isdigit(slot[1]) ? std::stoi(slot) : 0;
@@ -530,8 +544,8 @@ ExpectedStock MoveByDelivery(Book stock, Book costs, Book sizeColour, const Deli
         signsOfLine[common::DocumentKey(F(m, "mtipdo"), F(m, "maareg"), F(m, "mnumre")) + "/" +
                     F(m, "mnumri")];
     const std::int64_t q = Amount(m, "mqtamo");
-    Figures& f = sizeColour[common::SizeColourStockKey(F(m, "mgrupp"), F(m, "mcodar"), F(m, "mcodde"),
-                                                       F(m, "mrifri"), F(m, "mrifco"))];
+    Figures& f = sizeColour[common::SizeColourStockKey(
+        F(m, "mgrupp"), F(m, "mcodar"), F(m, "mcodde"), F(m, "mrifri"), F(m, "mrifco"))];
     for (const std::string& field : kSizeColourFields) f.amounts[field] += 0;
     f.amounts["TESIDI"] += SignAt(signs, 1) * q;
     const char kind = signs.size() >= 11 ? signs[10] : ' ';
@@ -575,16 +589,18 @@ Stock LocalStock(Company& company) {
 }
 
 TEST(ExchangeCycles, NothingTransferredIsSentAgainAndEveryDeliveryArrivesWhole) {
-  const std::string mkcompany = Program("TESSARON_MKCOMPANY"), senddata = Program("TESSARON_SENDDATA"),
-                    standin = Program("TESSARON_AS400STANDIN"), recvdata = Program("TESSARON_RECVDATA"),
-                    xbtool = Program("TESSARON_XBTOOL");
+  const std::string mkcompany = Program("TESSARON_MKCOMPANY"),
+                    senddata = Program("TESSARON_SENDDATA"),
+                    standin = Program("TESSARON_AS400STANDIN"),
+                    recvdata = Program("TESSARON_RECVDATA"), xbtool = Program("TESSARON_XBTOOL");
   ASSERT_FALSE(mkcompany.empty() || senddata.empty() || standin.empty() || recvdata.empty() ||
                xbtool.empty())
       << "the programs are named by TESSARON_MKCOMPANY, _SENDDATA, _AS400STANDIN, _RECVDATA "
          "and _XBTOOL";
   tessaron::test::TempDir dir;
   const std::string root = dir.File("company"), log = dir.File("log");
-  ASSERT_EQ(RunProgram(mkcompany, {root, "--demo", "--scale", kCompanyScale}, log), 0) << Contents(log);
+  ASSERT_EQ(RunProgram(mkcompany, {root, "--demo", "--scale", kCompanyScale}, log), 0)
+      << Contents(log);
   const std::string aliases = (fs::path(root) / "aliases.ini").string();
   setenv("TESSARON_ALIASES", aliases.c_str(), 1);
   Company company(root, aliases);
@@ -605,7 +621,8 @@ TEST(ExchangeCycles, NothingTransferredIsSentAgainAndEveryDeliveryArrivesWhole) 
     }
     EXPECT_FALSE(company.Outbound("MFANCF00").empty()) << "the send staged no customer";
 
-    ASSERT_EQ(RunProgram(standin, {aliases, central, "--scale", kStandinScale}, log), 0) << Contents(log);
+    ASSERT_EQ(RunProgram(standin, {aliases, central, "--scale", kStandinScale}, log), 0)
+        << Contents(log);
     const Delivery delivery = ReadDelivery(company);
     ASSERT_FALSE(delivery["MFFBDE00"].empty()) << "the stand-in delivered no document line";
     const Stock before = LocalStock(company);
@@ -627,11 +644,11 @@ TEST(ExchangeCycles, NothingTransferredIsSentAgainAndEveryDeliveryArrivesWhole) 
     ExpectCentralFigures(company, stock, delivery, "MFARSA00", StockOf, StockFields());
     ExpectCentralFigures(company, costs, delivery, "MFARCO00", CostOf, kCostFields);
 
-    for (const std::string& d :
-         {company.Directory(company.Alias(Alias::kDitta)), company.Directory(company.Alias(Alias::kFromAs400)),
-          company.Directory(company.Alias(Alias::kToAs400)),
-          company.Directory(company.Alias(Alias::kTabComuni)),
-          company.Directory(company.Alias(Alias::kDitteComuni)), central})
+    for (const std::string& d : {company.Directory(company.Alias(Alias::kDitta)),
+                                 company.Directory(company.Alias(Alias::kFromAs400)),
+                                 company.Directory(company.Alias(Alias::kToAs400)),
+                                 company.Directory(company.Alias(Alias::kTabComuni)),
+                                 company.Directory(company.Alias(Alias::kDitteComuni)), central})
       EXPECT_EQ(RunProgram(xbtool, {"check", d}, log), 0) << d << "\n" << Contents(log);
   }
 }
