@@ -12,6 +12,8 @@
 // - every .MDX of every directory the cycle touched passes `xbtool check`.
 // Between cycles some records that came from the AS/400 are changed locally (flagged
 // "A" again), so that later sends have something to send that was once received.
+// TESSARON_CYCLE_SCALE=800 runs it on a company of a million records (about four
+// minutes and 3.5 GB, since the checks hold whole tables in memory).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,8 +45,17 @@ namespace fs = std::filesystem;
 using common::Alias;
 
 constexpr int kCycles = 3;
-constexpr const char* kCompanyScale = "20";
-constexpr const char* kStandinScale = "5";
+// The generator's and the stand-in's scales: a company of about 25,000 records, a
+// stand-in drawing a few hundred records of its own per cycle. TESSARON_CYCLE_SCALE sets
+// both, for a run by hand on a larger company (800: about a million records).
+std::string CompanyScale() {
+  const char* scale = std::getenv("TESSARON_CYCLE_SCALE");
+  return scale ? scale : "20";
+}
+std::string StandinScale() {
+  const char* scale = std::getenv("TESSARON_CYCLE_SCALE");
+  return scale ? scale : "5";
+}
 
 std::string Program(const char* variable) {
   const char* path = std::getenv(variable);
@@ -599,7 +610,7 @@ TEST(ExchangeCycles, NothingTransferredIsSentAgainAndEveryDeliveryArrivesWhole) 
          "and _XBTOOL";
   tessaron::test::TempDir dir;
   const std::string root = dir.File("company"), log = dir.File("log");
-  ASSERT_EQ(RunProgram(mkcompany, {root, "--demo", "--scale", kCompanyScale}, log), 0)
+  ASSERT_EQ(RunProgram(mkcompany, {root, "--demo", "--scale", CompanyScale()}, log), 0)
       << Contents(log);
   const std::string aliases = (fs::path(root) / "aliases.ini").string();
   setenv("TESSARON_ALIASES", aliases.c_str(), 1);
@@ -621,7 +632,7 @@ TEST(ExchangeCycles, NothingTransferredIsSentAgainAndEveryDeliveryArrivesWhole) 
     }
     EXPECT_FALSE(company.Outbound("MFANCF00").empty()) << "the send staged no customer";
 
-    ASSERT_EQ(RunProgram(standin, {aliases, central, "--scale", kStandinScale}, log), 0)
+    ASSERT_EQ(RunProgram(standin, {aliases, central, "--scale", StandinScale()}, log), 0)
         << Contents(log);
     const Delivery delivery = ReadDelivery(company);
     ASSERT_FALSE(delivery["MFFBDE00"].empty()) << "the stand-in delivered no document line";
