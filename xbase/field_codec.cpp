@@ -454,18 +454,20 @@ bool BlanksBefore(const std::uint8_t* begin, const std::uint8_t* end, std::size_
 // Whether the field's bytes are a number exactly as WriteFixedFast stores it, with at
 // most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero: blanks,
 // an optional "-", the whole digits without a leading zero, and the point with every
-// decimal. Read from the right, where the decimals and the point have fixed places.
+// decimal, those past the fourth (which fixed point does not keep) all 0. Read from the
+// right, where the decimals and the point have fixed places.
 bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitDigits,
                      bool wholeOnly) {
-  if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > 4) return false;
+  if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > 18) return false;
   const std::uint8_t* const begin = record + f.offset;
   const std::uint8_t* const end = begin + f.length;
   const std::uint8_t* p = end;
   auto isDigit = [](std::uint8_t c) { return static_cast<unsigned>(c) - '0' <= 9; };
   if (f.decimals > 0) {
     if (f.length < f.decimals + 2u) return false;
+    const std::uint8_t* const kept = end - f.decimals + std::min<int>(f.decimals, 4);
     for (const std::uint8_t* const point = end - f.decimals - 1; --p > point;)
-      if (!isDigit(*p)) return false;
+      if (p >= kept ? *p != '0' : !isDigit(*p)) return false;
     if (*p != '.') return false;
   }
   const std::uint8_t* const unitsEnd = p;

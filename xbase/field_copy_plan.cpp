@@ -18,8 +18,9 @@ bool IsNumeric(const FieldDef& f) {
   return f.type == FieldType::kNumeric || f.type == FieldType::kFloat;
 }
 
+// A numeric field whose written numbers CopyKeepsBytes can recognise.
 bool IsNumber(const FieldDef& f) {
-  return (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && f.decimals <= 4;
+  return (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && f.decimals <= 18;
 }
 
 }  // namespace

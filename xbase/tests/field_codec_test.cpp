@@ -464,7 +464,14 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfValuesStoredAsTheyAreWritten) {
       {T::kNumeric, 12, 0, "  1234567890", A::kInteger, false},  // beyond nine digits
       {T::kNumeric, 20, 4, "  1234567890123.0000", A::kCurrency, true},
       {T::kNumeric, 20, 4, " 12345678901234.0000", A::kCurrency, false},  // beyond 13 digits
-      {T::kNumeric, 12, 6, "    1.500000", A::kCurrency, false},  // more decimals than kept
+      {T::kNumeric, 12, 6, "    1.500001", A::kCurrency, false},  // a decimal fixed point drops
+      {T::kNumeric, 12, 6, "    1.500000", A::kCurrency, true},   // zeros past the fourth
+      {T::kNumeric, 12, 6, "    1.500000", A::kInteger, false},
+      {T::kNumeric, 12, 6, "    1.000000", A::kInteger, true},
+      {T::kFloat, 20, 10, "       12.3400000000", A::kCurrency, true},
+      {T::kFloat, 20, 10, "       12.3456780000", A::kCurrency, false},
+      {T::kFloat, 20, 10, "       -0.0000000000", A::kCurrency, false},
+      {T::kFloat, 20, 10, "         .0000000000", A::kCurrency, false},
       {T::kFloat, 10, 2, "     12.50", A::kCurrency, true},
       {T::kFloat, 10, 2, "     12.50", A::kFloat, false},
       {T::kCharacter, 5, 0, "ab   ", A::kString, true},
@@ -509,8 +516,8 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOfEveryNumberThatReadingAndWritingLeavesA
   const std::string alphabet = "       --..0000123456789";
   int kept = 0;
   for (int i = 0; i < 60000; ++i) {
-    const int length = 3 + static_cast<int>(random() % 18);
-    const int decimals = static_cast<int>(random() % 5);
+    const int length = 3 + static_cast<int>(random() % 18);  // up to 20, the widest the copy moves
+    const int decimals = static_cast<int>(random() % 11);
     if (decimals + 2 > length) continue;
     OneField field(FieldType::kNumeric, length, decimals);
     std::string stored(static_cast<std::size_t>(length), ' ');
@@ -520,7 +527,9 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOfEveryNumberThatReadingAndWritingLeavesA
     std::string text = std::to_string(whole / static_cast<long long>(std::pow(10, random() % 7)));
     if (decimals > 0) {
       text += '.';
-      for (int d = 0; d < decimals; ++d) text += static_cast<char>('0' + random() % 10);
+      // Past the fourth decimal mostly zeros, as fixed point writes them.
+      for (int d = 0; d < decimals; ++d)
+        text += static_cast<char>('0' + (d >= 4 && random() % 4 != 0 ? 0 : random() % 10));
     }
     if (text.size() <= stored.size()) stored.replace(stored.size() - text.size(), text.size(), text);
     for (std::size_t k = 0; k < spoilt; ++k) stored[random() % stored.size()] = alphabet[random() % alphabet.size()];

@@ -62,6 +62,7 @@ TEST(FieldCopyPlanTest, StoresWhatTheAccessorCopyStores) {
       // a date read as 0, a leap day, a price of more decimals than fixed point keeps
       {{"DAY", "00000000"}, {"PRICE", "       12.3456789012"}, {"WIDE", "  -1234.5678"}},
       {{"DAY", "20240229"}, {"PRICE", "      -0.0000500000"}, {"QTY", "  -0.4"}},
+      {{"PRICE", "       -3.5000000000"}, {"WIDE", "   12.0000"}},
   };
   tessaron::test::TempDir dir;
   const std::string sourcePath = dir.File("SRC.DBF");
