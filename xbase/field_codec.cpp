@@ -465,9 +465,21 @@ bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitD
   auto isDigit = [](std::uint8_t c) { return static_cast<unsigned>(c) - '0' <= 9; };
   if (f.decimals > 0) {
     if (f.length < f.decimals + 2u) return false;
-    const std::uint8_t* const kept = end - f.decimals + std::min<int>(f.decimals, 4);
-    for (const std::uint8_t* const point = end - f.decimals - 1; --p > point;)
-      if (p >= kept ? *p != '0' : !isDigit(*p)) return false;
+    // The decimals fixed point keeps, then zeros.
+    const std::uint8_t* const first = end - f.decimals;
+    const unsigned kept = f.decimals < 4 ? f.decimals : 4;
+    if (!AllBytesAre(first + kept, f.decimals - kept, '0')) return false;
+    if (kept == 4) {
+      // Four digits at once: each byte 0x30 to 0x39, none of them 0x3A to 0x3F.
+      std::uint32_t four;
+      std::memcpy(&four, first, 4);
+      if ((four & 0xF0F0F0F0u) != 0x30303030u || ((four + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u)
+        return false;
+    } else {
+      for (unsigned i = 0; i < kept; ++i)
+        if (!isDigit(first[i])) return false;
+    }
+    p = first - 1;
     if (*p != '.') return false;
   }
   const std::uint8_t* const unitsEnd = p;

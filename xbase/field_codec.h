@@ -39,18 +39,27 @@ enum class Accessor { kString, kCurrency, kInteger, kFloat, kDateTime };
 // they are blank or a valid YYYYMMDD.
 bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor accessor);
 
-// Only blanks in the `n` bytes from `p` (none at all counts): a blank number, what the
-// numeric accessors read as 0 at once. Eight bytes a step, for the copies of every record.
-inline bool AllBlankBytes(const std::uint8_t* p, std::size_t n) {
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-  for (std::uint64_t eight; n >= 8; p += 8, n -= 8) {
-    std::memcpy(&eight, p, 8);
-    if (eight != kEightBlanks) return false;
+// Whether the `n` bytes from `p` are all `c` (none at all counts). Eight bytes a step,
+// then four, for the copies of every record.
+inline bool AllBytesAre(const std::uint8_t* p, std::size_t n, std::uint8_t c) {
+  const std::uint64_t eight = 0x0101010101010101ull * c;
+  for (std::uint64_t word; n >= 8; p += 8, n -= 8) {
+    std::memcpy(&word, p, 8);
+    if (word != eight) return false;
+  }
+  if (n >= 4) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    if (word != static_cast<std::uint32_t>(eight)) return false;
+    p += 4;
+    n -= 4;
   }
   for (; n > 0; ++p, --n)
-    if (*p != ' ') return false;
+    if (*p != c) return false;
   return true;
 }
+// Only blanks: a blank number, what the numeric accessors read as 0 at once.
+inline bool AllBlankBytes(const std::uint8_t* p, std::size_t n) { return AllBytesAre(p, n, ' '); }
 
 std::string ReadText(const FieldDef& f, const std::uint8_t* record);
 // The text of a character field as stored, without its trailing blanks: a view into
