@@ -126,6 +126,9 @@ class MdxTag {
          std::unique_ptr<std::uint8_t[]> header, std::uint32_t headerSize,
          const TableLayout& layout);
   void ReadHeader(const TableLayout& layout);
+  // The index is damaged: says what is wrong with this tag, and nothing is written to
+  // the file from then on.
+  [[noreturn]] void Damaged(const std::string& what) const;
 
   MdxFile& file_;
   std::uint32_t headerPage_;
