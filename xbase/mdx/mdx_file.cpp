@@ -186,20 +186,20 @@ void MdxFile::CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
     old = before ? tag.KeyOf(before) : std::nullopt;
     key = tag.KeyOf(after);
     if (old && key && *old == *key) continue;  // the tag does not change
+    if (tag.Unique() && key && !(old && tag.Compare(*old, *key) == 0)) {
+      const std::uint32_t other = tag.OtherRecordWithKey(*key, recno);
+      // A distinct index refuses a second record of a key; a unique one leaves it out.
+      if (other != 0 && tag.Distinct())
+        throw KeyViolation("Key violation: table " + tableName_ + ", distinct index " +
+                           tag.Name() + " already holds the key \"" + tag.DisplayKey(*key) +
+                           "\" (record " + std::to_string(other) + ")");
+      checked_.keyIsFree[i] = other == 0;
+    }
     // The places the write will change, reached now: damage on the way is found before
-    // the record is written. The new key's place is searched last, so that the change
-    // finds it remembered.
+    // the record is written. The new key's place comes last, so that the change finds
+    // it remembered.
     if (old) tag.PathTo(*old, recno);
     if (key) tag.PathTo(*key, recno);
-    if (!tag.Unique() || !key) continue;
-    if (old && tag.Compare(*old, *key) == 0) continue;
-    const std::uint32_t other = tag.OtherRecordWithKey(*key, recno);
-    // A distinct index refuses a second record of a key; a unique one leaves it out.
-    if (other != 0 && tag.Distinct())
-      throw KeyViolation("Key violation: table " + tableName_ + ", distinct index " +
-                         tag.Name() + " already holds the key \"" + tag.DisplayKey(*key) +
-                         "\" (record " + std::to_string(other) + ")");
-    checked_.keyIsFree[i] = other == 0;
   }
   checked_.valid = true;
 }
