@@ -272,8 +272,15 @@ std::string MdxTag::SubtreeMaxKey(std::uint32_t page) const {
 TagCursor MdxTag::Descend(std::string_view key, std::uint32_t recno) const {
   PathTo(key, recno);
   if (!last_.hasSettled) {
-    last_.settled.path_ = last_.path;
-    SettleCursor(last_.settled);
+    TagCursor& c = last_.settled;
+    c.path_ = last_.path;
+    SettleCursor(c);
+    // An entry below the one sought means the leaf is out of order; a walk that searches
+    // for the entry after each one would go round in it.
+    if (c.valid_ && CompareEntry(c.key_, c.recno_, key, recno) < 0)
+      Damaged("the tree is out of order: the search for record " + std::to_string(recno) + " under \"" +
+              DisplayKey(key) + "\" ends at record " + std::to_string(c.recno_) + " under \"" +
+              DisplayKey(c.key_) + "\", which comes before it");
     last_.hasSettled = true;
   }
   return last_.settled;

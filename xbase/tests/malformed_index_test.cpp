@@ -197,6 +197,12 @@ const Damage kDamages[] = {
        Put32(b, map.Pointer(kCodeTag, r, 1), test::LE32(b, map.Pointer(kCodeTag, r, 0)));
      },
      {"tag CODE", "out of order", kRebuild}},
+    {"ASeparatorAboveTheOnesAfterIt",  // a walk that searches for each next entry goes round
+     [](Bytes& b) {
+       const IndexMap map{b};
+       b[map.Pointer(kCodeTag, map.Root(kCodeTag), 1) + 4] = 0xFF;
+     },
+     {"tag CODE", "out of order", kRebuild}},
     // Sizes and counts of the tag header and the nodes.
     {"KeysANodeTimesItemLengthOverflows",
      [](Bytes& b) {
