@@ -197,6 +197,19 @@ const Damage kDamages[] = {
        Put32(b, map.Pointer(kCodeTag, r, 1), test::LE32(b, map.Pointer(kCodeTag, r, 0)));
      },
      {"tag CODE", "out of order", kRebuild}},
+    {"EveryPathEndsInOneEmptyLeaf",  // each node is entered many times over
+     [](Bytes& b) {
+       const IndexMap map{b};
+       const std::uint32_t r = map.Root(kCodeTag);
+       const std::uint32_t first = test::LE32(b, map.Pointer(kCodeTag, r, 0));
+       const std::uint32_t second = test::LE32(b, map.Pointer(kCodeTag, r, 1));
+       for (std::uint32_t i = 0; i <= map.Keys(r); ++i) Put32(b, map.Pointer(kCodeTag, r, i), first);
+       // The first leaf becomes a node over the second one, which empties.
+       for (std::uint32_t i = 0; i <= map.Keys(first); ++i) Put32(b, map.Pointer(kCodeTag, first, i), second);
+       Put32(b, std::size_t(second) * format::kPageSize, 0);
+       Put32(b, map.Pointer(kCodeTag, second, 0), 0);
+     },
+     {"tag CODE", "more nodes than the file holds", kRebuild}},
     {"ASeparatorAboveTheOnesAfterIt",  // a walk that searches for each next entry goes round
      [](Bytes& b) {
        const IndexMap map{b};
