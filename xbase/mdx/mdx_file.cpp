@@ -198,8 +198,8 @@ void MdxFile::CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
     // The places the write will change, reached now: damage on the way is found before
     // the record is written. The new key's place comes last, so that the change finds
     // it remembered.
-    if (old) tag.PathTo(*old, recno);
-    if (key) tag.PathTo(*key, recno);
+    if (old) tag.CheckNodesAChangeReads(tag.PathTo(*old, recno), false);
+    if (key) tag.CheckNodesAChangeReads(tag.PathTo(*key, recno), true);
   }
   checked_.valid = true;
 }

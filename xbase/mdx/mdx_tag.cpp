@@ -202,18 +202,38 @@ RawNode MdxTag::Raw(std::uint32_t page) const {
   return raw;
 }
 
-void MdxTag::RefreshLeafEnds() {
-  auto end = [&](bool rightmost) {
-    std::uint32_t page = RootPage();
-    for (int depth = 0; depth < kMaxDepth; ++depth) {
-      RawNode raw = Raw(page);
-      if (raw.Leaf()) return page;
-      page = raw.Ptr(rightmost ? raw.Count() : 0);
+std::uint32_t MdxTag::LeafAtEnd(bool rightmost) const {
+  std::uint32_t page = RootPage();
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    RawNode raw = Raw(page);
+    if (raw.Leaf()) return page;
+    page = raw.Ptr(rightmost ? raw.Count() : 0);
+  }
+  Damaged(kTooDeep);
+}
+
+void MdxTag::CheckNodesAChangeReads(const TagPath& places, bool insert) const {
+  const std::uint32_t n = Raw(places.back().first).Count();
+  // An insert into a leaf with room, or a removal that leaves the leaf some keys, stays
+  // inside the leaf.
+  if (insert ? n < static_cast<std::uint32_t>(maxKeys_) : n > 1) return;
+  if (!insert) {
+    // A node left without keys borrows from or merges with a sibling.
+    for (const auto& [page, slot] : places) {
+      const RawNode raw = Raw(page);
+      if (raw.Leaf()) break;
+      const std::uint32_t s = static_cast<std::uint32_t>(slot);
+      if (s > 0) Raw(raw.Ptr(s - 1));
+      if (s < raw.Count()) Raw(raw.Ptr(s + 1));
     }
-    Damaged(kTooDeep);
-  };
-  for (auto [offset, page] : {std::pair{format::kFirstLeaf, end(false)},
-                              std::pair{format::kLastLeaf, end(true)}}) {
+  }
+  LeafAtEnd(false);
+  LeafAtEnd(true);
+}
+
+void MdxTag::RefreshLeafEnds() {
+  for (auto [offset, page] : {std::pair{format::kFirstLeaf, LeafAtEnd(false)},
+                              std::pair{format::kLastLeaf, LeafAtEnd(true)}}) {
     if (Get32(header_.get() + offset) == page) continue;
     Put32(header_.get() + offset, page);
     headerDirty_ = true;

@@ -179,6 +179,10 @@ class MdxTag {
   void SetHeaderByte(int offset, std::uint8_t value);
   // After a change of the tree's shape: the leftmost and rightmost leaves in the header.
   void RefreshLeafEnds();
+  std::uint32_t LeafAtEnd(bool rightmost) const;
+  // Reads the nodes besides `places` that an insert (or a removal) there would read, when
+  // it changes the tree's shape: damage in them is found before anything is written.
+  void CheckNodesAChangeReads(const TagPath& places, bool insert) const;
   void AddPagesUsed(int blocks);
   void FixSeparators(std::vector<Node>& path, std::vector<int>& slots, std::size_t level);
   void RebalanceAfterRemoval(std::vector<Node>& path, std::vector<int>& slots,

@@ -95,7 +95,9 @@ class MalformedIndex : public ::testing::Test {
   }
 
   // What the receiver does with a table: open it on an index, read it in that order,
-  // search it, change a record and add one. The walk stops at three times the records
+  // search it, change a record and add one. The change moves record 150's NAME key from
+  // a middle leaf to the last one, which is full (the NAME leaves are), so that the
+  // tree splits it. The walk stops at three times the records
   // it can hold, so that a walk that would not end fails here instead of hanging.
   static void Use(const std::string& dbf) {
     Table t;
@@ -107,6 +109,7 @@ class MalformedIndex : public ::testing::Test {
     ASSERT_EQ(seen, kRecords) << "the walk in index order saw " << seen << " records";
     ASSERT_TRUE(t.FindKey(Code(150)));
     ASSERT_TRUE(t.FindKey(Code(10)));
+    ASSERT_TRUE(t.FindKey(Code(150)));
     t.Edit();
     t.FieldByName("NAME").SetAsString("ZZZ EDITED");
     t.Post();
@@ -145,10 +148,22 @@ std::function<void(Bytes&)> Root(int tag, std::uint32_t page) {
 // Child `i` of the tag's root (-1: its last) points at `page`; kNameHeader: at the page
 // of tag NAME's header.
 constexpr std::uint32_t kNameHeader = 0xFFFFFFFE;
+// kChildOfName150: the child that holds record 150's NAME key.
+constexpr int kChildOfName150 = -2;
 std::function<void(Bytes&)> Child(int tag, int i, std::uint32_t page) {
   return [=](Bytes& b) {
     const IndexMap map{b};
     const std::uint32_t r = map.Root(tag);
+    if (i == kChildOfName150) {
+      const std::string key = "NAME 150" + std::string(12, ' ');
+      const std::uint32_t n = map.Keys(r);
+      std::uint32_t at = 0;
+      while (at < n && std::string(reinterpret_cast<const char*>(b.data() + map.Pointer(tag, r, at) + 4), key.size()) < key) ++at;
+      ASSERT_GT(at, 0u);  // a middle child, on neither end of the tree
+      ASSERT_LT(at, n);
+      Put32(b, map.Pointer(tag, r, at), page);
+      return;
+    }
     const std::uint32_t to = page == kNameHeader ? static_cast<std::uint32_t>(map.TagHeader(kNameTag) / format::kPageSize) : page;
     Put32(b, map.Pointer(tag, r, i < 0 ? map.Keys(r) : static_cast<std::uint32_t>(i)), to);
   };
@@ -244,7 +259,11 @@ const Damage kDamages[] = {
     // the search uses: the check before the write finds it, so that neither the table
     // nor the index changes.
     {"ABadChildOnThePathOfAChangedRecordsNewKey", Child(kNameTag, -1, 0x10000000), {"page 268435456", kRebuild}},
-    {"ABadChildOnThePathOfAChangedRecordsOldKey", Child(kNameTag, 0, 0x10000000), {"page 268435456", kRebuild}},
+    {"ABadChildOnThePathOfAChangedRecordsOldKey", Child(kNameTag, kChildOfName150, 0x10000000),
+     {"page 268435456", kRebuild}},
+    // The first leaf is on no key's path; the split of the last leaf reads it, to give
+    // the tag header its first leaf.
+    {"ABadChildThatOnlyASplitReads", Child(kNameTag, 0, 0x10000000), {"page 268435456", kRebuild}},
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
