@@ -358,20 +358,21 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
     }
     return lo;
   };
-  // The keys the parents give the node reached: above the separator on its left, up to
-  // the one on its right. A node whose keys lie outside them was reached by a pointer
-  // that leads elsewhere than its separators say; searches there would miss keys.
+  // The keys the separators on the way down give the leaf reached: from the nearest one
+  // on its left up to the nearest one on its right. A leaf whose keys lie outside them
+  // was reached by a pointer that leads elsewhere than its separators say, at some level;
+  // searches there would miss keys.
   std::string_view lower, upper;
   bool hasLower = false, hasUpper = false;
   std::uint32_t page = RootPage();
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     RawNode raw = Raw(page);
     std::uint32_t n = raw.Count();
-    if (n > 0 && ((hasLower && Compare(raw.Key(0), lower) < 0) || (hasUpper && Compare(raw.Key(n - 1), upper) > 0)))
-      Damaged("the tree is out of order: the node at page " + std::to_string(page) +
-              " holds keys outside those of its place in the tree (a pointer leads to the wrong node)");
     std::uint32_t lo = 0, hi = n;
     if (raw.Leaf()) {
+      if (n > 0 && ((hasLower && Compare(raw.Key(0), lower) < 0) || (hasUpper && Compare(raw.Key(n - 1), upper) > 0)))
+        Damaged("the tree is out of order: the leaf at page " + std::to_string(page) +
+                " holds keys outside those of its place in the tree (a pointer leads to the wrong node)");
       while (lo < hi) {
         std::uint32_t mid = (lo + hi) / 2;
         if (orderEntry(raw.Key(mid), raw.Ptr(mid)) < 0) lo = mid + 1;
