@@ -8,14 +8,17 @@
 
 namespace xbase {
 
-// Errors of the codec name the field; these add the table.
+// Errors of the codec name the field; these add the table and, for a value read from
+// the file, the record that holds it.
 template <typename Read>
 auto Field::Get(Read read) const {
   const std::uint8_t* record = table_.RecordBuffer();
   try {
     return read(Def(), record);
   } catch (const Error& e) {
-    throw Error(table_.Describe() + ", " + e.what());
+    const bool stored = table_.state() == Table::State::kBrowse && table_.RecNo() != 0;
+    throw Error(table_.Describe() + (stored ? ", record " + std::to_string(table_.RecNo()) : std::string()) +
+                ", " + e.what());
   }
 }
 
