@@ -161,7 +161,9 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
     h.layout.fields.push_back(std::move(f));
     pos += descriptorLength;
   }
-  if (!ended) Malformed(path, "the field list has no end marker");
+  if (!ended)
+    Malformed(path, "the field list has no end marker within the header's " + std::to_string(h.headerLength) +
+                        " bytes");
   // A header without fields is a table without columns: its records read as empty.
   if (offset > recordLength)
     Malformed(path, "the header gives records of " + std::to_string(recordLength) +
