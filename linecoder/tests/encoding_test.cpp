@@ -180,41 +180,29 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
 }
 
 // Until the encoding is complete the output keeps what it held (or stays absent): a run
-// killed while it writes leaves no partial encoding under the output's name.
+// killed while it writes leaves no partial encoding under the output's name. A writer
+// that goes without Close (the run stopped by a failure) leaves the output as it was and
+// takes its part file with it.
 TEST(EncodedFileWriterTest, OutputChangesOnlyWhenTheEncodingIsComplete) {
-  for (const bool outputExisted : {true, false}) {
-    SCOPED_TRACE(outputExisted ? "output existed" : "no output");
-    ScratchDir scratch;
-    const fs::path out = scratch.File("out.zip");
-    if (outputExisted) WriteBytes(out, "previous output\r\n");
-    {
-      EncodedFileWriter writer(out.string());
-      writer.WriteLine("first");
-      writer.WriteLine("second");
-      EXPECT_EQ(fs::exists(out), outputExisted);
-      if (outputExisted) EXPECT_EQ(ReadBytes(out), "previous output\r\n");
-      writer.Close();
+  const std::string previous = "previous output\r\n";
+  for (const bool closed : {true, false}) {
+    for (const bool outputExisted : {true, false}) {
+      SCOPED_TRACE(std::string(closed ? "closed" : "not closed") + (outputExisted ? ", output existed" : ", no output"));
+      ScratchDir scratch;
+      const fs::path out = scratch.File("out.zip");
+      if (outputExisted) WriteBytes(out, previous);
+      {
+        EncodedFileWriter writer(out.string());
+        writer.WriteLine("first");
+        writer.WriteLine("second");
+        EXPECT_EQ(fs::exists(out), outputExisted);
+        if (outputExisted) EXPECT_EQ(ReadBytes(out), previous);
+        if (closed) writer.Close();
+      }
+      const bool outputNow = closed || outputExisted;
+      EXPECT_EQ(FolderNames(scratch.path()), outputNow ? std::vector<std::string>{"out.zip"} : std::vector<std::string>{});
+      if (outputNow) EXPECT_EQ(ReadBytes(out), closed ? "first\r\nsecond\r\n" : previous);
     }
-    EXPECT_EQ(ReadBytes(out), "first\r\nsecond\r\n");
-    EXPECT_EQ(FolderNames(scratch.path()), std::vector<std::string>{"out.zip"});
-  }
-}
-
-// A writer that goes without Close (the run stopped by a failure) leaves the output as it
-// was and takes its part file with it.
-TEST(EncodedFileWriterTest, AnUnfinishedEncodingLeavesNothing) {
-  for (const bool outputExisted : {true, false}) {
-    SCOPED_TRACE(outputExisted ? "output existed" : "no output");
-    ScratchDir scratch;
-    const fs::path out = scratch.File("out.zip");
-    if (outputExisted) WriteBytes(out, "previous output\r\n");
-    {
-      EncodedFileWriter writer(out.string());
-      writer.WriteLine("first");
-    }
-    EXPECT_EQ(fs::exists(out), outputExisted);
-    if (outputExisted) EXPECT_EQ(ReadBytes(out), "previous output\r\n");
-    EXPECT_EQ(FolderNames(scratch.path()), outputExisted ? std::vector<std::string>{"out.zip"} : std::vector<std::string>{});
   }
 }
 

@@ -119,6 +119,16 @@ void AsInteger(Field& f) { f.AsInteger(); }
 void AsCurrency(Field& f) { f.AsCurrency(); }
 void AsDateTime(Field& f) { f.AsDateTime(); }
 
+// The message of the error `action` throws; empty when it throws none.
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return {};
+}
+
 struct Case {
   const char* what;
   const char* table;  // CUSTOMER, OLDNOTES or STAMPS, made sound and then damaged
@@ -233,11 +243,7 @@ TEST(MalformedTableTest, EachIsRefusedWithItsErrorAndNothingIsWritten) {
     {
       Table t;
       t.SetTableName(path);
-      try {
-        c.action(t);
-      } catch (const Error& e) {
-        message = e.what();
-      }
+      message = ErrorOf([&] { c.action(t); });
       if (t.Active()) t.Cancel();
     }
     EXPECT_FALSE(message.empty()) << "no error";
@@ -300,20 +306,10 @@ TEST(MalformedTableTest, ReadOnlyMemoFileIsReadAndRefusesChanges) {
     t.First();
     t.Edit();
     t.FieldByName("NOTE").SetAsString("changed");
-    std::string message;
-    try {
-      t.Post();
-    } catch (const Error& e) {
-      message = e.what();
-    }
-    EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+    const std::string posted = ErrorOf([&] { t.Post(); });
+    EXPECT_NE(posted.find("read-only"), std::string::npos) << posted;
     t.Cancel();
-    std::string emptied;
-    try {
-      t.EmptyTable();
-    } catch (const Error& e) {
-      emptied = e.what();
-    }
+    const std::string emptied = ErrorOf([&] { t.EmptyTable(); });
     EXPECT_NE(emptied.find("read-only"), std::string::npos) << emptied;
   }
   EXPECT_EQ(Snapshot(dir.path()), before);
