@@ -60,7 +60,7 @@ void EncodedFileWriter::Close() {
   file_ = nullptr;
   if (std::fclose(file) != 0) FailWriting(ErrnoText(errno));
   if (writtenName_ != fileName_) {
-    const std::string reason = ReplaceFile(writtenName_, fileName_);
+    const std::string reason = MoveReplacing(writtenName_, fileName_);
     if (!reason.empty()) FailWriting(reason);
   }
   writtenName_.clear();  // complete: nothing to discard

@@ -9,6 +9,6 @@ namespace linecoder {
 
 // Moves `finished` to `target`, replacing `target` when it exists. Returns an empty text
 // on success, else the system's reason.
-std::string ReplaceFile(const std::string& finished, const std::string& target);
+std::string MoveReplacing(const std::string& finished, const std::string& target);
 
 }  // namespace linecoder

@@ -6,7 +6,7 @@
 
 namespace linecoder {
 
-std::string ReplaceFile(const std::string& finished, const std::string& target) {
+std::string MoveReplacing(const std::string& finished, const std::string& target) {
   errno = 0;
   if (std::rename(finished.c_str(), target.c_str()) == 0) return {};
   return std::strerror(errno);

@@ -4,7 +4,7 @@
 
 namespace linecoder {
 
-std::string ReplaceFile(const std::string& finished, const std::string& target) {
+std::string MoveReplacing(const std::string& finished, const std::string& target) {
   // The names are in the code page of the command line, as fopen takes them.
   if (MoveFileExA(finished.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
   const DWORD error = GetLastError();
