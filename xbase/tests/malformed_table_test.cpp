@@ -69,7 +69,7 @@ Bytes Level7Double(double v) {
 // The sound files the cases damage. CUSTOMER (dBase IV): ID N6, NAME C10, NOTE M with a
 // header of 32 + 3 * 32 + 1 = 129 bytes and records of 1 + 6 + 10 + 10 = 27 bytes, three
 // records with notes. OLDNOTES: the same at dBase III, whose memo texts end in 0x1A 0x1A.
-// STAMPS (level 7): STAMP @, AMOUNT O, one record.
+// STAMPS (level 7): STAMP @, AMOUNT O, DAY D, one record.
 constexpr std::size_t kHeader = 129, kRecord = 27;
 constexpr std::size_t kIdOffset = 1, kNoteOffset = 17;
 std::size_t RecordAt(std::uint32_t recno) { return kHeader + (recno - 1) * kRecord; }
@@ -89,13 +89,15 @@ void MakeCustomers(const std::string& path, DbfLevel level) {
 }
 
 void MakeStamps(const std::string& path) {
-  Table::Create(path, test::MakeLayout(DbfLevel::kDBase7, {{"STAMP", T::kTimestamp}, {"AMOUNT", T::kDouble}}));
+  Table::Create(path, test::MakeLayout(DbfLevel::kDBase7,
+                                       {{"STAMP", T::kTimestamp}, {"AMOUNT", T::kDouble}, {"DAY", T::kDate}}));
   Table t;
   t.SetTableName(path);
   t.Open();
   t.Append();
   t.FieldByName("STAMP").SetAsString("01/02/2024 10:30:00");
   t.FieldByName("AMOUNT").SetAsFloat(12.5);
+  t.FieldByName("DAY").SetAsString("02/01/2024");
   t.Post();
 }
 
@@ -149,6 +151,8 @@ const std::vector<Case>& Cases() {
        {"CUSTOMER.DBF", "unsupported version byte 0x02"}},
       {"field descriptors past the header's end", "CUSTOMER", [](auto& p) { Patch(p, 8, LE16(32 + 32 + 1)); },
        OpenOnly, {"CUSTOMER.DBF", "the field list has no end marker within the header's 65 bytes"}},
+      {"a field without a name", "CUSTOMER", [](auto& p) { Patch(p, 32 + 32, Bytes(11, 0)); }, OpenOnly,
+       {"CUSTOMER.DBF", "field 2 has no name"}},
       {"a field of an unknown type", "CUSTOMER", [](auto& p) { Patch(p, 32 + 11, {'Q'}); }, OpenOnly,
        {"CUSTOMER.DBF", "field \"ID\" has unsupported type 'Q'"}},
       {"a date field of width 5", "STAMPS", [](auto& p) { Patch(p, 68 + 33, {5}); }, OpenOnly,
@@ -170,6 +174,8 @@ const std::vector<Case>& Cases() {
       {"a numeric field holding letters, read as text", "CUSTOMER",
        [](auto& p) { Patch(p, RecordAt(1) + kIdOffset, Text("x     ")); }, ReadEvery("ID", AsString),
        {"record 1", "field \"ID\"", "\"x\" is not a number"}},
+      {"a date field holding letters", "STAMPS", [](auto& p) { Patch(p, StampsRecord(p) + 17, Text("2024AB01")); },
+       ReadEvery("DAY", AsDateTime), {"record 1", "field \"DAY\"", "the stored date \"2024AB01\" is not a date"}},
       // ---- level 7 binary values ----------------------------------------------------------
       {"a timestamp holding NaN, read as a date", "STAMPS",
        [](auto& p) { Patch(p, StampsRecord(p) + 1, Level7Double(std::nan(""))); }, ReadEvery("STAMP", AsDateTime),
@@ -214,6 +220,8 @@ const std::vector<Case>& Cases() {
        ReadEvery("NOTE", AsString), {"record 3", "field \"NOTE\"", "CUSTOMER.DBT", "has length"}},
       {"a dBase III memo file cut short mid-text", "OLDNOTES", [](auto& p) { Cut(MemoOf(p), 512 * 3 + 100); },
        ReadEvery("NOTE", AsString), {"record 3", "field \"NOTE\"", "OLDNOTES.DBT", "the memo at block 3 is cut short"}},
+      {"a memo file missing", "CUSTOMER", [](auto& p) { fs::remove(MemoOf(p)); }, ReadEvery("NOTE", AsString),
+       {"record 1", "CUSTOMER.DBF", "has memo fields but its memo file", "CUSTOMER.DBT", "is missing"}},
       {"a memo file header cut short", "CUSTOMER", [](auto& p) { Cut(MemoOf(p), 10); }, OpenOnly,
        {"CUSTOMER.DBT", "the header is cut short"}},
       {"a memo file block size of 100", "CUSTOMER", [](auto& p) { Patch(MemoOf(p), 20, LE16(100)); }, OpenOnly,
