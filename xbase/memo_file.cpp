@@ -27,11 +27,13 @@ void MemoFile::Damaged(const std::string& what) const {
 
 std::unique_ptr<MemoFile> MemoFile::Open(const std::string& path, MemoFormat format, bool forWriting) {
   std::unique_ptr<RandomAccessFile> file;
+  std::string whyReadOnly;
   if (forWriting) {
     try {
       file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kReadWrite);
-    } catch (const Error&) {
+    } catch (const Error& e) {
       // As with the table file: a memo file that refuses writes is still read.
+      whyReadOnly = e.what();
     }
   }
   if (!file) file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kReadOnly);
@@ -51,11 +53,15 @@ std::unique_ptr<MemoFile> MemoFile::Open(const std::string& path, MemoFormat for
   const std::uint32_t end = static_cast<std::uint32_t>((size + blockSize - 1) / blockSize);
   if (next < end) next = end;
   if (next < 1) next = 1;
-  return std::unique_ptr<MemoFile>(new MemoFile(std::move(file), format, blockSize, next));
+  auto memo = std::unique_ptr<MemoFile>(new MemoFile(std::move(file), format, blockSize, next));
+  memo->whyReadOnly_ = std::move(whyReadOnly);
+  return memo;
 }
 
 void MemoFile::RequireWritable() const {
-  if (!file_->Writable()) throw Error("memo file \"" + file_->Path() + "\" is read-only");
+  if (!file_->Writable())
+    throw Error("memo file \"" + file_->Path() + "\" is read-only" +
+                (whyReadOnly_.empty() ? std::string() : " (" + whyReadOnly_ + ")"));
 }
 
 void MemoFile::Create(const std::string& path, MemoFormat format, std::uint32_t blockSize) {

@@ -48,6 +48,7 @@ class MemoFile {
   MemoFormat format_;
   std::uint32_t blockSize_;
   std::uint32_t nextBlock_;
+  std::string whyReadOnly_;  // the system's refusal to open it for writing, if asked
 };
 
 }  // namespace xbase

@@ -285,13 +285,20 @@ TEST(MalformedTableTest, BlankMemoPointersAreEmptyMemosAndDigitsAreBlocks) {
 // the right to change them (tests may run as a user who can write any file).
 class ReadOnlyFiles : public FileSystem {
  public:
+  // Only files whose names end in `ending` (empty: every file).
+  explicit ReadOnlyFiles(std::string ending = "") : ending_(std::move(ending)) {}
   std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) override {
-    if (mode != RandomAccessFile::Mode::kReadOnly) throw Error("cannot open \"" + path + "\": Permission denied");
+    const bool chosen = path.size() >= ending_.size() && path.compare(path.size() - ending_.size(), ending_.size(), ending_) == 0;
+    if (chosen && mode != RandomAccessFile::Mode::kReadOnly)
+      throw Error("cannot open \"" + path + "\": Permission denied");
     return FileSystem::Os().Open(path, mode);
   }
   std::unique_ptr<FileLock> TryLock(const std::string& path, std::string& holder) override {
     return FileSystem::Os().TryLock(path, holder);
   }
+
+ private:
+  std::string ending_;
 };
 
 // A read-only staging table with memo texts is read like its read-only .DBF; a change is
@@ -315,12 +322,43 @@ TEST(MalformedTableTest, ReadOnlyMemoFileIsReadAndRefusesChanges) {
     t.Edit();
     t.FieldByName("NOTE").SetAsString("changed");
     const std::string posted = ErrorOf([&] { t.Post(); });
-    EXPECT_NE(posted.find("read-only"), std::string::npos) << posted;
+    EXPECT_NE(posted.find("memo file \"" + MemoOf(path) + "\" is read-only"), std::string::npos) << posted;
     t.Cancel();
     const std::string emptied = ErrorOf([&] { t.EmptyTable(); });
     EXPECT_NE(emptied.find("read-only"), std::string::npos) << emptied;
   }
   EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// A writable table whose memo file refuses writes still opens and reads its memo texts;
+// a changed memo text is refused by the memo file's name and the system's reason before
+// the record changes, while a change of the record alone is posted.
+TEST(MalformedTableTest, WritableTableWithAReadOnlyMemoFilePostsAllButMemoTexts) {
+  tessaron::test::TempDir dir;
+  const std::string path = dir.File("CUSTOMER.DBF");
+  MakeCustomers(path, DbfLevel::kDBase4);
+  const Bytes memoBefore = test::ReadAllBytes(MemoOf(path));
+  ReadOnlyFiles readOnlyMemo(".DBT");
+  ScopedFileSystem scoped(readOnlyMemo);
+  Table t;
+  t.SetTableName(path);
+  ASSERT_NO_THROW(t.Open());
+  t.First();
+  EXPECT_EQ(t.FieldByName("NOTE").AsString(), "note 1" + std::string(300, '.'));
+  t.Edit();
+  t.FieldByName("NOTE").SetAsString("changed");
+  const std::string posted = ErrorOf([&] { t.Post(); });
+  EXPECT_NE(posted.find("memo file \"" + MemoOf(path) + "\" is read-only (cannot open"), std::string::npos) << posted;
+  t.Cancel();
+  EXPECT_EQ(t.FieldByName("NOTE").AsString(), "note 1" + std::string(300, '.'));
+  t.Edit();
+  t.FieldByName("NAME").SetAsString("renamed");
+  t.Post();
+  t.Close();
+  EXPECT_EQ(test::ReadAllBytes(MemoOf(path)), memoBefore);
+  t.Open();
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "renamed");
+  EXPECT_EQ(t.FieldByName("NOTE").AsString(), "note 1" + std::string(300, '.'));
 }
 
 }  // namespace
