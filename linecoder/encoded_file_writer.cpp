@@ -16,7 +16,9 @@ std::string WithReason(const std::string& message, const std::string& reason) {
   return message + ": " + reason;
 }
 
-std::string ErrnoText(int errorNumber) { return errorNumber == 0 ? std::string() : std::strerror(errorNumber); }
+std::string ErrnoText(int errorNumber) {
+  return errorNumber == 0 ? std::string() : std::strerror(errorNumber);
+}
 
 // Whether the output is written through a part file: a regular file or a name that does
 // not exist yet. A device, a pipe, a folder (whose opening fails as before) or a link is
@@ -24,7 +26,8 @@ std::string ErrnoText(int errorNumber) { return errorNumber == 0 ? std::string()
 bool ReplacedWhole(const std::string& fileName) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::symlink_status(fileName, ec);
-  return status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::regular;
+  return status.type() == std::filesystem::file_type::not_found ||
+         status.type() == std::filesystem::file_type::regular;
 }
 
 }  // namespace
@@ -41,7 +44,8 @@ EncodedFileWriter::EncodedFileWriter(const std::string& fileName) : fileName_(fi
     file_ = std::fopen(fileName.c_str(), "wb");
   }
   if (!file_) {
-    throw Failure(kExitOutputNotCreatable, WithReason("Cannot create output file " + fileName_, ErrnoText(errno)));
+    throw Failure(kExitOutputNotCreatable,
+                  WithReason("Cannot create output file " + fileName_, ErrnoText(errno)));
   }
 }
 
@@ -74,13 +78,15 @@ void EncodedFileWriter::Discard() {
   if (writtenName_.empty()) return;
   // Only a regular file is removed: a device or pipe named as output stays as it is.
   std::error_code ignored;
-  if (std::filesystem::is_regular_file(writtenName_, ignored)) std::filesystem::remove(writtenName_, ignored);
+  if (std::filesystem::is_regular_file(writtenName_, ignored))
+    std::filesystem::remove(writtenName_, ignored);
   writtenName_.clear();
 }
 
 void EncodedFileWriter::FailWriting(const std::string& reason) {
   Discard();
-  throw Failure(kExitOutputNotWritable, WithReason("Cannot write output file " + fileName_, reason));
+  throw Failure(kExitOutputNotWritable,
+                WithReason("Cannot write output file " + fileName_, reason));
 }
 
 }  // namespace linecoder

@@ -20,7 +20,7 @@ inline constexpr int kMaxScale = 10000000;
 
 struct GeneratorOptions {
   std::uint64_t seed = 1;
-  int scale = 1;  // 1 to kMaxScale
+  int scale = 1;            // 1 to kMaxScale
   int businessYear = 2024;  // as given to CreateCompany
 };
 

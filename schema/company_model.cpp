@@ -64,7 +64,8 @@ Document DrawDocument(Random& r, const Company& c, std::string type, int number)
 Company DrawCompany(std::uint64_t seed, int scale, int year) {
   // Every count below is a multiple of the scale, and every code grows with it.
   if (scale < 1 || scale > kMaxScale)
-    throw std::invalid_argument("scale " + std::to_string(scale) + " is outside 1 to " + std::to_string(kMaxScale));
+    throw std::invalid_argument("scale " + std::to_string(scale) + " is outside 1 to " +
+                                std::to_string(kMaxScale));
   Random r(seed);
   Company c;
   c.year = year;

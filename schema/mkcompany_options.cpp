@@ -74,8 +74,8 @@ MkcompanyOptions ParseMkcompanyOptions(const std::vector<std::string>& args) {
     if (name == "--scale") {
       const auto n = WholeNumber(value, 1, kMaxScale);
       if (!n)
-        fail("option --scale needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not \"" + value +
-             "\"");
+        fail("option --scale needs a whole number from 1 to " + std::to_string(kMaxScale) +
+             ", not \"" + value + "\"");
       else o.scale = static_cast<int>(*n), o.fill = true;
     } else {
       const auto n = WholeNumber(value, 0, std::numeric_limits<std::uint64_t>::max());

@@ -162,13 +162,12 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
     pos += descriptorLength;
   }
   if (!ended)
-    Malformed(path, "the field list has no end marker within the header's " + std::to_string(h.headerLength) +
-                        " bytes");
+    Malformed(path,
+              "the field list has no end marker within the header's " + std::to_string(h.headerLength) + " bytes");
   // A header without fields is a table without columns: its records read as empty.
   if (offset > recordLength)
-    Malformed(path, "the header gives records of " + std::to_string(recordLength) +
-                        " bytes but its fields take " + std::to_string(offset) +
-                        " (the deleted flag and the field widths)");
+    Malformed(path, "the header gives records of " + std::to_string(recordLength) + " bytes but its fields take " +
+                        std::to_string(offset) + " (the deleted flag and the field widths)");
   h.layout.recordLength = recordLength;
   for (const FieldDef& f : h.layout.fields)
     if (InMemoFile(f.type) && h.memo == MemoFormat::kNone)

@@ -174,7 +174,8 @@ TEST(EncodingTest, ExistingOutputIsReplaced) {
 // The names in a folder, to see that a run leaves no file behind.
 std::vector<std::string> FolderNames(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -187,7 +188,8 @@ TEST(EncodedFileWriterTest, OutputChangesOnlyWhenTheEncodingIsComplete) {
   const std::string previous = "previous output\r\n";
   for (const bool closed : {true, false}) {
     for (const bool outputExisted : {true, false}) {
-      SCOPED_TRACE(std::string(closed ? "closed" : "not closed") + (outputExisted ? ", output existed" : ", no output"));
+      SCOPED_TRACE(std::string(closed ? "closed" : "not closed") +
+                   (outputExisted ? ", output existed" : ", no output"));
       ScratchDir scratch;
       const fs::path out = scratch.File("out.zip");
       if (outputExisted) WriteBytes(out, previous);
@@ -200,7 +202,8 @@ TEST(EncodedFileWriterTest, OutputChangesOnlyWhenTheEncodingIsComplete) {
         if (closed) writer.Close();
       }
       const bool outputNow = closed || outputExisted;
-      EXPECT_EQ(FolderNames(scratch.path()), outputNow ? std::vector<std::string>{"out.zip"} : std::vector<std::string>{});
+      EXPECT_EQ(FolderNames(scratch.path()),
+                outputNow ? std::vector<std::string>{"out.zip"} : std::vector<std::string>{});
       if (outputNow) EXPECT_EQ(ReadBytes(out), closed ? "first\r\nsecond\r\n" : previous);
     }
   }

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -198,7 +198,8 @@ TEST(ToolTest, KilledWhileWritingLeavesTheOutputAsItWas) {
   for (int status = 0;;) {
     if (waitpid(child, &status, WNOHANG) == child) break;
     std::error_code ec;
-    const bool writing = fs::exists(outName + ".linecoder-part", ec) || fs::file_size(out, ec) != previous.size();
+    const bool writing =
+        fs::exists(outName + ".linecoder-part", ec) || fs::file_size(out, ec) != previous.size();
     if (writing && !killed) {
       kill(child, SIGKILL);
       killed = true;

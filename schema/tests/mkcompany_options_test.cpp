@@ -24,8 +24,8 @@ TEST(MkcompanyOptions, GoodCommandLines) {
       {{"--help"}, "", false, false, true, 1, 1},
       {{"co", "--help"}, "co", false, false, true, 1, 1},
       {{"--", "--demo"}, "--demo", false, false, false, 1, 1},
-      {{"co", "--scale=10000000", "--seed", "18446744073709551615"}, "co", false, true, false, 10000000,
-       18446744073709551615ull},
+      {{"co", "--scale=10000000", "--seed", "18446744073709551615"},
+       "co", false, true, false, 10000000, 18446744073709551615ull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -49,9 +49,12 @@ TEST(MkcompanyOptions, WrongCommandLinesNameTheOptionAndTheValue) {
       {{}, "no directory given"},
       {{"--demo"}, "no directory given"},
       {{"co", "--scale", "0"}, "option --scale needs a whole number from 1 to 10000000, not \"0\""},
-      {{"co", "--scale", "abc"}, "option --scale needs a whole number from 1 to 10000000, not \"abc\""},
-      {{"co", "--scale=12x"}, "option --scale needs a whole number from 1 to 10000000, not \"12x\""},
-      {{"co", "--scale", "-3"}, "option --scale needs a whole number from 1 to 10000000, not \"-3\""},
+      {{"co", "--scale", "abc"},
+       "option --scale needs a whole number from 1 to 10000000, not \"abc\""},
+      {{"co", "--scale=12x"},
+       "option --scale needs a whole number from 1 to 10000000, not \"12x\""},
+      {{"co", "--scale", "-3"},
+       "option --scale needs a whole number from 1 to 10000000, not \"-3\""},
       {{"co", "--scale", "99999999999"},
        "option --scale needs a whole number from 1 to 10000000, not \"99999999999\""},
       {{"co", "--scale", "10000001"},

@@ -75,7 +75,8 @@ constexpr std::size_t kIdOffset = 1, kNoteOffset = 17;
 std::size_t RecordAt(std::uint32_t recno) { return kHeader + (recno - 1) * kRecord; }
 
 void MakeCustomers(const std::string& path, DbfLevel level) {
-  Table::Create(path, test::MakeLayout(level, {{"ID", T::kNumeric, 6}, {"NAME", T::kCharacter, 10}, {"NOTE", T::kMemo}}));
+  Table::Create(path,
+                test::MakeLayout(level, {{"ID", T::kNumeric, 6}, {"NAME", T::kCharacter, 10}, {"NOTE", T::kMemo}}));
   Table t;
   t.SetTableName(path);
   t.Open();
@@ -288,7 +289,8 @@ class ReadOnlyFiles : public FileSystem {
   // Only files whose names end in `ending` (empty: every file).
   explicit ReadOnlyFiles(std::string ending = "") : ending_(std::move(ending)) {}
   std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) override {
-    const bool chosen = path.size() >= ending_.size() && path.compare(path.size() - ending_.size(), ending_.size(), ending_) == 0;
+    const bool chosen =
+        path.size() >= ending_.size() && path.compare(path.size() - ending_.size(), ending_.size(), ending_) == 0;
     if (chosen && mode != RandomAccessFile::Mode::kReadOnly)
       throw Error("cannot open \"" + path + "\": Permission denied");
     return FileSystem::Os().Open(path, mode);
