@@ -515,8 +515,9 @@ std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
       return DateText(StoredDate(f, record));
     case FieldType::kTimestamp: {
       const double serial = StoredTimestamp(f, record);
-      const double day = std::floor(serial);
-      const long long seconds = std::llround((serial - day) * 86400.0);
+      double day = std::floor(serial);
+      long long seconds = std::llround((serial - day) * 86400.0);
+      if (seconds == 86400) day += 1, seconds = 0;  // rounded up to the next midnight
       return DateText(day) + " " + TwoDigits(static_cast<int>(seconds / 3600)) + ":" +
              TwoDigits(static_cast<int>(seconds / 60 % 60)) + ":" + TwoDigits(static_cast<int>(seconds % 60));
     }
