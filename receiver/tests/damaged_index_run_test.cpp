@@ -30,7 +30,8 @@ std::map<std::string, Bytes> FilesOf(const std::vector<std::string>& dirs) {
   std::map<std::string, Bytes> files;
   for (const std::string& dir : dirs)
     for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.is_regular_file()) files[entry.path().string()] = xbase::test::ReadAllBytes(entry.path().string());
+      if (entry.is_regular_file())
+        files[entry.path().string()] = xbase::test::ReadAllBytes(entry.path().string());
   return files;
 }
 
@@ -50,7 +51,8 @@ std::size_t TagHeaderOf(const Bytes& index, const std::string& name) {
   const std::uint16_t tags = xbase::test::LE16(index, format::kTagCount);
   for (int i = 0; i < tags; ++i) {
     const std::size_t entry = format::kTagTable + i * format::kTagEntrySize;
-    std::string entryName(reinterpret_cast<const char*>(index.data() + entry + format::kEntryName), 11);
+    std::string entryName(reinterpret_cast<const char*>(index.data() + entry + format::kEntryName),
+                          11);
     entryName = entryName.substr(0, entryName.find_first_of(std::string(" \0", 2)));
     if (entryName == name) return std::size_t(xbase::test::LE32(index, entry)) * format::kPageSize;
   }
@@ -65,7 +67,8 @@ TEST(DamagedIndexImport, StopsBeforeAnyChangeAndLeavesEveryFileAsItWas) {
     const char* said;
   };
   const Case cases[] = {
-      {"half the index cut off", [](Bytes& b) { b.resize(b.size() / 2 / format::kPageSize * format::kPageSize); },
+      {"half the index cut off",
+       [](Bytes& b) { b.resize(b.size() / 2 / format::kPageSize * format::kPageSize); },
        "cut short"},
       {"the root of key_u at page 0x7FFFFFFF",
        [](Bytes& b) {
@@ -80,7 +83,9 @@ TEST(DamagedIndexImport, StopsBeforeAnyChangeAndLeavesEveryFileAsItWas) {
     tables.Create(kCustomers);
     std::vector<Values> local, staging;
     for (int code = 1; code <= 400; ++code)
-      local.push_back({{"atipcf", "1"}, {"acodcf", std::to_string(code)}, {"aragso", "Local"},
+      local.push_back({{"atipcf", "1"},
+                       {"acodcf", std::to_string(code)},
+                       {"aragso", "Local"},
                        {"key_U", common::CustomerKey("1", std::to_string(code))}});
     // Half the staging customers exist locally, half are new.
     for (int code = 201; code <= 600; code += 2)
@@ -106,7 +111,8 @@ TEST(DamagedIndexImport, StopsBeforeAnyChangeAndLeavesEveryFileAsItWas) {
     EXPECT_NE(error.find("rebuild the index"), std::string::npos) << error;
     const auto after = FilesOf(dirs);
     ASSERT_EQ(after.size(), before.size());
-    for (const auto& [path, content] : before) EXPECT_TRUE(after.at(path) == content) << path << " changed";
+    for (const auto& [path, content] : before)
+      EXPECT_TRUE(after.at(path) == content) << path << " changed";
   }
 }
 

@@ -59,7 +59,8 @@ std::string BlockFile::PlaceProblem(std::uint32_t page) const {
     return "past the end of the file, which holds " + std::to_string(pages) + " pages";
   if (page < format::kHeaderPages) return "in the file header";
   for (const auto& [first, end] : reserved_)
-    if (page < end && page + blockPages > first) return "on the tag header at page " + std::to_string(first);
+    if (page < end && page + blockPages > first)
+      return "on the tag header at page " + std::to_string(first);
   return {};
 }
 

@@ -70,7 +70,8 @@ std::string MdxFile::Describe(const MdxTag& tag) const {
 void MdxFile::Load() {
   unusedBlocks_.clear();
   std::string where = "index file " + path_ + " of table " + tableName_;
-  file_->SetDamageWording(" of table " + tableName_, "; rebuild the index (xbtool reindex " + TablePathOf(path_) + ")");
+  file_->SetDamageWording(" of table " + tableName_,
+                          "; rebuild the index (xbtool reindex " + TablePathOf(path_) + ")");
   // Every number the file holds is checked against its real size before it is used.
   const std::uint64_t size = file_->FileSize();
   if (size < format::kHeaderSize)
@@ -108,15 +109,17 @@ void MdxFile::Load() {
     const std::uint8_t* entry = header_ + format::kTagTable + i * format::kTagEntrySize;
     const std::uint32_t page = Get32(entry + format::kEntryHeaderPage);
     const std::string name = EntryName(entry);
-    if (page < format::kHeaderPages || std::uint64_t(page) * format::kPageSize + format::kPageSize > size)
-      file_->Damaged("tag " + name + " has its header at page " + std::to_string(page) + ", outside the file's " +
-                     std::to_string(size / format::kPageSize) + " pages");
+    if (page < format::kHeaderPages ||
+        std::uint64_t(page) * format::kPageSize + format::kPageSize > size)
+      file_->Damaged("tag " + name + " has its header at page " + std::to_string(page) +
+                     ", outside the file's " + std::to_string(size / format::kPageSize) + " pages");
     // The FOR filter sits at byte 762 of the tag header; with 512-byte blocks a tag
     // header without a filter is one page, and the next page may be a node.
     std::uint8_t hasFilter = 0;
     file_->ReadAt(std::uint64_t(page) * format::kPageSize + format::kHasFilter, &hasFilter, 1);
-    headerSizes[i] = blockSize_ >= format::kTagHeaderMinWithFilter || hasFilter ? format::kTagHeaderMinWithFilter
-                                                                                 : format::kPageSize;
+    headerSizes[i] = blockSize_ >= format::kTagHeaderMinWithFilter || hasFilter
+                         ? format::kTagHeaderMinWithFilter
+                         : format::kPageSize;
     if (std::uint64_t(page) * format::kPageSize + headerSizes[i] > size)
       file_->Damaged("tag " + name + " has its header at page " + std::to_string(page) +
                      ", which reaches past the end of the file");
@@ -190,9 +193,9 @@ void MdxFile::CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
       const std::uint32_t other = tag.OtherRecordWithKey(*key, recno);
       // A distinct index refuses a second record of a key; a unique one leaves it out.
       if (other != 0 && tag.Distinct())
-        throw KeyViolation("Key violation: table " + tableName_ + ", distinct index " +
-                           tag.Name() + " already holds the key \"" + tag.DisplayKey(*key) +
-                           "\" (record " + std::to_string(other) + ")");
+        throw KeyViolation("Key violation: table " + tableName_ + ", distinct index " + tag.Name() +
+                           " already holds the key \"" + tag.DisplayKey(*key) + "\" (record " +
+                           std::to_string(other) + ")");
       checked_.keyIsFree[i] = other == 0;
     }
     // The places the write will change, reached now: damage on the way is found before
@@ -287,7 +290,8 @@ std::uint32_t MdxFile::AllocateBlock() {
     return page;
   }
   if (endPage_ + pagesPerBlock_ > UINT32_MAX)
-    throw Error("index file " + path_ + " of table " + tableName_ + " is as large as an index can be");
+    throw Error("index file " + path_ + " of table " + tableName_ +
+                " is as large as an index can be");
   const auto page = static_cast<std::uint32_t>(endPage_);
   endPage_ += pagesPerBlock_;
   Put32(header_ + format::kPagesInFile, static_cast<std::uint32_t>(endPage_));

@@ -17,7 +17,8 @@ namespace {
 constexpr int kMaxDepth = kMaxTagDepth;
 // A pointer that leads back up the tree makes it endless: the walk down stops at the
 // depth no valid tree reaches.
-constexpr const char* kTooDeep = "the tree is deeper than any valid index (a pointer leads back up the tree)";
+constexpr const char* kTooDeep =
+    "the tree is deeper than any valid index (a pointer leads back up the tree)";
 
 // Eight bytes read as a big-endian number: numbers then order as the bytes do.
 std::uint64_t ToBigEndian64(std::uint64_t v) {
@@ -88,10 +89,11 @@ void MdxTag::ReadHeader(const TableLayout& layout) {
   const std::string& where = describe_;
   // In 64 bits: two 16-bit fields multiplied overflow an int.
   if (keyLength_ < 1 || itemLength_ < keyLength_ + 4 || maxKeys_ < 2 ||
-      format::kNodeItems + std::int64_t(maxKeys_) * itemLength_ + 4 > std::int64_t(file_.BlockSize()))
-    Damaged("the tag header is damaged (key length " + std::to_string(keyLength_) + ", item length " +
-            std::to_string(itemLength_) + ", " + std::to_string(maxKeys_) + " keys a node, in blocks of " +
-            std::to_string(file_.BlockSize()) + " bytes)");
+      format::kNodeItems + std::int64_t(maxKeys_) * itemLength_ + 4 >
+          std::int64_t(file_.BlockSize()))
+    Damaged("the tag header is damaged (key length " + std::to_string(keyLength_) +
+            ", item length " + std::to_string(itemLength_) + ", " + std::to_string(maxKeys_) +
+            " keys a node, in blocks of " + std::to_string(file_.BlockSize()) + " bytes)");
   if (const std::string problem = file_.file_->PlaceProblem(RootPage()); !problem.empty())
     Damaged("its root is at page " + std::to_string(RootPage()) + ", " + problem);
   char t = static_cast<char>(h[format::kKeyType]);
@@ -116,7 +118,9 @@ void MdxTag::ReadHeader(const TableLayout& layout) {
   }
 }
 
-void MdxTag::Damaged(const std::string& what) const { file_.file_->Damaged("tag " + name_ + ": " + what); }
+void MdxTag::Damaged(const std::string& what) const {
+  file_.file_->Damaged("tag " + name_ + ": " + what);
+}
 
 bool MdxTag::Distinct() const { return unique_ && file_.Version() == 3; }
 
@@ -298,9 +302,9 @@ TagCursor MdxTag::Descend(std::string_view key, std::uint32_t recno) const {
     // An entry below the one sought means the leaf is out of order; a walk that searches
     // for the entry after each one would go round in it.
     if (c.valid_ && CompareEntry(c.key_, c.recno_, key, recno) < 0)
-      Damaged("the tree is out of order: the search for record " + std::to_string(recno) + " under \"" +
-              DisplayKey(key) + "\" ends at record " + std::to_string(c.recno_) + " under \"" +
-              DisplayKey(c.key_) + "\", which comes before it");
+      Damaged("the tree is out of order: the search for record " + std::to_string(recno) +
+              " under \"" + DisplayKey(key) + "\" ends at record " + std::to_string(c.recno_) +
+              " under \"" + DisplayKey(c.key_) + "\", which comes before it");
     last_.hasSettled = true;
   }
   return last_.settled;
@@ -370,9 +374,11 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
     std::uint32_t n = raw.Count();
     std::uint32_t lo = 0, hi = n;
     if (raw.Leaf()) {
-      if (n > 0 && ((hasLower && Compare(raw.Key(0), lower) < 0) || (hasUpper && Compare(raw.Key(n - 1), upper) > 0)))
+      if (n > 0 && ((hasLower && Compare(raw.Key(0), lower) < 0) ||
+                    (hasUpper && Compare(raw.Key(n - 1), upper) > 0)))
         Damaged("the tree is out of order: the leaf at page " + std::to_string(page) +
-                " holds keys outside those of its place in the tree (a pointer leads to the wrong node)");
+                " holds keys outside those of its place in the tree (a pointer leads to the wrong "
+                "node)");
       while (lo < hi) {
         std::uint32_t mid = (lo + hi) / 2;
         if (orderEntry(raw.Key(mid), raw.Ptr(mid)) < 0) lo = mid + 1;
@@ -439,7 +445,9 @@ void MdxTag::SettleCursor(TagCursor& c) const {
     // A walk enters each node once, so one that enters more nodes than the file holds
     // goes round pointers that lead to a node twice.
     if (++entered > file_.file_->FileSize() / file_.BlockSize())
-      Damaged("the walk through the tree enters more nodes than the file holds (pointers lead to one node twice)");
+      Damaged(
+          "the walk through the tree enters more nodes than the file holds (pointers lead to one "
+          "node twice)");
     c.path_.push_back({raw.Ptr(idx), 0});  // leftmost entry of the next child
   }
 }
@@ -476,9 +484,9 @@ void MdxTag::Next(TagCursor& c) const {
   const std::uint32_t recno = c.recno_;
   SettleCursor(c);
   if (c.valid_ && CompareEntry(c.key_, c.recno_, key, recno) <= 0)
-    Damaged("the tree is out of order: after record " + std::to_string(recno) + " under \"" + DisplayKey(key) +
-            "\" comes record " + std::to_string(c.recno_) + " under \"" + DisplayKey(c.key_) +
-            "\" (a pointer leads to a node walked already)");
+    Damaged("the tree is out of order: after record " + std::to_string(recno) + " under \"" +
+            DisplayKey(key) + "\" comes record " + std::to_string(c.recno_) + " under \"" +
+            DisplayKey(c.key_) + "\" (a pointer leads to a node walked already)");
 }
 
 std::uint32_t MdxTag::OtherRecordWithKey(std::string_view key, std::uint32_t recno) const {

@@ -35,7 +35,9 @@ class MissingProductionIndex : public FileExtension, public RecordObserver {
   MissingProductionIndex(TableFile& file, std::string message) : message_(std::move(message)) {
     file.AddObserver(this);
   }
-  void Check(const std::uint8_t*, const std::uint8_t*, std::uint32_t) override { throw Error(message_); }
+  void Check(const std::uint8_t*, const std::uint8_t*, std::uint32_t) override {
+    throw Error(message_);
+  }
   void Written(const std::uint8_t*, const std::uint8_t*, std::uint32_t) override {}
   void Emptied() override {}
 
@@ -105,13 +107,15 @@ void AttachProductionIndex(TableFile& file) {
     // dBase III has no such mark (the byte is reserved there).
     const std::vector<std::uint8_t>& header = file.Header().bytes;
     if (file.Layout().level != DbfLevel::kDBase3 && header.size() > kProductionFlagOffset &&
-        header[kProductionFlagOffset] == 1 && !file.Extension(MissingProductionIndex::kExtensionKey))
-      file.SetExtension(MissingProductionIndex::kExtensionKey,
-                        std::make_unique<MissingProductionIndex>(
-                            file, "table " + TableNameOf(file.Path()) +
-                                      ": its header says it has a production index, but " + path +
-                                      " is not there, so the record is not written; put the index file back "
-                                      "beside the table"));
+        header[kProductionFlagOffset] == 1 &&
+        !file.Extension(MissingProductionIndex::kExtensionKey))
+      file.SetExtension(
+          MissingProductionIndex::kExtensionKey,
+          std::make_unique<MissingProductionIndex>(
+              file, "table " + TableNameOf(file.Path()) +
+                        ": its header says it has a production index, but " + path +
+                        " is not there, so the record is not written; put the index file back "
+                        "beside the table"));
     return;
   }
   auto mdx = MdxFile::Open(path, file.Layout(), TableNameOf(file.Path()));

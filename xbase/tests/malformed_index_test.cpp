@@ -70,7 +70,8 @@ class MalformedIndex : public ::testing::Test {
   void SetUp() override {
     dbf_ = dir_.File("CUSTOMER.DBF");
     mdx_ = dir_.File("CUSTOMER.MDX");
-    Table::Create(dbf_, test::MakeLayout(DbfLevel::kDBase4, {{"CODE", T::kCharacter, 10}, {"NAME", T::kCharacter, 20}}));
+    Table::Create(dbf_,
+                  test::MakeLayout(DbfLevel::kDBase4, {{"CODE", T::kCharacter, 10}, {"NAME", T::kCharacter, 20}}));
     {
       Table t;
       t.SetTableName(dbf_);
@@ -158,13 +159,16 @@ std::function<void(Bytes&)> Child(int tag, int i, std::uint32_t page) {
       const std::string key = "NAME 150" + std::string(12, ' ');
       const std::uint32_t n = map.Keys(r);
       std::uint32_t at = 0;
-      while (at < n && std::string(reinterpret_cast<const char*>(b.data() + map.Pointer(tag, r, at) + 4), key.size()) < key) ++at;
+      while (at < n &&
+             std::string(reinterpret_cast<const char*>(b.data() + map.Pointer(tag, r, at) + 4), key.size()) < key)
+        ++at;
       ASSERT_GT(at, 0u);  // a middle child, on neither end of the tree
       ASSERT_LT(at, n);
       Put32(b, map.Pointer(tag, r, at), page);
       return;
     }
-    const std::uint32_t to = page == kNameHeader ? static_cast<std::uint32_t>(map.TagHeader(kNameTag) / format::kPageSize) : page;
+    const std::uint32_t to =
+        page == kNameHeader ? static_cast<std::uint32_t>(map.TagHeader(kNameTag) / format::kPageSize) : page;
     Put32(b, map.Pointer(tag, r, i < 0 ? map.Keys(r) : static_cast<std::uint32_t>(i)), to);
   };
 }
@@ -181,7 +185,9 @@ std::function<void(Bytes&)> Cut(double share, long bytes = 0) {
     b.resize(static_cast<std::size_t>(static_cast<long>(pages * format::kPageSize) + bytes));
   };
 }
-void PutTagHeader16(Bytes& b, int offset, std::uint16_t value) { Put16(b, IndexMap{b}.TagHeader(kCodeTag) + offset, value); }
+void PutTagHeader16(Bytes& b, int offset, std::uint16_t value) {
+  Put16(b, IndexMap{b}.TagHeader(kCodeTag) + offset, value);
+}
 
 const std::string kRebuild = "rebuild the index (xbtool reindex ";
 
@@ -238,9 +244,12 @@ const Damage kDamages[] = {
        PutTagHeader16(b, format::kItemLength, 0xFFFF);
      },
      {"tag CODE", "item length 65535", "65535 keys a node", kRebuild}},
-    {"AnItemLongerThanABlock", [](Bytes& b) { PutTagHeader16(b, format::kItemLength, 600); },
+    {"AnItemLongerThanABlock",
+     [](Bytes& b) { PutTagHeader16(b, format::kItemLength, 600); },
      {"tag CODE", "item length 600", kRebuild}},
-    {"AKeyLengthOf0", [](Bytes& b) { PutTagHeader16(b, format::kKeyLength, 0); }, {"tag CODE", "key length 0", kRebuild}},
+    {"AKeyLengthOf0",
+     [](Bytes& b) { PutTagHeader16(b, format::kKeyLength, 0); },
+     {"tag CODE", "key length 0", kRebuild}},
     {"ANodeWithMoreKeysThanANodeHolds",
      [](Bytes& b) { Put32(b, std::size_t(IndexMap{b}.Root(kCodeTag)) * format::kPageSize, 0x01000000); },
      {"tag CODE", "holds 16777216 keys", kRebuild}},
@@ -259,7 +268,8 @@ const Damage kDamages[] = {
     // the search uses: the check before the write finds it, so that neither the table
     // nor the index changes.
     {"ABadChildOnThePathOfAChangedRecordsNewKey", Child(kNameTag, -1, 0x10000000), {"page 268435456", kRebuild}},
-    {"ABadChildOnThePathOfAChangedRecordsOldKey", Child(kNameTag, kChildOfName150, 0x10000000),
+    {"ABadChildOnThePathOfAChangedRecordsOldKey",
+     Child(kNameTag, kChildOfName150, 0x10000000),
      {"page 268435456", kRebuild}},
     // The first leaf is on no key's path; the split of the last leaf reads it, to give
     // the tag header its first leaf.
@@ -319,7 +329,8 @@ TEST_F(MalformedIndex, AMissingIndexThatTheTableAnnouncesIsReadButNotWritten) {
   ASSERT_TRUE(t.FindKey(Code(10)));
   for (const bool append : {false, true}) {
     SCOPED_TRACE(append ? "append" : "edit");
-    if (append) t.Append(); else t.Edit();
+    if (append) t.Append();
+    else t.Edit();
     t.FieldByName("NAME").SetAsString("CHANGED");
     std::string error;
     try {
