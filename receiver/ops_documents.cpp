@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/field_copy.h"
@@ -13,7 +14,7 @@
 #include "receiver/import_loop.h"
 #include "receiver/module_tables.h"
 #include "receiver/stock_recompute.h"
-#include "xbase/sql/condition_filter.h"
+#include "xbase/sql/equality_finder.h"
 #include "xbase/sql/query.h"
 #include "xbase/table.h"
 
@@ -21,7 +22,6 @@ namespace receiver {
 namespace {
 
 using common::Alias;
-using xbase::Condition;
 using xbase::Field;
 using xbase::Table;
 using xbase::Value;
@@ -245,13 +245,13 @@ class DocumentImport {
         warehouseCounter_(run.data.session),
         salesCounter_(run.data.session),
         localSales_(run.data.session) {
-    // The line tables stay open from the first header to the last: each header only
-    // replaces the inbound selections.
-    for (Table* t : {&lines_.local, &sizeColour_.local}) OpenOn(*t, "");
-    for (Table* t : {&lines_.inbound, &sizeColour_.inbound}) {
-      t->SetFiltered(true);
-      t->Open();
-    }
+    // The line tables stay open from the first header to the last: the inbound lines of
+    // each header, and the size/colour records of each line, are found by their values.
+    for (Table* t : {&lines_.local, &sizeColour_.local, &lines_.inbound, &sizeColour_.inbound})
+      OpenOn(*t, "");
+    lineFinder_.emplace(lines_.inbound, std::vector<std::string>{"daareg", "dnumre", "dtipdo"});
+    sizeColourFinder_.emplace(sizeColour_.inbound,
+                              std::vector<std::string>{"maareg", "mnumre", "mnumri"});
     header_.emplace(headers_);
     line_.emplace(lines_);
     sizeColourRecord_.emplace(sizeColour_.local);
@@ -273,11 +273,6 @@ class DocumentImport {
     for (Table* t : {&lines_.local, &lines_.inbound, &sizeColour_.local, &sizeColour_.inbound,
                      &stock_, &costs_, &sizeColourStock_})
       t->Close();
-    // The selections go with the operation (and with them the inbound files they keep).
-    for (Table* t : {&lines_.inbound, &sizeColour_.inbound}) {
-      t->SetFiltered(false);
-      t->SetRecordFilter(nullptr);
-    }
     lookups_.Close();
   }
 
@@ -362,11 +357,11 @@ class DocumentImport {
   // The inbound lines of the header, by its inbound registration, in table order.
   void ImportLines() {
     const HeaderFields& h = *header_;
-    xbase::SetFilter(lines_.inbound,
-                     Condition::Equal("daareg", Value::Number(h.inAareg->AsCurrency())) &&
-                         Condition::Equal("dnumre", Value::Number(h.inNumre->AsCurrency())) &&
-                         Condition::Equal("dtipdo", Value::Text(h.inTipdo->AsString())));
-    for (lines_.inbound.First(); !lines_.inbound.Eof(); lines_.inbound.Next()) {
+    lineFinder_->FindAll({Value::Number(h.inAareg->AsCurrency()),
+                          Value::Number(h.inNumre->AsCurrency()), Value::Text(h.inTipdo->AsString())},
+                         lineRecords_);
+    for (const std::uint32_t recno : lineRecords_) {
+      lines_.inbound.GoToRecord(recno);
       WriteLine();
       recomputation_->UpdateForLine(PostedLine());
       ImportSizeColour();
@@ -419,12 +414,14 @@ class DocumentImport {
   // The inbound size/colour records of the current inbound line, in table order.
   void ImportSizeColour() {
     const LineFields& l = *line_;
-    xbase::SetFilter(sizeColour_.inbound,
-                     Condition::Equal("maareg", Value::Number(l.inAareg->AsCurrency())) &&
-                         Condition::Equal("mnumre", Value::Number(l.inNumre->AsCurrency())) &&
-                         Condition::Equal("mnumri", Value::Number(l.inNumri->AsCurrency())));
+    sizeColourFinder_->FindAll({Value::Number(l.inAareg->AsCurrency()),
+                                Value::Number(l.inNumre->AsCurrency()),
+                                Value::Number(l.inNumri->AsCurrency())},
+                               sizeColourRecords_);
+    if (sizeColourRecords_.empty()) return;
     const std::string signs = l.segca->AsString();
-    for (sizeColour_.inbound.First(); !sizeColour_.inbound.Eof(); sizeColour_.inbound.Next()) {
+    for (const std::uint32_t recno : sizeColourRecords_) {
+      sizeColour_.inbound.GoToRecord(recno);
       WriteSizeColour();
       const SizeColourFields& m = *sizeColourRecord_;
       recomputation_->UpdateForSizeColour({m.grupp->AsString(), signs, m.codar->AsInteger(),
@@ -463,6 +460,9 @@ class DocumentImport {
   std::optional<SizeColourFields> sizeColourRecord_;
   std::optional<common::FieldCopier> headerCopier_, lineCopier_, sizeColourCopier_;
   std::optional<StockRecomputation> recomputation_;
+  std::optional<xbase::EqualityFinder> lineFinder_, sizeColourFinder_;
+  // The inbound records of the header and of the line being imported.
+  std::vector<std::uint32_t> lineRecords_, sizeColourRecords_;
 };
 
 }  // namespace
