@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -13,6 +12,7 @@
 #include "common/table_fields.h"
 #include "receiver/import_loop.h"
 #include "receiver/module_tables.h"
+#include "receiver/short_key_table.h"
 #include "receiver/stock_recompute.h"
 #include "xbase/sql/equality_finder.h"
 #include "xbase/sql/query.h"
@@ -90,31 +90,32 @@ class Lookups {
   // The movement type of a document reason code: the TAB_DOC record of the code gives
   // the movement code (the reason code itself when it has none), whose TAB_MAG record
   // gives `timoav`; empty without such a record or when its `codmov` is empty.
+  // The answers are valid until the next lookup.
   const std::string& MovementType(const std::string& reason) {
-    auto [known, added] = movementTypes_.try_emplace(reason);
+    auto [known, added] = movementTypes_.TryEmplace(reason);
     if (added) {
       const std::string movement =
           documents_.FindKey(reason) ? documents_.FieldByName("codmov").AsString() : reason;
       if (movements_.FindKey(movement) && !movements_.FieldByName("codmov").AsString().empty())
-        known->second = movements_.FieldByName("timoav").AsString();
+        *known = movements_.FieldByName("timoav").AsString();
     }
-    return known->second;
+    return *known;
   }
 
   // The description `adesar` of the article of a group and code, empty when there is
   // no such article.
   const std::string& ArticleDescription(const std::string& group, std::int32_t code) {
-    auto [known, added] = descriptions_.try_emplace(common::ArticleKey(group, std::to_string(code)));
-    if (added && articles_.FindKey(known->first))
-      known->second = articles_.FieldByName("adesar").AsString();
-    return known->second;
+    const std::string key = common::ArticleKey(group, std::to_string(code));
+    auto [known, added] = descriptions_.TryEmplace(key);
+    if (added && articles_.FindKey(key)) *known = articles_.FieldByName("adesar").AsString();
+    return *known;
   }
 
  private:
   Table& documents_;
   Table& movements_;
   Table& articles_;
-  std::unordered_map<std::string, std::string> movementTypes_, descriptions_;
+  ShortKeyTable<std::string> movementTypes_, descriptions_;
 };
 
 // The local and inbound copies of one document table.

@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "receiver/short_key_table.h"
 #include "xbase/currency.h"
 
 namespace xbase {
@@ -133,7 +133,7 @@ class StockRecomputation {
    private:
     xbase::Table& table_;
     std::string index_;  // the index the table was opened on
-    std::unordered_map<std::string, std::uint32_t> recnos_;
+    ShortKeyTable<std::uint32_t> recnos_;
   };
 
   // One stock record (of one key) while a line moves it.
