@@ -118,6 +118,25 @@ class Lookups {
   ShortKeyTable<std::string> movementTypes_, descriptions_;
 };
 
+// The text a field reads back holding the value last written into it: a field written
+// with the same value in record after record (the business year, the registration
+// number of a document's lines) is read once for each value.
+class TextOfWritten {
+ public:
+  // `field` now holds `value`.
+  const std::string& Of(const Field& field, std::int64_t value) {
+    if (!text_ || value != value_) {
+      text_ = field.AsString();
+      value_ = value;
+    }
+    return *text_;
+  }
+
+ private:
+  std::optional<std::string> text_;
+  std::int64_t value_ = 0;
+};
+
 // The local and inbound copies of one document table.
 struct TablePair {
   Table& local;
@@ -382,8 +401,9 @@ class DocumentImport {
     l.cstme->SetAsCurrency(l.inOrdri->AsCurrency());
     l.aggco->SetAsString(" ");
     l.tipmo->SetAsString(movementType_);
-    const std::string type = l.tipdo->AsString(), year = l.aareg->AsString(),
-                      number = l.numre->AsString();
+    const std::string type = l.tipdo->AsString();
+    const std::string& year = lineYear_.Of(*l.aareg, year_);
+    const std::string& number = lineNumber_.Of(*l.numre, number_);
     l.key->SetAsString(common::DocumentKey(type, year, number));
     l.keytc->SetAsString(common::DocumentLineArticleKey(
         type, year, number, l.grupp->AsString(), l.codar->AsString(), l.numri->AsString()));
@@ -437,8 +457,9 @@ class DocumentImport {
     sizeColourCopier_->Copy();
     m.aareg->SetAsInteger(year_);
     m.numre->SetAsInteger(number_);
-    const std::string type = m.tipdo->AsString(), year = m.aareg->AsString(),
-                      number = m.numre->AsString(), row = m.numri->AsString();
+    const std::string type = m.tipdo->AsString(), row = m.numri->AsString();
+    const std::string& year = sizeColourYear_.Of(*m.aareg, year_);
+    const std::string& number = sizeColourNumber_.Of(*m.numre, number_);
     m.key->SetAsString(common::SizeColourRecordKey(type, year, number, row, m.rifri->AsString(),
                                                    m.rifco->AsString()));
     m.keytc->SetAsString(common::SizeColourRecordArticleKey(type, year, number, m.grupp->AsString(),
@@ -462,6 +483,7 @@ class DocumentImport {
   std::optional<common::FieldCopier> headerCopier_, lineCopier_, sizeColourCopier_;
   std::optional<StockRecomputation> recomputation_;
   std::optional<xbase::EqualityFinder> lineFinder_, sizeColourFinder_;
+  TextOfWritten lineYear_, lineNumber_, sizeColourYear_, sizeColourNumber_;
   // The inbound records of the header and of the line being imported.
   std::vector<std::uint32_t> lineRecords_, sizeColourRecords_;
 };
