@@ -45,6 +45,9 @@ class Win32View : public View {
   void Create();
   void Paint(HDC dc);
   void PaintBar(HDC dc, std::size_t i);
+  // Draws `text` centred in `box`, in `colour`, only inside `clip`.
+  static void DrawClipped(HDC dc, const std::string& text, RECT box, const RECT& clip,
+                          COLORREF colour);
   void PaintOperations(HDC dc);
   void Repaint();
   // Takes one message from the queue and dispatches it; false when there was none.
