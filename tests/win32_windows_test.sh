@@ -81,7 +81,7 @@ bar_seen() {
   read -r cx cy cw ch < <(probe_field "$1" client)
   "$picture_tool" bar "$2" $((cx - wx)) $((cy - wy)) 73 "$ch"
 }
-box_says() { probe "$RECEIVER" | grep -qF "box $1"; }
+box_says() { probe "$RECEIVER" | grep -qF "box front $1"; }
 buttons_are() {  # CAPTION enabled|disabled: both buttons in that state
   [ "$(probe "$1" | grep -c "^button $2 ")" -eq 2 ]
 }
@@ -154,7 +154,7 @@ check "the window shows" wait_until 60 window_shown "$RECEIVER"
 xwin="$(x_window recv "$RECEIVER")"
 xdotool windowfocus "$xwin" 2>/dev/null  # the keyboard is on the main window, as after a click
 check "the error box comes up" wait_until 60 box_shown "$RECEIVER"
-check "it shows the error's own message" \
+check "it is in front and shows the error's own message" \
   box_says 'table "MFARTI00" of alias "KRV6DITTAFROMAS400" does not exist'
 sleep 0.5  # the box has painted itself
 read -r wx wy ww wh < <(probe_field "$RECEIVER" window)

@@ -4,7 +4,8 @@
 //   window X Y WIDTH HEIGHT         the whole window, screen pixels
 //   client X Y WIDTH HEIGHT         the client area: its screen origin and its size
 //   button enabled|disabled TEXT    one line per push button, in creation order
-//   box TEXT                        the message box it owns, when one is up
+//   box front|behind TEXT           the message box it owns, when one is up: whether it
+//                                   is the foreground window (the one the keys go to)
 //
 // and ends with status 0; status 1 when no such window is shown.
 #include <windows.h>
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
   if (search.box) {
     std::string text;
     EnumChildWindows(search.box, FindMessageText, reinterpret_cast<LPARAM>(&text));
-    std::printf("box %s\n", text.c_str());
+    std::printf("box %s %s\n", GetForegroundWindow() == search.box ? "front" : "behind",
+                text.c_str());
   }
   return 0;
 }
