@@ -156,12 +156,9 @@ xdotool windowfocus "$xwin" 2>/dev/null  # the keyboard is on the main window, a
 check "the error box comes up" wait_until 60 box_shown "$RECEIVER"
 check "it is in front and shows the error's own message" \
   box_says 'table "MFARTI00" of alias "KRV6DITTAFROMAS400" does not exist'
-sleep 0.5  # the box has painted itself
-read -r wx wy ww wh < <(probe_field "$RECEIVER" window)
-screen_picture "$wx" "$wy" "$ww" "$wh" "$WORK/error.ppm"
+check "a picture of the window with its box" picture_with_box recv "$RECEIVER" "$WORK/error.ppm"
 keep_picture "$WORK/error.ppm" recvdata-error
-picture "$xwin" "$WORK/stopped.ppm"
-check "the window behind the box keeps its client area" client_is "$RECEIVER" 643 341 "$WORK/stopped.ppm"
+check "the window behind the box keeps its client area" client_is "$RECEIVER" 643 341 "$WORK/error.ppm"
 xdotool key Return   # typed where the keyboard is: the box must have it
 check "Enter answers the box" wait_until 20 box_gone "$RECEIVER"
 check "the answer is in the log" wait_until 10 log_has "the error box was answered"

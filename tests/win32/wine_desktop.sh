@@ -95,10 +95,35 @@ click_client() {
 # picture XWINDOW FILE.ppm: the window as it shows on the screen.
 picture() { xwd -silent -id "$1" | xwdtopnm 2>/dev/null >"$2"; }
 
-# screen_picture X Y WIDTH HEIGHT FILE.ppm: that part of the screen (a window with the
-# message box in front of it).
-screen_picture() {
-  xwd -silent -root | xwdtopnm 2>/dev/null | pnmcut -left "$1" -top "$2" -width "$3" -height "$4" >"$5"
+# x_box NAME CAPTION: the X window of the message box in front of program NAME's main
+# window: its other window of that name.
+x_box() {
+  local pid main id
+  pid="$(cat "$WORK/$1.pid")"
+  main="$(x_window "$1" "$2")" || return 1
+  for id in $(xdotool search --all --pid "$pid" --name "^${2//./\\.}\$" 2>/dev/null); do
+    [ "$id" != "$main" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# A picture that shows more than a blank area (a window that has painted itself).
+painted() { [ "$(ppmhist -noheader "$1" 2>/dev/null | wc -l)" -gt 3 ]; }
+
+# picture_with_box NAME CAPTION FILE.ppm: the main window of program NAME with its message
+# box in front, as the screen shows them, once the box has painted itself.
+picture_with_box() {
+  local main box mx my bx by out="$3"
+  main="$(x_window "$1" "$2")" && box="$(x_box "$1" "$2")" || return 1
+  # (eval sees this function's locals: bash scopes them dynamically)
+  wait_until 10 eval 'picture "$box" "$out.box" && painted "$out.box"' || return 1
+  picture "$main" "$out.main" || return 1
+  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y)=')"; mx=$X; my=$Y
+  eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y)=')"; bx=$X; by=$Y
+  # With no window manager on the display the box has no frame of its own: a dark line
+  # around it sets it off in the picture.
+  pnmpad -black -left 1 -right 1 -top 1 -bottom 1 "$out.box" >"$out.framed" 2>/dev/null &&
+    pnmpaste "$out.framed" $((bx - mx - 1)) $((by - my - 1)) "$out.main" >"$out" 2>/dev/null
 }
 
 # keep_picture FILE.ppm NAME: with TESSARON_SCREENSHOTS set, keeps the picture there as
