@@ -8,6 +8,8 @@
 #                       progress shown during the run, ends by itself; F12 closes
 #   recvdata.exe A      ends by itself with the delivery in the local tables, the
 #                       received archive deleted
+#   recvdata.exe A R    the restore tool first (waited for), then the run; without the
+#                       tool no run, and the window waits
 #   an error in a run   the message box comes up in front and Enter answers it; the window
 #                       stays with its buttons disabled, F9 runs again from operation 1
 #                       and F12 closes
@@ -144,6 +146,24 @@ PY
 check "every staged customer is in the local table as delivered" staged_in_local
 check "the received archive was deleted" [ ! -e "$archive" ]
 
+echo "== recvdata.exe A R: the restore tool of c:\\Tessaron6\\bin first, waited for"
+company restore --demo
+start_program recv "$recvdata" A R
+check "without the tool: it says so" wait_until 60 log_has "rsttool could not be started"
+check "no run, the window stays" window_shown "$RECEIVER"
+press "$(x_window recv "$RECEIVER")" F12
+check "F12 then closes with status 0" [ "$(wait_exit recv 30)" = 0 ]
+check "no operation ran" [ "$(operation_lines)" -eq 0 ]
+# Any program serves as the restore tool: the window probe, given "NCR R", ends with
+# status 2 (its usage).
+mkdir -p "$DRIVE_C/tessaron6/bin"
+cp "$WINDOW_PROBE" "$DRIVE_C/tessaron6/bin/rsttool.exe"
+start_program recv "$recvdata" A R
+check "with the tool: the run follows and ends the program" [ "$(wait_exit recv 120)" = 0 ]
+check "the tool was waited for" log_has "the restore tool ended with exit code 2"
+check "all seventeen operations ran after it" [ "$(operation_lines)" -eq 17 ]
+rm "$DRIVE_C/tessaron6/bin/rsttool.exe"
+
 echo "== an error in a run: the message box in front, Enter answers it, the window stays"
 company broken --demo
 rm -f "$CO"/fromas400/MFARTI00.*   # operation 3 finds no staging articles
@@ -198,7 +218,6 @@ echo "== senddata.exe: \"Invia\" clicked with the mouse starts a run, and then t
 company sendbig --scale 40
 # Any program serves as the save tool here: the window probe looks for a window named "I"
 # and ends.
-mkdir -p "$DRIVE_C/tessaron6/bin"
 for tool in savetool xfertool linktool; do cp "$WINDOW_PROBE" "$DRIVE_C/tessaron6/bin/$tool.exe"; done
 start_program send "$senddata"
 check "the window shows with its caption and version" wait_until 60 window_shown "$SENDER"
