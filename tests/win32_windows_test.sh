@@ -84,6 +84,14 @@ bar_seen() {
   "$picture_tool" bar "$2" $((cx - wx)) $((cy - wy)) 73 "$ch"
 }
 box_says() { probe "$RECEIVER" | grep -qF "box front $1"; }
+# marked CAPTION PICTURE: the items of the receiver's list Operazioni (569 x 289 right of
+# the bar, seventeen items in two columns) that the picture shows marked.
+marked() {
+  local wx wy ww wh cx cy cw ch
+  read -r wx wy ww wh < <(probe_field "$1" window)
+  read -r cx cy cw ch < <(probe_field "$1" client)
+  "$picture_tool" selected "$2" $((cx - wx + 73)) $((cy - wy)) 569 289 17 2
+}
 buttons_are() {  # CAPTION enabled|disabled: both buttons in that state
   [ "$(probe "$1" | grep -c "^button $2 ")" -eq 2 ]
 }
@@ -99,21 +107,25 @@ check "both buttons enabled while it waits" buttons_are "$RECEIVER" enabled
 picture "$xwin" "$WORK/waiting.ppm"
 check "the client area is 643 x 341" client_is "$RECEIVER" 643 341 "$WORK/waiting.ppm"
 check "the empty bar shows 0" [ "$(bar_seen "$RECEIVER" "$WORK/waiting.ppm" | cut -d' ' -f1)" -eq 0 ]
+check "no operation is marked yet" [ "$(marked "$RECEIVER" "$WORK/waiting.ppm")" = none ]
 press "$xwin" F9
 # Pictures during the run until one shows the bar filled past its text.
-seen=""
+seen="" current=""
 for _ in $(seq 1 150); do
   program_ended recv && break
   picture "$xwin" "$WORK/running.ppm" 2>/dev/null || continue
   read -r share direction contrast < <(bar_seen "$RECEIVER" "$WORK/running.ppm")
   if [ "${share:-0}" -ge 55 ] && [ "${share:-0}" -lt 100 ]; then
     seen="$direction $contrast"
+    current="$(marked "$RECEIVER" "$WORK/running.ppm")"
     keep_picture "$WORK/running.ppm" recvdata-run
     break
   fi
 done
 check "during the run the red bar fills upward" [ "${seen%% *}" = upward ]
 check "its percentage reads on the red" [ "${seen##* }" = readable ]
+one_operation() { [[ "$1" =~ ^([1-9]|1[0-7])$ ]]; }
+check "one operation, the current one, is marked" one_operation "$current"
 check "the run ends the program with status 0" [ "$(wait_exit recv 120)" = 0 ]
 check "all seventeen operations ran" [ "$(operation_lines)" -eq 17 ]
 
@@ -179,6 +191,9 @@ check "it is in front and shows the error's own message" \
 check "a picture of the window with its box" picture_with_box recv "$RECEIVER" "$WORK/error.ppm"
 keep_picture "$WORK/error.ppm" recvdata-error
 check "the window behind the box keeps its client area" client_is "$RECEIVER" 643 341 "$WORK/error.ppm"
+# (the left column only: the box in the middle of the window covers part of the right one)
+check "its list marks operation 3, where the run stopped" \
+  [ "$(marked "$RECEIVER" "$WORK/error.ppm" | tr ' ' '\n' | awk '$1 <= 9' | xargs)" = 3 ]
 xdotool key Return   # typed where the keyboard is: the box must have it
 check "Enter answers the box" wait_until 20 box_gone "$RECEIVER"
 check "the answer is in the log" wait_until 10 log_has "the error box was answered"

@@ -10,6 +10,12 @@
       starts at the bottom of the bar, else "scattered"; and "readable" when the text
       over the red part is drawn in a light colour (white pixels among the red), else
       "unreadable" (or "none" when no red part reaches the text's rows).
+  window_picture.py selected PICTURE X Y WIDTH HEIGHT COUNT COLUMNS
+      looks at the operations list drawn in the rectangle as a radio group of COUNT items
+      in COLUMNS columns, filled from top to bottom, a column after the other (each item
+      a circle 12 pixels across, 8 pixels in from the group's edge, the rows spread evenly
+      over the group's height less 8 pixels above and below) and prints the numbers
+      (from 1) of the items whose circle has its dot, or "none".
 """
 import sys
 
@@ -66,6 +72,20 @@ def bar(picture, x, y, w, h):
     return share, 'upward' if upward else 'scattered', contrast
 
 
+def selected(picture, x, y, w, h, count, columns):
+    per_column = (count + columns - 1) // columns
+    inner_top, inner_height = y + 8, h - 16
+    column_width = (w - 16) // columns
+    marked = []
+    for i in range(count):
+        column, slot = divmod(i, per_column)
+        centre_y = inner_top + inner_height * (2 * slot + 1) // (2 * per_column)
+        centre_x = x + 8 + column * column_width + 6
+        if max(pixel(picture, centre_x, centre_y)) < 64:
+            marked.append(i + 1)
+    return marked
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == 'size':
         width, height, _ = read_ppm(argv[2])
@@ -76,6 +96,10 @@ def main(argv):
         if x < 0 or y < 0 or x + w > picture[0] or y + h > picture[1]:
             raise SystemExit('the bar lies outside the picture')
         print(*bar(picture, x, y, w, h))
+    elif len(argv) == 9 and argv[1] == 'selected':
+        picture = read_ppm(argv[2])
+        x, y, w, h, count, columns = (int(v) for v in argv[3:9])
+        print(*(selected(picture, x, y, w, h, count, columns) or ['none']))
     else:
         raise SystemExit(__doc__)
 

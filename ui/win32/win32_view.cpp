@@ -99,10 +99,25 @@ LRESULT Win32View::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:  // the close box: the shell decides
       inputs_.push_back(Input::kClose);
       return 0;
+    case WM_ERASEBKGND:  // WM_PAINT fills the background with the rest
+      return 1;
     case WM_PAINT: {
+      // Drawn off the screen first and then copied in one go, so that a repaint during a
+      // run never shows a half-drawn window.
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window_, &ps);
-      Paint(dc);
+      HDC memory = CreateCompatibleDC(dc);
+      HBITMAP bitmap = CreateCompatibleBitmap(dc, spec_.clientWidth, spec_.clientHeight);
+      HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+      RECT all{0, 0, spec_.clientWidth, spec_.clientHeight};
+      FillRect(memory, &all, GetSysColorBrush(COLOR_BTNFACE));
+      Paint(memory);
+      BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+             ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top,
+             SRCCOPY);
+      SelectObject(memory, oldBitmap);
+      DeleteObject(bitmap);
+      DeleteDC(memory);
       EndPaint(window_, &ps);
       return 0;
     }
@@ -198,9 +213,10 @@ void Win32View::Paint(HDC dc) {
   SelectObject(dc, oldFont);
 }
 
-void Win32View::Repaint() {
+void Win32View::Repaint(const Rect& area) {
   if (!window_) return;
-  InvalidateRect(window_, nullptr, TRUE);
+  const RECT r = ToRect(area);
+  InvalidateRect(window_, &r, FALSE);
   UpdateWindow(window_);
 }
 
@@ -215,19 +231,19 @@ void Win32View::Show(const std::string& caption) {
 void Win32View::SelectOperation(int k) {
   if (k == selected_) return;
   selected_ = k;
-  Repaint();
+  Repaint(spec_.operationsRect);
 }
 
 void Win32View::SetProgress(int bar, int percent) {
   if (bar < 0 || bar >= static_cast<int>(progress_.size()) || progress_[bar] == percent) return;
   progress_[bar] = percent;
-  Repaint();
+  Repaint(spec_.bars[bar].rect);
 }
 
 void Win32View::SetStatusText(const std::string& text) {
   if (text == status_) return;
   status_ = text;
-  Repaint();
+  Repaint(spec_.statusRect);
 }
 
 void Win32View::EnableButtons(bool enabled) {
