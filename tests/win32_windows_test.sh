@@ -158,7 +158,7 @@ PY
 check "every staged customer is in the local table as delivered" staged_in_local
 check "the received archive was deleted" [ ! -e "$archive" ]
 
-echo "== recvdata.exe A R: the restore tool of c:\\Tessaron6\\bin first, waited for"
+echo '== recvdata.exe A R: the restore tool of c:\Tessaron6\bin first, waited for'
 company restore --demo
 start_program recv "$recvdata" A R
 check "without the tool: it says so" wait_until 60 log_has "rsttool could not be started"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for tests that drive the Windows programs from outside, as a person would, under
 # Wine on an X display: a fresh Wine prefix, programs started in the background, their
 # windows found through the window probe and xdotool, keys and clicks sent by xdotool,
@@ -11,7 +12,8 @@ wine_prefix_start() {
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   wineserver -p
-  DRIVE_C="$WINEPREFIX/drive_c"
+  DRIVE_C="$WINEPREFIX/drive_c"  # the Windows machine's c:\, for the tests
+  export DRIVE_C
 }
 
 wine_prefix_stop() {
@@ -110,13 +112,15 @@ x_box() {
 # A picture that shows more than a blank area (a window that has painted itself).
 painted() { [ "$(ppmhist -noheader "$1" 2>/dev/null | wc -l)" -gt 3 ]; }
 
+# picture_painted XWINDOW FILE.ppm: a picture of the window, once it has painted itself.
+picture_painted() { picture "$1" "$2" && painted "$2"; }
+
 # picture_with_box NAME CAPTION FILE.ppm: the main window of program NAME with its message
 # box in front, as the screen shows them, once the box has painted itself.
 picture_with_box() {
   local main box mx my bx by out="$3"
   main="$(x_window "$1" "$2")" && box="$(x_box "$1" "$2")" || return 1
-  # (eval sees this function's locals: bash scopes them dynamically)
-  wait_until 10 eval 'picture "$box" "$out.box" && painted "$out.box"' || return 1
+  wait_until 10 picture_painted "$box" "$out.box" || return 1
   picture "$main" "$out.main" || return 1
   eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y)=')"; mx=$X; my=$Y
   eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y)=')"; bx=$X; by=$Y
