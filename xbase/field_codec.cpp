@@ -471,23 +471,26 @@ bool BlanksBefore(const std::uint8_t* begin, const std::uint8_t* end, std::size_
   return AllBlankBytes(begin, n);
 }
 
-// Whether the field's bytes are a number exactly as WriteFixedFast stores it, with at
-// most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero: blanks,
-// an optional "-", the whole digits without a leading zero, and the point with every
-// decimal, those past the fourth (which fixed point does not keep) all 0. Read from the
-// right, where the decimals and the point have fixed places.
+// Whether the field's bytes are a number exactly as this layer writes it, with at most
+// `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero; the field has
+// at most `maxDecimals` decimals, of which the reading keeps `keptDecimals` (those past
+// them must be 0): blanks, an optional "-", the whole digits without a leading zero,
+// and the point with every decimal. Read from the right, where the decimals and the
+// point have fixed places.
 bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitDigits,
-                     bool wholeOnly) {
-  if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > 18) return false;
+                     bool wholeOnly, int maxDecimals, int keptDecimals) {
+  if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > maxDecimals ||
+      maxUnitDigits < 1)
+    return false;
   const std::uint8_t* const begin = record + f.offset;
   const std::uint8_t* const end = begin + f.length;
   const std::uint8_t* p = end;
   auto isDigit = [](std::uint8_t c) { return static_cast<unsigned>(c) - '0' <= 9; };
   if (f.decimals > 0) {
     if (f.length < f.decimals + 2u) return false;
-    // The decimals fixed point keeps, then zeros.
+    // The decimals the reading keeps, then zeros.
     const std::uint8_t* const first = end - f.decimals;
-    const unsigned kept = f.decimals < 4 ? f.decimals : 4;
+    const unsigned kept = std::min<unsigned>(f.decimals, static_cast<unsigned>(keptDecimals));
     if (!AllBytesAre(first + kept, f.decimals - kept, '0')) return false;
     if (kept == 4) {
       // Four digits at once: each byte 0x30 to 0x39, none of them 0x3A to 0x3F.
@@ -520,21 +523,14 @@ bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitD
   return BlanksBefore(begin, end, static_cast<std::size_t>(p - begin));
 }
 
-// Whether a date field's bytes are as WriteDate stores the date ReadDate reads from
-// them: blank (read as 0, written blank) or a valid YYYYMMDD of years 1 to 9999.
-bool DateStoredAsWritten(const FieldDef& f, const std::uint8_t* record) {
-  if (f.type != FieldType::kDate || f.length != 8) return false;
-  const std::uint8_t* p = record + f.offset;
-  if (AllBlankBytes(p, 8)) return true;
-  int digits[8];
-  for (int i = 0; i < 8; ++i) {
-    digits[i] = static_cast<int>(p[i]) - '0';
-    if (digits[i] < 0 || digits[i] > 9) return false;
-  }
-  const int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
-  const int m = digits[4] * 10 + digits[5];
-  const int d = digits[6] * 10 + digits[7];
-  return ValidDate(y, m, d);
+// Whether a date field holds blanks or a calendar date as WriteDate stores it (YYYYMMDD,
+// years 1 to 9999), other than the day of serial 0, which is written as blanks.
+bool DateKeepsBytes(const FieldDef& f, const std::uint8_t* record) {
+  const std::string_view s = Bytes(f, record);
+  if (s.find_first_not_of(' ') == std::string_view::npos) return true;
+  int y, m, d;
+  return s.size() == 8 && ParseDigits(s.substr(0, 4), y) && ParseDigits(s.substr(4, 2), m) &&
+         ParseDigits(s.substr(6, 2), d) && ValidDate(y, m, d) && DateSerial(y, m, d) != 0;
 }
 
 }  // namespace
@@ -551,10 +547,14 @@ bool IsBlank(const FieldDef& f, const std::uint8_t* record) {
 bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor accessor) {
   switch (accessor) {
     case Accessor::kString: return f.type == FieldType::kCharacter;
-    case Accessor::kCurrency: return StoredAsWritten(f, record, 13, false);
-    case Accessor::kInteger: return StoredAsWritten(f, record, 9, true);
-    case Accessor::kDateTime: return DateStoredAsWritten(f, record);
-    case Accessor::kFloat: break;
+    case Accessor::kCurrency: return StoredAsWritten(f, record, 13, false, 18, 4);
+    case Accessor::kInteger: return StoredAsWritten(f, record, 9, true, 18, 4);
+    case Accessor::kFloat:
+      // Up to 15 significant digits read to the double nearest them, whose shortest text
+      // is those digits again: written back with the field's decimals, the same bytes.
+      return StoredAsWritten(f, record, kDoubleDigits - f.decimals, false, kDoubleDigits - 1,
+                             kDoubleDigits);
+    case Accessor::kDateTime: return f.type == FieldType::kDate && DateKeepsBytes(f, record);
   }
   return false;
 }

@@ -18,9 +18,12 @@ bool IsNumeric(const FieldDef& f) {
   return f.type == FieldType::kNumeric || f.type == FieldType::kFloat;
 }
 
-// A numeric field whose written numbers CopyKeepsBytes can recognise.
-bool IsNumber(const FieldDef& f) {
-  return (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && f.decimals <= 18;
+// A number field whose copy by `accessor` may keep its bytes: up to 18 decimals as
+// fixed-point or integer (those past the fourth 0), fewer than the digits a double keeps
+// as a double.
+bool IsNumber(const FieldDef& f, Accessor accessor) {
+  const int maxDecimals = accessor == Accessor::kFloat ? kDoubleDigits - 1 : 18;
+  return (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && f.decimals <= maxDecimals;
 }
 
 }  // namespace
@@ -49,12 +52,14 @@ void FieldCopyPlan::Add(Field& from, Field& to, Accessor accessor) {
           return;
         }
       }
-    } else if ((accessor == Accessor::kCurrency || accessor == Accessor::kInteger) && IsNumber(t) &&
-               t.length <= kMaxNumberWidth) {
+    } else if ((accessor == Accessor::kCurrency || accessor == Accessor::kInteger ||
+                accessor == Accessor::kFloat) &&
+               IsNumber(t, accessor) && t.length <= kMaxNumberWidth) {
       FieldDef alone = t;
       alone.offset = 0;
       try {
-        WriteCurrency(alone, step.zero.data(), 0);
+        if (accessor == Accessor::kFloat) WriteFloat(alone, step.zero.data(), 0);
+        else WriteCurrency(alone, step.zero.data(), 0);
         step.op = Op::kNumber;
       } catch (const Error&) {
         // A field too narrow for 0 itself: the accessors report it when it is copied.
@@ -92,7 +97,9 @@ void FieldCopyPlan::Copy() const {
       }
       case Op::kConvert:
         // The accessors' conversion on the two records at once; a value they refuse goes
-        // through them below, which report it naming the table.
+        // through them below, which report it naming the table. A double goes through
+        // them in any case.
+        if (s.accessor != Accessor::kCurrency && s.accessor != Accessor::kInteger) break;
         try {
           if (s.accessor == Accessor::kCurrency)
             WriteCurrency(s.to->Def(), to, ReadCurrency(s.from->Def(), from));

@@ -5,9 +5,10 @@
 // the same type, width and decimals the copy moves bytes: text fields always (runs of
 // them lying side by side in both records at once), numbers when they are stored as this
 // layer writes them, a blank number as the digits of 0 it is written as, and dates when
-// they are valid or blank. A number between numeric fields of other shapes is converted
-// by the accessors' own codec on the two records. Anything else goes through the
-// accessors (Field::CopyFrom), so the result is always the bytes the accessor copy stores. Both tables must stay open while the plan is used.
+// they are blanks or valid dates. A number between numeric fields of other shapes is
+// converted by the accessors' own codec on the two records. Anything else goes through
+// the accessors (Field::CopyFrom), so the result is always the bytes the accessor copy
+// stores. Both tables must stay open while the plan is used.
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -479,17 +479,37 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfValuesStoredAsTheyAreWritten) {
       {T::kFloat, 20, 10, "       -0.0000000000", A::kCurrency, false},
       {T::kFloat, 20, 10, "         .0000000000", A::kCurrency, false},
       {T::kFloat, 10, 2, "     12.50", A::kCurrency, true},
-      {T::kFloat, 10, 2, "     12.50", A::kFloat, false},
+      {T::kFloat, 10, 2, "     12.50", A::kFloat, true},
+      {T::kNumeric, 10, 2, "     -0.05", A::kFloat, true},
+      {T::kNumeric, 10, 2, "      0.00", A::kFloat, true},
+      {T::kNumeric, 10, 2, "     -0.00", A::kFloat, false},  // written without the sign
+      {T::kNumeric, 10, 2, "    012.50", A::kFloat, false},  // leading zero
+      {T::kNumeric, 10, 2, "      12.5", A::kFloat, false},  // a decimal missing
+      {T::kNumeric, 10, 2, "          ", A::kFloat, false},  // blank: written as 0
+      {T::kNumeric, 18, 0, "   123456789012345", A::kFloat, true},
+      {T::kNumeric, 18, 0, "  1234567890123456", A::kFloat, false},  // beyond 15 digits
+      {T::kNumeric, 18, 4, " 12345678901.2345 ", A::kFloat, false},  // not right-aligned
+      {T::kNumeric, 18, 4, "  12345678901.2345", A::kFloat, true},
+      {T::kNumeric, 18, 4, " 123456789012.2345", A::kFloat, false},  // beyond 15 digits
+      {T::kNumeric, 12, 6, "    1.500000", A::kFloat, true},
+      {T::kFloat, 20, 10, "       68.5000000000", A::kFloat, true},
+      {T::kFloat, 20, 10, "       -0.0000000001", A::kFloat, true},
+      {T::kFloat, 20, 10, "   123456.5000000000", A::kFloat, false},  // beyond 15 digits
+      {T::kFloat, 20, 15, "   0.000000000000000", A::kFloat, false},  // too many decimals
       {T::kCharacter, 5, 0, "ab   ", A::kString, true},
       {T::kCharacter, 5, 0, " 12  ", A::kCurrency, false},
+      {T::kCharacter, 8, 0, "20010321", A::kDateTime, false},
       {T::kDate, 8, 0, "20010321", A::kDateTime, true},
       {T::kDate, 8, 0, "        ", A::kDateTime, true},   // blank: read as 0, written blank
       {T::kDate, 8, 0, "20240229", A::kDateTime, true},   // a leap day
+      {T::kDate, 8, 0, "20040229", A::kDateTime, true},
       {T::kDate, 8, 0, "00010101", A::kDateTime, true},
-      {T::kDate, 8, 0, "00000000", A::kDateTime, false},  // read as 0, written blank
+      {T::kDate, 8, 0, "18991230", A::kDateTime, false},  // the day of serial 0: blanks
+      {T::kDate, 8, 0, "00000000", A::kDateTime, false},  // an empty date: blanks
       {T::kDate, 8, 0, "20230229", A::kDateTime, false},  // no such day: the read refuses it
       {T::kDate, 8, 0, "20011321", A::kDateTime, false},
       {T::kDate, 8, 0, "2001032 ", A::kDateTime, false},
+      {T::kDate, 8, 0, " 2001032", A::kDateTime, false},
       {T::kDate, 8, 0, "2001-3-1", A::kDateTime, false},
       {T::kDate, 8, 0, "20010321", A::kCurrency, false},
   };
@@ -505,8 +525,8 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfValuesStoredAsTheyAreWritten) {
       case A::kString: WriteText(copy.def, copy.record.data(), ReadText(source.def, source.record.data())); break;
       case A::kCurrency: WriteCurrency(copy.def, copy.record.data(), ReadCurrency(source.def, source.record.data())); break;
       case A::kInteger: WriteInteger(copy.def, copy.record.data(), ReadInteger(source.def, source.record.data())); break;
+      case A::kFloat: WriteFloat(copy.def, copy.record.data(), ReadFloat(source.def, source.record.data())); break;
       case A::kDateTime: WriteDate(copy.def, copy.record.data(), ReadDate(source.def, source.record.data())); break;
-      default: ADD_FAILURE();
     }
     EXPECT_EQ(copy.Stored(), c.stored);
   }
@@ -515,8 +535,9 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfValuesStoredAsTheyAreWritten) {
 
 // Stored numbers drawn from blanks, signs, points and digits, in fields of every width and
 // decimals the fast copy takes: a number kept as bytes is always what reading and writing
-// it stores, and every number that reading and writing leaves as it is, within the
-// digits the accessor reads exactly, is kept.
+// it stores (as fixed point, integer or double), and every number that reading and
+// writing as fixed point leaves as it is, within the 13 whole digits it reads exactly, is
+// kept.
 TEST(FieldCodecTest, ACopyKeepsTheBytesOfEveryNumberThatReadingAndWritingLeavesAsItIs) {
   std::mt19937 random(7);
   const std::string alphabet = "       --..0000123456789";
@@ -541,7 +562,7 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOfEveryNumberThatReadingAndWritingLeavesA
     for (std::size_t k = 0; k < spoilt; ++k) stored[random() % stored.size()] = alphabet[random() % alphabet.size()];
     field.Store(stored);
     SCOPED_TRACE("'" + stored + "' decimals " + std::to_string(decimals));
-    for (Accessor accessor : {Accessor::kCurrency, Accessor::kInteger}) {
+    for (Accessor accessor : {Accessor::kCurrency, Accessor::kInteger, Accessor::kFloat}) {
       std::optional<std::string> written;
       try {
         OneField copy(FieldType::kNumeric, length, decimals);
@@ -551,8 +572,10 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOfEveryNumberThatReadingAndWritingLeavesA
             WriteCurrency(copy.def, copy.record.data(), value);
           else
             continue;
-        } else {
+        } else if (accessor == Accessor::kInteger) {
           WriteInteger(copy.def, copy.record.data(), ReadInteger(field.def, field.record.data()));
+        } else {
+          WriteFloat(copy.def, copy.record.data(), ReadFloat(field.def, field.record.data()));
         }
         written = copy.Stored();
       } catch (const Error&) {
