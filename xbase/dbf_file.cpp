@@ -219,6 +219,34 @@ std::uint32_t DbfFile::Append(const std::uint8_t* record) {
   return recno;
 }
 
+void DbfFile::DropLastAppended() {
+  RequireWritable();
+  if (header_.recordCount == 0) return;
+  const std::uint32_t count = header_.recordCount - 1;
+  header_.recordCount = count;
+  StoreLE32(&header_.bytes[kHeaderCountOffset], count);
+  WriteHeader(kHeaderCountOffset, 4);
+  const std::uint8_t end = kEndOfFile;
+  if (std::uint8_t* mapped = MappedRecord(count + 1, nullptr)) *mapped = end;
+  else file_->WriteAt(RecordOffset(count + 1), &end, 1);
+  bufferFirst_ = bufferCount_ = lastRead_ = 0;
+  grewFile_ = true;
+}
+
+void DbfFile::TrimToRecordCount() {
+  RequireWritable();
+  const std::uint64_t markerAt = RecordOffset(header_.recordCount + 1);
+  std::uint8_t marker = 0;
+  if (file_->Size() == markerAt + 1 && file_->ReadAt(markerAt, &marker, 1) == 1 && marker == kEndOfFile) return;
+  ReleaseMappings();
+  const std::uint8_t end = kEndOfFile;
+  file_->WriteAt(markerAt, &end, 1);
+  file_->Resize(markerAt + 1);
+  if (recordViews_) recordViews_->SetFileSize(markerAt + 1);
+  bufferFirst_ = bufferCount_ = lastRead_ = 0;
+  headerView_ = file_->Map(0, header_.headerLength);
+}
+
 void DbfFile::Empty() {
   RequireWritable();
   ReleaseMappings();
