@@ -57,7 +57,8 @@ std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path) {
                 std::to_string((size - header.headerLength) / header.layout.recordLength));
   auto dbf = std::unique_ptr<DbfFile>(new DbfFile(std::move(file), std::move(header)));
   if (dbf->file_->Writable()) {
-    dbf->headerView_ = dbf->file_->Map(0, dbf->header_.headerLength);
+    // Prepared for writing only where written: a table only read keeps its file untouched.
+    dbf->headerView_ = dbf->file_->Map(0, dbf->header_.headerLength, RandomAccessFile::MapUse::kRandom);
     dbf->recordViews_ = std::make_unique<MappedChunks>(*dbf->file_, kRecordViewBytes,
                                                        dbf->header_.layout.recordLength);
   }
@@ -244,7 +245,7 @@ void DbfFile::TrimToRecordCount() {
   file_->Resize(markerAt + 1);
   if (recordViews_) recordViews_->SetFileSize(markerAt + 1);
   bufferFirst_ = bufferCount_ = lastRead_ = 0;
-  headerView_ = file_->Map(0, header_.headerLength);
+  headerView_ = file_->Map(0, header_.headerLength, RandomAccessFile::MapUse::kRandom);
 }
 
 void DbfFile::Empty() {
@@ -267,7 +268,7 @@ void DbfFile::Empty() {
   grewFile_ = true;  // until the size change succeeds
   file_->Resize(size);
   grewFile_ = false;
-  headerView_ = file_->Map(0, header_.headerLength);
+  headerView_ = file_->Map(0, header_.headerLength, RandomAccessFile::MapUse::kRandom);
 }
 
 std::int32_t DbfFile::NextAutoIncrement(int index) const {
