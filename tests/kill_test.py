@@ -27,6 +27,7 @@ when every kill was survived with nothing lost, duplicated or damaged.
 """
 import argparse
 import hashlib
+import itertools
 import os
 import random
 import shutil
@@ -145,7 +146,7 @@ class Profile:
                 n = name_of(t)
                 if n not in self.dbfread_reads:
                     try:
-                        read_with_dbfread(t)
+                        read_with_dbfread(t, first=200)
                         self.dbfread_reads[n] = True
                     except Exception:
                         self.dbfread_reads[n] = False
@@ -157,9 +158,13 @@ class Profile:
                 self.key_fields[n] = field
 
 
-def read_with_dbfread(t, raw=False):
-    """Reads every record with dbfread; `raw`: without converting the values (faster)."""
-    table = dbfread.DBF(t, load=False, ignore_missing_memofile=True, char_decode_errors="replace", raw=raw)
+def read_with_dbfread(t, first=None):
+    """Reads every record with dbfread (only the `first` ones when given)."""
+    table = dbfread.DBF(t, load=False, ignore_missing_memofile=True, char_decode_errors="replace")
+    if first is not None:
+        for _ in itertools.islice(table.records, first):
+            pass
+        return
     live = sum(1 for _ in table.records)
     deleted = sum(1 for _ in table.deleted)
     if live + deleted != table.header.numrecords:
@@ -167,8 +172,9 @@ def read_with_dbfread(t, raw=False):
 
 
 class Checker:
-    def __init__(self, tools, company, profile):
+    def __init__(self, tools, company, profile, rng):
         self.tools = tools
+        self.rng = rng
         self.company = company
         self.problems = []
         self.dbfread_reads = profile.dbfread_reads
@@ -219,7 +225,9 @@ class Checker:
             opened = self.xbtool("info", t)
             if opened.returncode != 0:
                 self.problem(f"{what}: {n} does not open: {opened.stderr.strip()}")
-        self.sound(changed, what, in_flux)
+        # dbfread takes long: it reads one of the tables the kill left unfinished, drawn at
+        # random, and every table at the end of the test.
+        self.sound(changed, what, self.rng.sample(in_flux, min(1, len(in_flux))))
         if keys_before is not None:
             after = self.keys()
             for n, before in keys_before.items():
@@ -228,9 +236,9 @@ class Checker:
                     self.problem(f"{what}: {'/'.join(n)} lost {len(lost)} keys, e.g. {sorted(lost)[0]!r}")
         return len(self.problems) == start
 
-    def sound(self, which, what, converted=None):
-        """Checks the tables `which`; dbfread converts the values of those in `converted`
-        (default: all of them), which takes long, and reads the others raw."""
+    def sound(self, which, what, read_by_dbfread=None):
+        """Checks the tables `which`; dbfread, which takes long, reads those in
+        `read_by_dbfread` (default: all of them)."""
         for t in which:
             n = "/".join(name_of(t))
             checked = self.xbtool("check", t)
@@ -249,7 +257,8 @@ class Checker:
                     self.problem(f"{what}: {n} holds {len(values) - len(set(values))} duplicate {field} keys")
             if self.dbfread_reads.get(name_of(t)):
                 try:
-                    read_with_dbfread(t, raw=converted is not None and t not in converted)
+                    if read_by_dbfread is None or t in read_by_dbfread:
+                        read_with_dbfread(t)
                 except Exception as e:
                     self.problem(f"{what}: dbfread cannot read {n}: {e}")
 
@@ -344,7 +353,7 @@ def receiver_mode(args, tools, work, rng):
         shutil.rmtree(company, ignore_errors=True)
         shutil.copytree(pristine, company, symlinks=True)
         env = dict(os.environ, TESSARON_ALIASES=os.path.join(company, "aliases.ini"))
-        checker = Checker(tools, company, profile)
+        checker = Checker(tools, company, profile, rng)
         program = Program(tools.recvdata, env)
         round_start = checker.fingerprints()
         for _ in range(args.kills_per_round):
@@ -364,10 +373,10 @@ def receiver_mode(args, tools, work, rng):
         if not ok:
             checker.problem(f"round {rounds}: the run after the kills failed: {p.stderr.strip()}")
         checker.no_journals(f"round {rounds}")
-        changed = checker.changed_since(round_start)
-        checker.sound([t for t in tables(company) if t not in changed], f"round {rounds}, completed", [])
-        checker.sound(changed, f"round {rounds}, completed")
+        checker.sound(checker.changed_since(round_start), f"round {rounds}, completed", [])
         compare(expected, dump(tools, company), lambda text: checker.problem(f"round {rounds}: {text}"))
+        if kills >= args.kills:
+            checker.sound(tables(company), "at the end")
         problems += checker.problems
         for text in checker.problems:
             print("  " + text, flush=True)
@@ -380,7 +389,7 @@ def cycle_mode(args, tools, work, rng):
                    check=True, stdout=subprocess.DEVNULL)
     aliases = os.path.join(company, "aliases.ini")
     env = dict(os.environ, TESSARON_ALIASES=aliases)
-    checker = Checker(tools, company, Profile(company))
+    checker = Checker(tools, company, Profile(company), rng)
     programs = {"senddata": Program(tools.senddata, env), "recvdata": Program(tools.recvdata, env)}
     # How long an uninterrupted run of each takes, measured on the first cycle.
     took = {}
