@@ -37,6 +37,8 @@ class DbfFile {
   const TableLayout& Layout() const { return header_.layout; }
   const DbfHeader& Header() const { return header_; }
   std::uint32_t RecordCount() const { return header_.recordCount; }
+  // False when the file could be opened for reading only; writes then fail.
+  bool Writable() const { return file_->Writable(); }
 
   // The bytes of record `recno` (1-based); valid until the next call on this file.
   // Throws xbase::Error for a record number outside the table or a record cut short.
@@ -61,7 +63,6 @@ class DbfFile {
   // After a writer stopped without closing: trims the file to the counted records and the
   // end marker after them.
   void TrimToRecordCount();
-  bool Writable() const { return file_->Writable(); }
   // Removes every record. When it fails, the file holds every record or none, and
   // RecordCount says which.
   void Empty();

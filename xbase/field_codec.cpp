@@ -122,9 +122,29 @@ double StoredDate(const FieldDef& f, const std::uint8_t* record) {
   return DateSerial(y, m, d);
 }
 
+// The serials of years 1 to 9999, the dates a D field can hold: a serial outside them
+// (or NaN) has no calendar date, and converting it to a day count would overflow.
+constexpr double kFirstSerial = static_cast<double>(base::DaysFromCivil(1, 1, 1) - kSerialEpoch);
+constexpr double kEndSerial = static_cast<double>(base::DaysFromCivil(9999, 12, 31) + 1 - kSerialEpoch);
+
+bool SerialHasDate(double serial) { return serial >= kFirstSerial && serial < kEndSerial; }
+
+// A double as the shortest text that reads back as it ("1e+300", "nan"), for messages.
+std::string DoubleText(double v) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
+}
+
+// The serial a level 7 timestamp stores. The bytes are a double of any value; one that
+// is no date of years 1 to 9999 (NaN, a huge or negative count) is refused here, before
+// anything turns it into a day count.
 double StoredTimestamp(const FieldDef& f, const std::uint8_t* record) {
   const double ms = LoadDouble(record + f.offset);
-  return ms / kMsPerDay - kTimestampDayOfSerialZero;
+  const double serial = ms / kMsPerDay - kTimestampDayOfSerialZero;
+  if (!SerialHasDate(serial))
+    Fail(f, "the stored timestamp (" + DoubleText(ms) + " milliseconds) is not a date of years 1 to 9999");
+  return serial;
 }
 
 // Dates written as text: "DD/MM/YYYY" (the way dates read as text) or "YYYYMMDD", with an
@@ -167,7 +187,7 @@ struct Number {
 
 DecimalText DecimalOf(const FieldDef& f, double v) {
   auto d = DoubleToDecimal(v);
-  if (!d) Fail(f, "the value is not a finite number");
+  if (!d) Fail(f, "the value " + DoubleText(v) + " is not a finite number");
   return *d;
 }
 
@@ -495,8 +515,9 @@ std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
       return DateText(StoredDate(f, record));
     case FieldType::kTimestamp: {
       const double serial = StoredTimestamp(f, record);
-      const double day = std::floor(serial);
-      const long long seconds = std::llround((serial - day) * 86400.0);
+      double day = std::floor(serial);
+      long long seconds = std::llround((serial - day) * 86400.0);
+      if (seconds == 86400) day += 1, seconds = 0;  // rounded up to the next midnight
       return DateText(day) + " " + TwoDigits(static_cast<int>(seconds / 3600)) + ":" +
              TwoDigits(static_cast<int>(seconds / 60 % 60)) + ":" + TwoDigits(static_cast<int>(seconds % 60));
     }
@@ -664,9 +685,9 @@ void WriteDate(const FieldDef& f, std::uint8_t* record, double serial) {
     WriteBlank(f, record);
     return;
   }
+  if (!SerialHasDate(serial)) Fail(f, "the date serial " + DoubleText(serial) + " is outside years 1 to 9999");
   int y, m, d;
   SerialToDate(serial, y, m, d);
-  if (y < 1 || y > 9999) Fail(f, "the date serial " + ShortestText(DecimalOf(f, serial)) + " is outside years 1 to 9999");
   if (f.type == FieldType::kTimestamp) {
     const double day = std::floor(serial);
     const double ms = std::round((serial - day) * kMsPerDay);
@@ -689,6 +710,13 @@ double DateSerial(int year, int month, int day) {
 }
 
 void SerialToDate(double serial, int& year, int& month, int& day) {
+  if (!(std::fabs(serial) < 1e12)) {
+    // No calendar date (NaN, or far beyond years 1 to 9999): year 0, which no caller takes
+    // for a date, instead of a day count that overflows.
+    year = 0;
+    month = day = 1;
+    return;
+  }
   const base::CivilDate date = base::CivilFromDays(static_cast<std::int64_t>(std::floor(serial)) + kSerialEpoch);
   year = date.year;
   month = date.month;

@@ -383,6 +383,12 @@ TEST(FieldCodecTest, TimestampsKeepDateAndTime) {
   EXPECT_NEAR(ReadDate(f.def, f.record.data()), 2 + (6 * 3600 + 30 * 60 + 15) / 86400.0, 1e-9);
   WriteDate(f.def, f.record.data(), 0);
   EXPECT_TRUE(IsBlank(f.def, f.record.data()));
+  // Half a second or more before midnight rounds to the next day's first second, never
+  // to 24:00:00 (other writers store milliseconds).
+  WriteDate(f.def, f.record.data(), k21Mar2001 + 86399.6 / 86400);
+  EXPECT_EQ(ReadText(f.def, f.record.data()), "22/03/2001 00:00:00");
+  WriteDate(f.def, f.record.data(), k21Mar2001 + 86399.4 / 86400);
+  EXPECT_EQ(ReadText(f.def, f.record.data()), "21/03/2001 23:59:59");
 }
 
 TEST(FieldCodecTest, DateSerialsMatchTheCalendar) {
