@@ -10,6 +10,12 @@ Modes:
             cycle either program, chosen at random, is killed and run again until one of
             its runs completes; the cycle then goes on, and the next one must complete.
 
+In receiver mode the tables that every run changes again (documents, appended under a
+new registration number, and the stock and costs they move) are compared by document
+identity: every document of the uninterrupted run is there. A kill inside a type 4
+document keeps its header and the lines posted before the kill, and the next run skips
+the document as already present (the import rule); such lines are counted, not failed.
+
 After every kill:
   - a table left unsound by the killed writer carries its write journal (the next open
     repairs it); every other table is sound for `xbtool check` as the kill left it;
@@ -286,17 +292,28 @@ def dump(tools, company):
 
 
 def compare(reference, found, problem):
+    """Compares with an uninterrupted run; returns the lines of documents that a kill cut."""
+    cut = 0
+    headers = set(found.get(("ditta", "MFFBTE00"), []))
     for n, ref in reference.items():
         got = found.get(n, [])
         if n[0] == "ditta" and n[1] in DOCUMENT_IDENTITY:
-            # Documents imported before a kill are imported again by the next run.
+            # Documents imported before a kill are imported again by the next run, all but
+            # those of type 4, which the next run skips once their header is there (the
+            # import rule): a kill inside such a document keeps the lines posted before it.
             missing = set(ref) - set(got)
+            if n[1] == "MFFBDE00":
+                of_cut = {line for line in missing if line.startswith("4,") and
+                          ",".join(line.split(",")[:7]) in headers}
+                cut += len(of_cut)
+                missing -= of_cut
             if missing:
-                problem(f"{'/'.join(n)}: {len(missing)} documents of an uninterrupted run missing, "
+                problem(f"{'/'.join(n)}: {len(missing)} records of an uninterrupted run missing, "
                         f"e.g. {sorted(missing)[0]}")
         elif ref != got:
             problem(f"{'/'.join(n)}: {len(got) - 1} records, an uninterrupted run leaves {len(ref) - 1}"
                     if len(ref) != len(got) else f"{'/'.join(n)}: the records differ from an uninterrupted run")
+    return cut
 
 
 def run(command, env, input_text):
@@ -345,7 +362,7 @@ def receiver_mode(args, tools, work, rng):
     profile = Profile(pristine, reference)
     print(f"uninterrupted run: {took:.2f} s on a company of scale {args.scale}")
 
-    kills = survived = rounds = 0
+    kills = survived = rounds = cut_lines = 0
     problems = []
     while kills < args.kills:
         rounds += 1
@@ -374,12 +391,13 @@ def receiver_mode(args, tools, work, rng):
             checker.problem(f"round {rounds}: the run after the kills failed: {p.stderr.strip()}")
         checker.no_journals(f"round {rounds}")
         checker.sound(checker.changed_since(round_start), f"round {rounds}, completed", [])
-        compare(expected, dump(tools, company), lambda text: checker.problem(f"round {rounds}: {text}"))
+        cut_lines += compare(expected, dump(tools, company), lambda text: checker.problem(f"round {rounds}: {text}"))
         if kills >= args.kills:
             checker.sound(tables(company), "at the end")
         problems += checker.problems
         for text in checker.problems:
             print("  " + text, flush=True)
+    print(f"document lines of type 4 documents cut by a kill, which the next run skips: {cut_lines}")
     return kills, survived, problems
 
 
