@@ -269,9 +269,14 @@ class Checker:
                     self.problem(f"{what}: dbfread cannot read {n}: {e}")
 
     def no_journals(self, what):
+        """No file of a write left behind: a journal, or an index rebuilt but not put in place."""
         for t in tables(self.company):
             if os.path.exists(t + JOURNAL):
                 self.problem(f"{what}: {'/'.join(name_of(t))} keeps a journal after a completed run")
+        for d in alias_dirs(self.company):
+            for n in os.listdir(d) if os.path.isdir(d) else []:
+                if n.upper().endswith(".MDX.NEW"):
+                    self.problem(f"{what}: {os.path.basename(d)}/{n} is left after a completed run")
 
 
 def dump(tools, company):
