@@ -8,6 +8,7 @@
 // order in which the layer makes its calls.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "xbase/table.h"
 #include "xbase/testing/faulty_file_system.h"
 #include "xbase/tests/table_test_util.h"
+#include "xbase/write_journal.h"
 
 namespace xbase {
 namespace {
@@ -237,6 +239,38 @@ TEST_F(FileFaults, AFailedWriteDuringPostIsAClearErrorAndTheFilesKeepTheRecordsA
                          });
     }
   }
+}
+
+// The index cannot be rebuilt after the failed post that put the record back (a
+// directory stands where the rebuilt index is written): it refuses every later write,
+// the close keeps the write journal, and the next open rebuilds the index.
+TEST_F(FileFaults, AnIndexThatCannotBeRebuiltAfterAFailedPostRefusesWritesUntilTheNextOpen) {
+  const std::string rebuilt = dir_.File("CUSTOMER.MDX.new");
+  std::filesystem::create_directory(rebuilt);
+  {
+    FaultyFileSystem files;
+    ScopedFileSystem use(files);
+    Table t;
+    Open(t);
+    files.Add({FileCall::kMap, 1, ".MDX"});
+    EXPECT_THROW(AppendSixty(t), Error);
+    t.Cancel();
+    try {
+      AppendSixty(t);
+      ADD_FAILURE() << "a record was posted past an index that no longer follows the records";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("no longer follows the records"), std::string::npos) << e.what();
+    }
+    t.Cancel();
+    t.Close();
+  }
+  EXPECT_TRUE(std::filesystem::exists(WriteJournalPathFor(path_)));
+  std::filesystem::remove(rebuilt);
+  {
+    Table t;
+    Open(t);  // repairs
+  }
+  EXPECT_EQ(OnDisk(), kBefore);
 }
 
 TEST_F(FileFaults, EmptyingATableThatFailsLeavesEveryRecordOrNone) {
