@@ -51,6 +51,12 @@ std::string Field::AsString() const {
   return Get([this](const FieldDef& f, const std::uint8_t* r) { return table_.file_->ReadMemo(f, r); });
 }
 
+std::string_view Field::CharacterText() const {
+  if (DataType() != FieldType::kCharacter)
+    throw Error(table_.Describe() + ": field " + FieldName() + " is not a character field");
+  return ReadCharacterText(Def(), table_.RecordBuffer());
+}
+
 Currency Field::AsCurrency() const { return Get(ReadCurrency); }
 std::int32_t Field::AsInteger() const { return Get(ReadInteger); }
 double Field::AsFloat() const { return Get(ReadFloat); }

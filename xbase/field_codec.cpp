@@ -455,10 +455,13 @@ bool WriteFloatFast(const FieldDef& f, std::uint8_t* record, double value) {
 }
 
 // Whether the field's bytes are a number exactly as WriteFixedFast stores it, with at
-// most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero.
+// most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero; the field
+// has at most `maxDecimals` decimals.
 bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitDigits,
-                     bool wholeOnly) {
-  if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > 4) return false;
+                     bool wholeOnly, int maxDecimals = 4) {
+  if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > maxDecimals ||
+      maxUnitDigits < 1)
+    return false;
   const char* p = reinterpret_cast<const char*>(record + f.offset);
   const char* const end = p + f.length;
   while (p < end && *p == ' ') ++p;
@@ -480,6 +483,16 @@ bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitD
   return p == end && !(negative && zero);
 }
 
+// Whether a date field holds blanks or a calendar date as WriteDate stores it (YYYYMMDD,
+// years 1 to 9999), other than the day of serial 0, which is written as blanks.
+bool DateKeepsBytes(const FieldDef& f, const std::uint8_t* record) {
+  const std::string_view s = Bytes(f, record);
+  if (s.find_first_not_of(' ') == std::string_view::npos) return true;
+  int y, m, d;
+  return s.size() == 8 && ParseDigits(s.substr(0, 4), y) && ParseDigits(s.substr(4, 2), m) &&
+         ParseDigits(s.substr(6, 2), d) && ValidDate(y, m, d) && DateSerial(y, m, d) != 0;
+}
+
 }  // namespace
 
 // ---- public ---------------------------------------------------------------------------
@@ -497,7 +510,10 @@ bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor acce
     case Accessor::kCurrency: return StoredAsWritten(f, record, 13, false);
     case Accessor::kInteger: return StoredAsWritten(f, record, 9, true);
     case Accessor::kFloat:
-    case Accessor::kDateTime: break;
+      // Up to 15 significant digits read to the double nearest them, whose shortest text
+      // is those digits again: written back with the field's decimals, the same bytes.
+      return StoredAsWritten(f, record, kDoubleDigits - f.decimals, false, kDoubleDigits - 1);
+    case Accessor::kDateTime: return f.type == FieldType::kDate && DateKeepsBytes(f, record);
   }
   return false;
 }
