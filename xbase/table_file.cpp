@@ -222,7 +222,7 @@ void TableFile::Rewrite(std::uint32_t recno, const std::uint8_t* record, const M
     scratch_ = WithMemos(record, before.data(), memos);
     record = scratch_.data();
   }
-  WriteInPlace(recno, record);
+  WriteInPlace(recno, record, before.data());
   ++changes_;
   TellWritten(before.data(), record, recno);
   if (liveCount_ >= 0) liveCount_ += (record[0] != kDeletedFlag) - (before[0] != kDeletedFlag);
@@ -233,9 +233,24 @@ void TableFile::BeginWrite() {
   if (!journal_ && dbf_->Writable()) journal_ = std::make_unique<WriteJournal>(Path(), Layout().recordLength);
 }
 
-void TableFile::WriteInPlace(std::uint32_t recno, const std::uint8_t* record) {
+void TableFile::WriteInPlace(std::uint32_t recno, const std::uint8_t* record, const std::uint8_t* before) {
   if (journal_) journal_->Note(recno, record);
-  dbf_->Write(recno, record);
+  try {
+    dbf_->Write(recno, record);
+  } catch (const Error&) {
+    // A write cut off may leave the record torn: the bytes it had go back, or, when they
+    // cannot, stay noted for the next open to write.
+    if (before && journal_) {
+      journal_->Note(recno, before);
+      try {
+        dbf_->Write(recno, before);
+        journal_->Done();
+      } catch (const Error&) {
+        journal_->Keep();
+      }
+    }
+    throw;
+  }
   if (journal_) journal_->Done();
 }
 
@@ -247,7 +262,7 @@ void TableFile::TellWritten(const std::uint8_t* before, const std::uint8_t* afte
     // The observer that failed is the production index (it registers first): the record
     // goes back, so that the index, rebuilt from the records, holds what they hold. When
     // even that fails, the journal stays and the next open rebuilds it.
-    if (before) WriteInPlace(recno, before);
+    if (before) WriteInPlace(recno, before, nullptr);
     else dbf_->DropLastAppended();
     ++changes_;
     if (told < observers_.size() && !observers_[told]->Resync() && journal_) journal_->Keep();

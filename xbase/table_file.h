@@ -96,8 +96,9 @@ class TableFile {
   void NoteEmptied();
   // Starts the write journal before the first write of the session.
   void BeginWrite();
-  // Writes record `recno` in place, noted in the journal until it is whole.
-  void WriteInPlace(std::uint32_t recno, const std::uint8_t* record);
+  // Writes record `recno` in place, noted in the journal until it is whole. When the
+  // write fails, the record gets back the bytes `before` (when given) that it had.
+  void WriteInPlace(std::uint32_t recno, const std::uint8_t* record, const std::uint8_t* before);
   // Written on every observer; on a failure the record goes back to `before` (nullptr:
   // the appended record is taken back) and the error goes on.
   void TellWritten(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno);

@@ -212,6 +212,7 @@ TEST_F(FileFaults, AFailedWriteDuringPostIsAClearErrorAndTheFilesKeepTheRecordsA
   const Case cases[] = {{FileCall::kMap, ".DBF", std::nullopt, {&append}},
                         {FileCall::kWrite, ".DBF", std::nullopt, {&edit}},
                         {FileCall::kWrite, ".DBF", 3, {&edit}},
+                        {FileCall::kWrite, ".DBF", 7, {&edit}},  // the new ID, the old name
                         {FileCall::kWrite, ".DBT", std::nullopt, {&append, &edit}},
                         {FileCall::kWrite, ".DBT", 3, {&append, &edit}},
                         {FileCall::kMap, ".MDX", std::nullopt, {&append, &edit}}};
