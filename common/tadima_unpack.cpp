@@ -168,27 +168,48 @@ Unpacker::Unpacker(const TableCode& code, xbase::Table& staging)
   for (const Slot& s : code.slots) {
     if (s.read == Read::kNotRead) continue;
     xbase::Field& field = staging.FieldByName(s.field);
-    const bool asItStands = s.read == Read::kText && field.DataType() == xbase::FieldType::kCharacter &&
-                            s.width <= field.Size();
-    targets_.push_back({&s, &field, static_cast<std::uint16_t>(s.Offset()), s.width,
-                        s.area == Area::kKey, asItStands});
+    const xbase::FieldDef& def = field.Def();
+    const bool copy = s.read == Read::kText && def.type == xbase::FieldType::kCharacter &&
+                      s.width <= def.length;
+    const Step step{&s, &field, static_cast<std::uint16_t>(s.Offset()), s.width,
+                    s.area == Area::kKey, copy, def.offset, def.length};
+    if (!steps_.empty()) {
+      // A slot that goes on where the previous copy ends, into the field after a field
+      // that the previous slot fills exactly, joins its step.
+      Step& last = steps_.back();
+      if (copy && last.copy && last.inKey == step.inKey && last.width == last.length &&
+          last.offset + last.width == step.offset && last.to + last.length == step.to) {
+        last.width = static_cast<std::uint16_t>(last.width + step.width);
+        last.length += step.length;
+        continue;
+      }
+    }
+    steps_.push_back(step);
   }
 }
 
-std::string_view Unpacker::Held(const Target& t, std::string_view tabkey, std::string_view tabrec) {
-  // The table layer gives text without trailing blanks: a record may end before a slot.
-  const std::string_view text = t.inKey ? tabkey : tabrec;
-  if (t.offset >= text.size()) return {};
-  return text.substr(t.offset, t.width);
+std::string_view Unpacker::Held(const Step& s, std::string_view tabkey, std::string_view tabrec) {
+  // A record read without its trailing blanks may end before a slot.
+  const std::string_view text = s.inKey ? tabkey : tabrec;
+  if (s.offset >= text.size()) return {};
+  return text.substr(s.offset, s.width);
 }
 
-std::string_view Unpacker::Chars(const Target& t, std::string_view tabkey, std::string_view tabrec) {
-  const std::string_view held = Held(t, tabkey, tabrec);
-  if (held.size() == t.width) return held;
+std::string_view Unpacker::Chars(const Step& s, std::string_view tabkey, std::string_view tabrec) {
+  const std::string_view held = Held(s, tabkey, tabrec);
+  if (held.size() == s.width) return held;
   if (!held.empty()) std::memcpy(padded_.data(), held.data(), held.size());
   std::fill(padded_.begin() + static_cast<std::ptrdiff_t>(held.size()),
-            padded_.begin() + t.width, ' ');
-  return {padded_.data(), t.width};
+            padded_.begin() + s.width, ' ');
+  return {padded_.data(), s.width};
+}
+
+void Unpacker::Copy(const Step& s, std::uint8_t* record, std::string_view tabkey,
+                    std::string_view tabrec) {
+  const std::string_view held = Held(s, tabkey, tabrec);
+  std::uint8_t* to = record + s.to;
+  if (!held.empty()) std::memcpy(to, held.data(), held.size());
+  if (held.size() < s.length) std::memset(to + held.size(), ' ', s.length - held.size());
 }
 
 void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,
@@ -200,19 +221,20 @@ void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,
   staging_.Append();
   const Slot* current = nullptr;
   try {
-    for (const Target& t : targets_) {
-      current = t.slot;
-      if (t.asItStands) {
-        t.field->SetAsString(Held(t, tabkey, tabrec));
+    std::uint8_t* record = staging_.ChangedRecordBuffer();
+    for (const Step& s : steps_) {
+      if (s.copy) {
+        Copy(s, record, tabkey, tabrec);
         continue;
       }
-      const SlotValue v = ConvertSlot(*t.slot, Chars(t, tabkey, tabrec));
+      current = s.slot;
+      const SlotValue v = ConvertSlot(*s.slot, Chars(s, tabkey, tabrec));
       switch (v.kind) {
-        case Kind::kEmpty: t.field->Clear(); break;
-        case Kind::kText: t.field->SetAsString(v.text); break;
-        case Kind::kInteger: t.field->SetAsInteger(v.integer); break;
-        case Kind::kCurrency: t.field->SetAsCurrency(v.currency); break;
-        case Kind::kDate: t.field->SetAsDateTime(v.date); break;
+        case Kind::kEmpty: s.field->Clear(); break;
+        case Kind::kText: s.field->SetAsString(v.text); break;
+        case Kind::kInteger: s.field->SetAsInteger(v.integer); break;
+        case Kind::kCurrency: s.field->SetAsCurrency(v.currency); break;
+        case Kind::kDate: s.field->SetAsDateTime(v.date); break;
       }
     }
     current = nullptr;

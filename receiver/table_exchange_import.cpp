@@ -75,9 +75,10 @@ Destination* Find(std::vector<Destination>& destinations, std::string_view tabke
 }
 
 // A field's text as AsString gives it; a character field's (TADIMA00 has no other) is
-// read in place, since every record of the delivery goes through here.
+// read in place with its blank padding, since every record of the delivery goes through
+// here and a slot then lies in the text even where the record's values end before it.
 std::string_view TextOf(const xbase::Field& field, std::string& copy) {
-  if (field.DataType() == xbase::FieldType::kCharacter) return field.CharacterText();
+  if (field.DataType() == xbase::FieldType::kCharacter) return field.CharacterBytes();
   copy = field.AsString();
   return copy;
 }
