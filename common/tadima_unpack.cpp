@@ -70,7 +70,23 @@ SlotValue Text(std::string_view v) {
   return out;
 }
 
+// The value of a slot of digits only, the way most numbers come, which every guard
+// leaves as it is; nullopt for any other slot or one too wide for a quick sum.
+std::optional<std::uint64_t> PlainDigits(std::string_view chars) {
+  if (chars.size() > 18) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : chars) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
 SlotValue ConvertInteger(const Slot& slot, std::string_view chars) {
+  if (const std::optional<std::uint64_t> plain = PlainDigits(chars);
+      plain && *plain <= 2147483647u)
+    return Integer(static_cast<std::int32_t>(*plain));
   const bool blank = IsBlank(chars);
   if (blank && (slot.guard == Guard::kBlankZero || slot.guard == Guard::kTrimBlankZero))
     return Integer(0);
@@ -84,6 +100,14 @@ SlotValue ConvertInteger(const Slot& slot, std::string_view chars) {
 // The integer part, a decimal point and the decimal part, as one exact decimal rounded
 // to four places (half to even).
 SlotValue ConvertDecimal(const Slot& slot, std::string_view chars) {
+  // Digits only, with no more decimals than are kept: nothing to trim or round.
+  if (slot.fraction <= 4 && slot.width - slot.fraction <= 14) {
+    if (const std::optional<std::uint64_t> plain = PlainDigits(chars)) {
+      xbase::Currency value = static_cast<xbase::Currency>(*plain);
+      for (int i = slot.fraction; i < 4; ++i) value *= 10;
+      return Currency(value);
+    }
+  }
   const bool blank = IsBlank(chars);
   if (blank && (slot.guard == Guard::kBlankZero || slot.guard == Guard::kTrimBlankZero))
     return Currency(0);
@@ -165,19 +189,24 @@ SlotValue ConvertSlot(const Slot& slot, std::string_view chars) {
 
 Unpacker::Unpacker(const TableCode& code, xbase::Table& staging)
     : code_(code), staging_(staging) {
+  std::vector<const xbase::Field*> written;
+  for (const Slot& s : code.slots)
+    if (s.read != Read::kNotRead) written.push_back(&staging.FieldByName(s.field));
   for (const Slot& s : code.slots) {
     if (s.read == Read::kNotRead) continue;
     xbase::Field& field = staging.FieldByName(s.field);
     const xbase::FieldDef& def = field.Def();
     const bool copy = s.read == Read::kText && def.type == xbase::FieldType::kCharacter &&
                       s.width <= def.length;
+    const bool once = std::count(written.begin(), written.end(), &field) == 1;
     const Step step{&s, &field, static_cast<std::uint16_t>(s.Offset()), s.width,
-                    s.area == Area::kKey, copy, def.offset, def.length};
+                    s.area == Area::kKey, copy, once, def.offset, def.length};
     if (!steps_.empty()) {
       // A slot that goes on where the previous copy ends, into the field after a field
       // that the previous slot fills exactly, joins its step.
       Step& last = steps_.back();
       if (copy && last.copy && last.inKey == step.inKey && last.width == last.length &&
+          last.blankBeforehand == step.blankBeforehand &&
           last.offset + last.width == step.offset && last.to + last.length == step.to) {
         last.width = static_cast<std::uint16_t>(last.width + step.width);
         last.length += step.length;
@@ -209,7 +238,7 @@ void Unpacker::Copy(const Step& s, std::uint8_t* record, std::string_view tabkey
   const std::string_view held = Held(s, tabkey, tabrec);
   std::uint8_t* to = record + s.to;
   if (!held.empty()) std::memcpy(to, held.data(), held.size());
-  if (held.size() < s.length) std::memset(to + held.size(), ' ', s.length - held.size());
+  if (!s.blankBeforehand && held.size() < s.length) std::memset(to + held.size(), ' ', s.length - held.size());
 }
 
 void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,

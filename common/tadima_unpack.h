@@ -61,6 +61,9 @@ class Unpacker {
     // that lie side by side in the record and fill fields lying side by side in the
     // staging record are one step.
     bool copy;
+    // The step's fields are written by no other step: they are still the blanks of the
+    // new record, and the padding need not be written again.
+    bool blankBeforehand;
     std::uint32_t to, length;
   };
   // The characters the record holds of a slot: fewer than its width, or none, where the

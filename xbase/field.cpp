@@ -51,19 +51,10 @@ std::string Field::AsString() const {
   return Get([this](const FieldDef& f, const std::uint8_t* r) { return table_.file_->ReadMemo(f, r); });
 }
 
-void Field::RequireCharacter() const {
+std::string_view Field::CharacterText() const {
   if (DataType() != FieldType::kCharacter)
     throw Error(table_.Describe() + ": field " + FieldName() + " is not a character field");
-}
-
-std::string_view Field::CharacterText() const {
-  RequireCharacter();
   return ReadCharacterText(Def(), table_.RecordBuffer());
-}
-
-std::string_view Field::CharacterBytes() const {
-  RequireCharacter();
-  return {reinterpret_cast<const char*>(table_.RecordBuffer() + Def().offset), Def().length};
 }
 
 Currency Field::AsCurrency() const { return Get(ReadCurrency); }

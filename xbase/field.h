@@ -35,8 +35,6 @@ class Field {
   // of copied: valid until the table moves or its record changes. Throws xbase::Error for
   // a field of another type.
   std::string_view CharacterText() const;
-  // The same with the field's blank padding: every one of its bytes as stored.
-  std::string_view CharacterBytes() const;
   Currency AsCurrency() const;
   std::int32_t AsInteger() const;
   double AsFloat() const;
@@ -61,8 +59,6 @@ class Field {
 
   // SetAsString for every case but a text that fits a character field.
   void SetTextChecked(std::string_view value);
-  // Throws xbase::Error unless this is a character field.
-  void RequireCharacter() const;
   template <typename Read>
   auto Get(Read read) const;
   template <typename Write>
