@@ -1,7 +1,7 @@
 #include "tools/as400/delivery.h"
 
 #include <map>
-#include <set>
+#include <unordered_set>
 
 #include "common/catalogue.h"
 #include "common/keys.h"
@@ -37,7 +37,7 @@ void EmptyInbound(xbase::Session& s) {
   }
 }
 
-void Append(std::vector<std::string>& to, std::set<std::string>& seen, const KeyLists& keys,
+void Append(std::vector<std::string>& to, std::unordered_set<std::string>& seen, const KeyLists& keys,
             const std::string& table) {
   for (const std::string& k : KeysOf(keys, table))
     if (seen.insert(k).second) to.push_back(k);
@@ -48,7 +48,7 @@ std::uint64_t DeliverMasters(xbase::Session& s, const MasterTable& m, const Rece
                              const CentralActivity& activity) {
   const std::string table(m.table);
   std::vector<std::string> keys;
-  std::set<std::string> seen;
+  std::unordered_set<std::string> seen;
   Append(keys, seen, received.keys, table);
   Append(keys, seen, activity.changed, table);
   Append(keys, seen, activity.created, table);
@@ -56,9 +56,19 @@ std::uint64_t DeliverMasters(xbase::Session& s, const MasterTable& m, const Rece
   xbase::Table inbound(s);
   OpenInbound(inbound, m.table);
   const common::FieldCopier copy = WholeRecordCopier(central.table(), inbound, m.localOnly);
+  // The received records are where the intake posted them; the others are looked for.
+  const auto found = received.places.find(table);
+  const auto place = [&](const std::string& key) -> std::uint32_t {
+    if (found == received.places.end()) return 0;
+    const auto it = found->second.find(key);
+    return it == found->second.end() ? 0 : it->second;
+  };
   std::uint64_t n = 0;
   for (const std::string& key : keys) {
-    if (!central.Find(key)) continue;
+    if (const std::uint32_t recno = place(key); recno != 0)
+      central.table().GoToRecord(recno);
+    else if (!central.Find(key))
+      continue;
     inbound.Append();
     copy.Copy();
     inbound.Post();
@@ -73,11 +83,10 @@ std::uint64_t DeliverFigures(xbase::Session& s, const MasterTable& m, const Stoc
   OpenTable(central, kCentralAlias, m.table);
   OpenInbound(inbound, m.table);
   const common::FieldCopier copy = WholeRecordCopier(central, inbound, m.localOnly);
+  const xbase::Field &group = central.FieldByName("sgrupp"), &code = central.FieldByName("scodar");
   std::uint64_t n = 0;
   for (central.First(); !central.Eof(); central.Next()) {
-    const std::string article = common::ArticleKey(central.FieldByName("sgrupp").AsString(),
-                                                   central.FieldByName("scodar").AsString());
-    if (!stock.Delivered().count(article)) continue;
+    if (!stock.Delivered().count(common::ArticleKey(group.AsString(), code.AsString()))) continue;
     inbound.Append();
     copy.Copy();
     inbound.Post();
@@ -110,18 +119,21 @@ void DeliverCustomerSummaries(xbase::Session& s, int year, gen::Counts& counts) 
   {
     xbase::Table invoices(s);
     OpenTable(invoices, kCentralAlias, "MFRIFA00");
+    const xbase::Field &type = invoices.FieldByName("ttipcf"),
+                       &party = invoices.FieldByName("tclifo"),
+                       &total = invoices.FieldByName("ttotva");
     for (invoices.First(); !invoices.Eof(); invoices.Next())
-      balance[common::CustomerKey(invoices.FieldByName("ttipcf").AsString(),
-                                  invoices.FieldByName("tclifo").AsString())] +=
-          invoices.FieldByName("ttotva").AsCurrency();
+      balance[common::CustomerKey(type.AsString(), party.AsString())] += total.AsCurrency();
   }
   xbase::Table delivered(s);
   OpenInbound(delivered, "MFANCF00");
+  const xbase::Field &type = delivered.FieldByName("atipcf"),
+                     &code = delivered.FieldByName("acodcf");
   gen::Writer summaries(s, kInbound, "MFRICF00", counts);
   for (delivered.First(); !delivered.Eof(); delivered.Next()) {
     gen::Party p;
-    p.type = delivered.FieldByName("atipcf").AsString();
-    p.code = delivered.FieldByName("acodcf").AsCurrency() / xbase::kCurrencyScale;
+    p.type = type.AsString();
+    p.code = code.AsCurrency() / xbase::kCurrencyScale;
     const auto it = balance.find(common::CustomerKey(p.type, std::to_string(p.code)));
     gen::CustomerSummaryRecord(summaries, p, year % 100, it == balance.end() ? 0 : it->second,
                                gen::Copy::kInbound);
