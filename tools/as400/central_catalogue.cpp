@@ -50,7 +50,6 @@ CentralCatalogue ReadCatalogue(xbase::Session& s) {
       p.vatNumber = vat.AsString();
       p.phone = phone.AsString();
       p.payment = payment.AsString();
-      c.partyByKey[common::CustomerKey(p.type, std::to_string(p.code))] = c.parties.size();
       c.parties.push_back(std::move(p));
     });
   }
