@@ -1,6 +1,7 @@
 #include "tools/as400/delivery.h"
 
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "common/catalogue.h"
@@ -37,43 +38,37 @@ void EmptyInbound(xbase::Session& s) {
   }
 }
 
-void Append(std::vector<std::string>& to, std::unordered_set<std::string>& seen, const KeyLists& keys,
-            const std::string& table) {
-  for (const std::string& k : KeysOf(keys, table))
-    if (seen.insert(k).second) to.push_back(k);
-}
-
 // The master records of one table: received, changed, created; each once.
 std::uint64_t DeliverMasters(xbase::Session& s, const MasterTable& m, const Received& received,
                              const CentralActivity& activity) {
   const std::string table(m.table);
-  std::vector<std::string> keys;
-  std::unordered_set<std::string> seen;
-  Append(keys, seen, received.keys, table);
-  Append(keys, seen, activity.changed, table);
-  Append(keys, seen, activity.created, table);
   MasterFile central(s, kCentralAlias, m);
   xbase::Table inbound(s);
   OpenInbound(inbound, m.table);
   const common::FieldCopier copy = WholeRecordCopier(central.table(), inbound, m.localOnly);
-  // The received records are where the intake posted them; the others are looked for.
-  const auto found = received.places.find(table);
-  const auto place = [&](const std::string& key) -> std::uint32_t {
-    if (found == received.places.end()) return 0;
-    const auto it = found->second.find(key);
-    return it == found->second.end() ? 0 : it->second;
-  };
-  std::uint64_t n = 0;
-  for (const std::string& key : keys) {
-    if (const std::uint32_t recno = place(key); recno != 0)
-      central.table().GoToRecord(recno);
-    else if (!central.Find(key))
-      continue;
+  const auto deliver = [&] {
     inbound.Append();
     copy.Copy();
     inbound.Post();
+  };
+  std::uint64_t n = 0;
+  // The received keys, each listed once, are where the intake posted them.
+  static const std::unordered_map<std::string, std::uint32_t> kNone;
+  const auto found = received.places.find(table);
+  const auto& places = found == received.places.end() ? kNone : found->second;
+  for (const std::string& key : KeysOf(received.keys, table)) {
+    central.table().GoToRecord(places.at(key));
+    deliver();
     ++n;
   }
+  // The keys changed or created that were not received are looked for, each once.
+  std::unordered_set<std::string> seen;
+  for (const KeyLists* lists : {&activity.changed, &activity.created})
+    for (const std::string& key : KeysOf(*lists, table)) {
+      if (places.count(key) || !seen.insert(key).second || !central.Find(key)) continue;
+      deliver();
+      ++n;
+    }
   return n;
 }
 
