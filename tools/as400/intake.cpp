@@ -130,8 +130,7 @@ Received Outbound::TakeInto(StockBook& stock) {
       m->to.EditOrAppend(key);
       m->copy.Copy();
       m->to.Post(key);
-      const auto [place, added] = places.emplace(key, m->to.table().RecNo());
-      if (added) keys.push_back(std::move(key));
+      if (places.emplace(key, m->to.table().RecNo()).second) keys.push_back(std::move(key));
     }
   }
   for (auto& k : tables_->kept) {

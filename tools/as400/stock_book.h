@@ -36,7 +36,7 @@ class StockBook {
   using Places = std::unordered_map<std::string, std::uint32_t>;
   // Positions `file` on the record of `key` and starts changing it (a new record when
   // there is none), from the known place when there is one.
-  void Edit(MasterFile& file, Places& places, const std::string& key);
+  static void Edit(MasterFile& file, Places& places, const std::string& key);
   // Records `key`'s place after the record begun by Edit is posted.
   static void Posted(MasterFile& file, Places& places, const std::string& key);
   // True when `file` has a record of `key`; a record found is remembered in `places`.
