@@ -1,9 +1,9 @@
 #pragma once
 // Everything that must stay current with a table file's records (the tags of its
 // production index, in-memory field indexes, equality lookups of filters) registers as an
-// observer of the shared TableFile. Every write goes: Check on every observer (may throw
-// to refuse the write; nothing has changed yet), then the record is written, then Written
-// on every observer.
+// observer of the shared TableFile. Every write goes: Check (CheckEmpty before the table is
+// emptied) on every observer (may throw to refuse the write; nothing has changed yet), then
+// the records are written, then Written (Emptied) on every observer.
 #include <cstdint>
 
 namespace xbase {
@@ -19,6 +19,8 @@ class RecordObserver {
   }
   virtual void Written(const std::uint8_t* before, const std::uint8_t* after,
                        std::uint32_t recno) = 0;
+  // Before EmptyTable removes any record: may throw to refuse it (nothing has changed yet).
+  virtual void CheckEmpty() {}
   // Every record was removed (EmptyTable).
   virtual void Emptied() = 0;
 };

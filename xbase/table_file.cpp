@@ -224,6 +224,7 @@ void TableFile::Rewrite(std::uint32_t recno, const std::uint8_t* record, const M
 }
 
 void TableFile::EmptyTable() {
+  for (RecordObserver* o : observers_) o->CheckEmpty();
   // A memo file that cannot be emptied refuses the whole change, before any record goes.
   if (memo_) memo_->RequireWritable();
   try {

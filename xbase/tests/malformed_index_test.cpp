@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -315,8 +316,8 @@ TEST_P(MalformedIndexCase, IsAClearErrorAndNothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Damages, MalformedIndexCase, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
-// Sample tables often come without their index, and are read all the same; a write would
-// leave the index behind, and is refused.
+// Sample tables often come without their index, and are read all the same; every kind
+// of write would leave the index behind, and is refused before it changes anything.
 TEST_F(MalformedIndex, AMissingIndexThatTheTableAnnouncesIsReadButNotWritten) {
   fs::remove(mdx_);
   Table t;
@@ -327,14 +328,18 @@ TEST_F(MalformedIndex, AMissingIndexThatTheTableAnnouncesIsReadButNotWritten) {
   for (t.First(); !t.Eof(); t.Next()) ++seen;
   EXPECT_EQ(seen, kRecords);
   ASSERT_TRUE(t.FindKey(Code(10)));
-  for (const bool append : {false, true}) {
-    SCOPED_TRACE(append ? "append" : "edit");
-    if (append) t.Append();
-    else t.Edit();
-    t.FieldByName("NAME").SetAsString("CHANGED");
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"edit", [&] { t.Edit(); t.FieldByName("NAME").SetAsString("CHANGED"); t.Post(); }},
+      {"append", [&] { t.Append(); t.FieldByName("NAME").SetAsString("CHANGED"); t.Post(); }},
+      {"delete", [&] { t.Delete(); }},
+      {"empty", [&] { t.EmptyTable(); }},
+      {"reindex", [&] { t.Reindex(); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
     std::string error;
     try {
-      t.Post();
+      write();
     } catch (const Error& e) {
       error = e.what();
     }
