@@ -190,10 +190,12 @@ struct RawNode {
   bool Leaf() const { return Ptr(Count()) == 0; }
 };
 
-// A node as stored, after a check that its key count fits a node.
+// A node as stored, after a check that its key count fits a node; on its first read,
+// also that its keys are in the tag's order.
 RawNode MdxTag::Raw(std::uint32_t page) const {
   const std::uint8_t* block = file_.file_->Cached(page);
-  if (!block) {
+  const bool firstRead = !block;
+  if (firstRead) {
     // Read once, after a check that names the tag whose pointer leads outside.
     if (const std::string problem = file_.file_->PlaceProblem(page); !problem.empty())
       Damaged("a pointer leads to a node at page " + std::to_string(page) + ", " + problem);
@@ -203,7 +205,18 @@ RawNode MdxTag::Raw(std::uint32_t page) const {
   if (raw.Count() > static_cast<std::uint32_t>(maxKeys_))
     Damaged("the node at page " + std::to_string(page) + " holds " + std::to_string(raw.Count()) +
             " keys, more than the " + std::to_string(maxKeys_) + " a node has room for");
+  if (firstRead) CheckKeyOrder(raw, page);
   return raw;
+}
+
+// Keys out of order inside a node make searches miss keys and walks give a wrong order;
+// equal keys in any record order are left to dBase, which does not always keep it.
+void MdxTag::CheckKeyOrder(const RawNode& raw, std::uint32_t page) const {
+  const std::uint32_t n = raw.Count();
+  for (std::uint32_t i = 1; i < n; ++i)
+    if (Compare(raw.Key(i - 1), raw.Key(i)) > 0)
+      Damaged("the tree is out of order: the node at page " + std::to_string(page) + " holds \"" +
+              DisplayKey(raw.Key(i - 1)) + "\" before \"" + DisplayKey(raw.Key(i)) + "\"");
 }
 
 std::uint32_t MdxTag::LeafAtEnd(bool rightmost) const {

@@ -5,6 +5,7 @@
 // exactly as it was: an index found damaged is never written to, nor is its table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -238,6 +239,23 @@ const Damage kDamages[] = {
        b[map.Pointer(kCodeTag, map.Root(kCodeTag), 1) + 4] = 0xFF;
      },
      {"tag CODE", "out of order", kRebuild}},
+    // Keys out of order inside one node: the first read of the node finds them.
+    {"TwoKeysOfALeafSwapped",
+     [](Bytes& b) {
+       const IndexMap map{b};
+       const std::uint32_t leaf = test::LE32(b, map.Pointer(kCodeTag, map.Root(kCodeTag), 0));
+       const std::size_t third = map.Pointer(kCodeTag, leaf, 2), fourth = map.Pointer(kCodeTag, leaf, 3);
+       std::swap_ranges(b.begin() + third, b.begin() + fourth, b.begin() + fourth);
+     },
+     {"tag CODE", "out of order", "the node at page", "holds \"C00004\" before \"C00003\"", kRebuild}},
+    {"TwoSeparatorsOfTheRootSwapped",
+     [](Bytes& b) {
+       const IndexMap map{b};
+       const std::uint32_t r = map.Root(kNameTag);
+       const std::size_t first = map.Pointer(kNameTag, r, 0) + 4, second = map.Pointer(kNameTag, r, 1) + 4;
+       std::swap_ranges(b.begin() + first, b.begin() + first + 20, b.begin() + second);
+     },
+     {"tag NAME", "out of order", "the node at page", kRebuild}},
     // Sizes and counts of the tag header and the nodes.
     {"KeysANodeTimesItemLengthOverflows",
      [](Bytes& b) {
