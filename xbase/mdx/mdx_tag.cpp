@@ -516,7 +516,18 @@ std::string MdxTag::DisplayKey(std::string_view key) const {
   }
   std::size_t end = key.size();
   while (end > 0 && key[end - 1] == ' ') --end;
-  return std::string(key.substr(0, end));
+  // A control byte of a damaged key shows as \xNN: a zero byte would end the message.
+  std::string text;
+  for (const char c : key.substr(0, end)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      text += c;
+      continue;
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+  }
+  return text;
 }
 
 void MdxTag::Insert(const std::string& key, std::uint32_t recno) {

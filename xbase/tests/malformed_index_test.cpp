@@ -256,6 +256,13 @@ const Damage kDamages[] = {
        std::swap_ranges(b.begin() + first, b.begin() + first + 20, b.begin() + second);
      },
      {"tag NAME", "out of order", "the node at page", kRebuild}},
+    {"AKeyOfALeafHoldingAZeroByte",  // shown as \x00, so that the message goes on after it
+     [](Bytes& b) {
+       const IndexMap map{b};
+       const std::uint32_t leaf = test::LE32(b, map.Pointer(kCodeTag, map.Root(kCodeTag), 0));
+       b[map.Pointer(kCodeTag, leaf, 3) + 4 + 1] = 0;
+     },
+     {"tag CODE", "out of order", "before \"C\\x000004\"", kRebuild}},
     // Sizes and counts of the tag header and the nodes.
     {"KeysANodeTimesItemLengthOverflows",
      [](Bytes& b) {
