@@ -94,9 +94,7 @@ double DateFromYmd(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
 void DateParts(double serial, int& year, int& month, int& day) {
   // A serial read from a file may be any double: one with no date of years 1 to 9999
   // (NaN, a huge count) is refused before it becomes a day count that would overflow.
-  constexpr double kFirst = static_cast<double>(base::DaysFromCivil(1, 1, 1) - kSerialZero);
-  constexpr double kEnd = static_cast<double>(base::DaysFromCivil(9999, 12, 31) + 1 - kSerialZero);
-  if (!(serial >= kFirst && serial < kEnd)) {
+  if (!base::InYears1To9999(serial, kSerialZero)) {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, serial);
     throw ConversionError("the date serial " + std::string(text, written.ptr) + " is outside years 1 to 9999");

@@ -218,9 +218,7 @@ double JulianDayFromDbfDate(std::string_view s) {
 std::string DbfDateFromJulianDay(double julianDay) {
   // Only days of years 1 to 9999 have a date text; any other double (NaN, a huge count
   // from a damaged key) is no date, and is never made a day count that would overflow.
-  constexpr double kFirst = static_cast<double>(base::DaysFromCivil(1, 1, 1) + base::kJulianDayOf1970);
-  constexpr double kEnd = static_cast<double>(base::DaysFromCivil(9999, 12, 31) + 1 + base::kJulianDayOf1970);
-  if (!(julianDay >= kFirst && julianDay < kEnd)) return std::string(8, ' ');
+  if (!base::InYears1To9999(julianDay, -base::kJulianDayOf1970)) return std::string(8, ' ');
   const base::CivilDate date =
       base::CivilFromDays(static_cast<std::int64_t>(julianDay) - base::kJulianDayOf1970);
   char buffer[64];
