@@ -50,6 +50,8 @@ void ProductionIndex::Written(const std::uint8_t* before, const std::uint8_t* af
   mdx_->ApplyWrite(before, after, recno);
 }
 
+void ProductionIndex::CheckEmpty() { mdx_->CheckRebuild(); }
+
 void ProductionIndex::Emptied() { Reindex(); }
 
 }  // namespace xbase::mdx

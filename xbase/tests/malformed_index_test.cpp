@@ -21,6 +21,7 @@
 #include "xbase/mdx/table_index.h"
 #include "xbase/mdx/tests/dbf_image.h"
 #include "xbase/table.h"
+#include "xbase/tests/read_only_files.h"
 #include "xbase/tests/table_test_util.h"
 
 namespace xbase {
@@ -376,6 +377,29 @@ TEST_F(MalformedIndex, AMissingIndexThatTheTableAnnouncesIsReadButNotWritten) {
   t.Close();
   EXPECT_EQ(test::ReadAllBytes(dbf_), table_);
   EXPECT_FALSE(fs::exists(mdx_));
+}
+
+// An index that cannot be written refuses the emptying of its table before any record
+// goes, as it refuses every record write: an emptied table would keep the old keys.
+TEST_F(MalformedIndex, AReadOnlyIndexRefusesEmptyingItsTable) {
+  test::ReadOnlyFiles readOnlyIndex(".MDX");
+  ScopedFileSystem scoped(readOnlyIndex);
+  {
+    Table t;
+    t.SetTableName(dbf_);
+    t.Open();
+    std::string error;
+    try {
+      t.EmptyTable();
+    } catch (const Error& e) {
+      error = e.what();
+    }
+    EXPECT_NE(error.find("CUSTOMER.MDX"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+    EXPECT_EQ(t.RecordCount(), kRecords);
+  }
+  EXPECT_EQ(test::ReadAllBytes(dbf_), table_);
+  EXPECT_EQ(test::ReadAllBytes(mdx_), index_);
 }
 
 // A header that counts fewer pages than the file holds, and a free-block chain that
