@@ -45,11 +45,15 @@ class ProductionIndex : public FileExtension, public RecordObserver {
   // The table is emptied only when the index can be rebuilt empty after it.
   void CheckEmpty() override;
   void Emptied() override;
+  bool Resync() override;
 
  private:
+  // Rebuilds from the records; on failure every later write is refused.
+  bool RebuildOrRefuse();
   TableFile& file_;
   std::unique_ptr<MdxFile> mdx_;
   std::map<const MdxTag*, std::unique_ptr<TagIndex>> tagIndexes_;
+  std::string outOfStep_;  // why the index no longer follows the records ("" while it does)
 };
 
 }  // namespace xbase::mdx
