@@ -205,8 +205,24 @@ RawNode MdxTag::Raw(std::uint32_t page) const {
   if (raw.Count() > static_cast<std::uint32_t>(maxKeys_))
     Damaged("the node at page " + std::to_string(page) + " holds " + std::to_string(raw.Count()) +
             " keys, more than the " + std::to_string(maxKeys_) + " a node has room for");
-  if (firstRead) CheckKeyOrder(raw, page);
+  if (firstRead) {
+    CheckKeyOrder(raw, page);
+    if (page == RootPage() && !raw.Leaf()) CheckLeafEnds();
+  }
   return raw;
+}
+
+// The tag header names the leftmost and rightmost leaves, as dBase keeps them: a tree
+// that ends elsewhere lost the nodes past a lowered key count (or a pointer leads
+// elsewhere). Checked as the root is first read, on the two paths down its ends.
+void MdxTag::CheckLeafEnds() const {
+  for (auto [offset, rightmost] : {std::pair{format::kFirstLeaf, false}, std::pair{format::kLastLeaf, true}}) {
+    const std::uint32_t said = Get32(header_.get() + offset), found = LeafAtEnd(rightmost);
+    if (said != found)
+      Damaged(std::string("the tree does not end where its header says: its ") + (rightmost ? "last" : "first") +
+              " leaf is at page " + std::to_string(found) + ", the header says page " + std::to_string(said) +
+              " (a key count is too low, or a pointer leads elsewhere)");
+  }
 }
 
 // Keys out of order inside a node make searches miss keys and walks give a wrong order;

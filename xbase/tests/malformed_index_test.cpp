@@ -232,6 +232,9 @@ const Damage kDamages[] = {
        for (std::uint32_t i = 0; i <= map.Keys(first); ++i) Put32(b, map.Pointer(kCodeTag, first, i), second);
        Put32(b, std::size_t(second) * format::kPageSize, 0);
        Put32(b, map.Pointer(kCodeTag, second, 0), 0);
+       // The header names that leaf as both ends, so that the walk itself meets the damage.
+       Put32(b, map.TagHeader(kCodeTag) + format::kFirstLeaf, second);
+       Put32(b, map.TagHeader(kCodeTag) + format::kLastLeaf, second);
      },
      {"tag CODE", "more nodes than the file holds", kRebuild}},
     {"ASeparatorAboveTheOnesAfterIt",  // a walk that searches for each next entry goes round
@@ -264,6 +267,22 @@ const Damage kDamages[] = {
        b[map.Pointer(kCodeTag, leaf, 3) + 4 + 1] = 0;
      },
      {"tag CODE", "out of order", "before \"C\\x000004\"", kRebuild}},
+    // Key counts lowered: the keys past the count would be lost without an error. The tree
+    // then ends elsewhere than the tag header says.
+    {"TheRootsKeyCountLowered",
+     [](Bytes& b) {
+       const std::uint32_t r = IndexMap{b}.Root(kCodeTag);
+       Put32(b, std::size_t(r) * format::kPageSize, IndexMap{b}.Keys(r) - 2);
+     },
+     {"tag CODE", "last leaf", kRebuild}},
+    {"TheLastLeafsKeyCountLowered",  // read as a node over other pages
+     [](Bytes& b) {
+       const IndexMap map{b};
+       const std::uint32_t r = map.Root(kCodeTag);
+       const std::uint32_t leaf = test::LE32(b, map.Pointer(kCodeTag, r, map.Keys(r)));
+       Put32(b, std::size_t(leaf) * format::kPageSize, map.Keys(leaf) - 3);
+     },
+     {"tag CODE", kRebuild}},
     // Sizes and counts of the tag header and the nodes.
     {"KeysANodeTimesItemLengthOverflows",
      [](Bytes& b) {
