@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "xbase/database_lock.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 #include "xbase/file_io.h"
@@ -108,6 +109,14 @@ std::shared_ptr<TableFile> TableFile::Open(const std::string& path) {
     else missingMemo = memoPath;
   }
   const bool stoppedWriter = dbf->Writable() && WriteJournal::Exists(dbf->Path());
+  if (stoppedWriter) {
+    // A journal is also there while a writer is at work: a run of the data exchange that
+    // holds the database lock. Repairing under it would rebuild an index it is changing.
+    std::string holder;
+    if (DatabaseLockHeldElsewhere(fs::path(path).parent_path().string(), holder))
+      throw Error("table \"" + path + "\" is being written by " + (holder.empty() ? "another program" : holder) +
+                  ", a run of the data exchange on the same database: run again when it has finished");
+  }
   std::shared_ptr<TableFile> file(new TableFile(key, std::move(dbf), std::move(memo)));
   file->missingMemo_ = std::move(missingMemo);
   // The production index follows every write from here on, whoever makes it.
