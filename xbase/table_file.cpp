@@ -302,6 +302,7 @@ void TableFile::RepairAfterStoppedWriter() {
 }
 
 void TableFile::EmptyTable() {
+  for (RecordObserver* o : observers_) o->CheckEmpty();
   // A memo file that cannot be emptied refuses the whole change, before any record goes.
   if (memo_) memo_->RequireWritable();
   BeginWrite();
