@@ -67,6 +67,11 @@ std::string FindFileIgnoringCase(const std::string& path) {
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   const std::string name = p.filename().string();
   std::error_code ec;
+#ifndef _WIN32
+  // Linux names are exact: a file there under this very name is the answer, without
+  // listing a directory that may hold hundreds of tables (a run opens a table often).
+  if (fs::exists(p, ec)) return path;
+#endif
   std::string match;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string candidate = it->path().filename().string();
@@ -297,6 +302,7 @@ void TableFile::RepairAfterStoppedWriter() {
 }
 
 void TableFile::EmptyTable() {
+  for (RecordObserver* o : observers_) o->CheckEmpty();
   // A memo file that cannot be emptied refuses the whole change, before any record goes.
   if (memo_) memo_->RequireWritable();
   BeginWrite();

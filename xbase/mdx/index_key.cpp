@@ -216,7 +216,9 @@ double JulianDayFromDbfDate(std::string_view s) {
 }
 
 std::string DbfDateFromJulianDay(double julianDay) {
-  if (julianDay <= 0) return std::string(8, ' ');
+  // Only days of years 1 to 9999 have a date text; any other double (NaN, a huge count
+  // from a damaged key) is no date, and is never made a day count that would overflow.
+  if (!base::InYears1To9999(julianDay, -base::kJulianDayOf1970)) return std::string(8, ' ');
   const base::CivilDate date =
       base::CivilFromDays(static_cast<std::int64_t>(julianDay) - base::kJulianDayOf1970);
   char buffer[64];

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "xbase/error.h"
@@ -75,6 +76,12 @@ TEST(DateKey, IsTheJulianDayAsLittleEndianDouble) {
   EXPECT_EQ(JulianDayFromDbfDate("20230230"), 0);  // no such day
   EXPECT_EQ(DbfDateFromJulianDay(2433288), "19500106");
   EXPECT_EQ(DbfDateFromJulianDay(JulianDayFromDbfDate("20000229")), "20000229");
+  EXPECT_EQ(DbfDateFromJulianDay(JulianDayFromDbfDate("00010101")), "00010101");
+  EXPECT_EQ(DbfDateFromJulianDay(JulianDayFromDbfDate("99991231")), "99991231");
+  // A key read from a file may hold any double: one with no date of years 1 to 9999
+  // reads as no date, never as a day count that overflows.
+  for (const double julian : {std::nan(""), 1e300, JulianDayFromDbfDate("99991231") + 1, 1.0})
+    EXPECT_EQ(DbfDateFromJulianDay(julian), "        ") << julian;
   EXPECT_EQ(Hex(DateKeyFromJulian(2433288), 8), "0000000084904241");
   EXPECT_LT(CompareKeys(KeyType::kDate, DateKeyFromJulian(0), DateKeyFromJulian(2433288)), 0);
 }
