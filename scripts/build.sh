@@ -19,7 +19,8 @@ if [ "$which" = win32 ] || [ "$which" = all ]; then
   cmake --build build/win32 -j "$jobs"
 fi
 if [ "$which" = sanitize ]; then
-  flags="-O0 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  # float-cast-overflow is not part of GCC's "undefined": a double beyond an int is a fault too.
+  flags="-O0 -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer"
   cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE= -DTESSARON_BENCH=OFF \
         -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
         -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null

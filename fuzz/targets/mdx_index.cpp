@@ -41,6 +41,11 @@ void WalkAndSearch(xbase::Table& table, const std::string& tag) {
     fuzz::Refusable([&] { (void)table.FindKey(key); });
 }
 
+template <typename Step>
+void Write(xbase::Table& table, Step&& step) {
+  if (!fuzz::Refusable(step)) fuzz::Refusable([&] { table.Cancel(); });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,21 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const xbase::mdx::TagSpec& tag : fuzz::SampleTags())
     fuzz::Refusable([&] { WalkAndSearch(table, tag.name); });
   fuzz::Refusable([&] { table.SetIndexName("CODE"); });
-  fuzz::Refusable([&] {
+  // Keys no record holds, so that the level 7 distinct tag takes them; a write the index
+  // refuses is dropped before the next one.
+  Write(table, [&] {
     table.Append();
-    table.FieldByName("CODE").SetAsString("C3");
+    table.FieldByName("CODE").SetAsString("C99");
     table.FieldByName("NAME").SetAsString("appended");
     table.FieldByName("QTY").SetAsString("1.5");
     table.Post();
   });
-  fuzz::Refusable([&] {
+  Write(table, [&] {
     table.GoToRecord(2);
     table.Edit();
-    table.FieldByName("CODE").SetAsString("NEWKEY");
+    table.FieldByName("CODE").SetAsString("C98");
     table.FieldByName("DAY").SetAsDateTime(46000);
     table.Post();
   });
-  fuzz::Refusable([&] {
+  Write(table, [&] {
     table.GoToRecord(5);
     table.Delete();
   });
