@@ -49,9 +49,10 @@ std::string WriteSampleTable(const std::string& directory, const std::string& na
     for (int i = 0; i < 60; ++i) {
       table.Append();
       // Repeated codes and names, so that unique and equal keys occur.
-      table.FieldByName("CODE").SetAsString("C" + std::to_string(i % 45));
-      table.FieldByName("NAME").SetAsString(std::string(1, static_cast<char>('a' + i % 26)) + "name" +
-                                            std::to_string(i % 7));
+      table.FieldByName("CODE").SetAsString(std::string("C").append(std::to_string(i % 45)));
+      std::string name(1, static_cast<char>('a' + i % 26));
+      name.append("name").append(std::to_string(i % 7));
+      table.FieldByName("NAME").SetAsString(name);
       table.FieldByName("QTY").SetAsString(std::to_string(i * 37 % 1000 - 300) + ".25");
       if (i % 5 != 0) table.FieldByName("DAY").SetAsDateTime(45000 + i * 11 % 400);
       table.FieldByName("DONE").SetAsString(i % 3 == 0 ? "T" : "F");

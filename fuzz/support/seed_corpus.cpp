@@ -103,7 +103,8 @@ void TextSeeds(const Corpus& corpus) {
       "SELECT * FROM T WHERE PRICE = 7.5 ORDER BY DAY",
   };
   int i = 0;
-  for (const char* s : statements) corpus.Add("sql_statement", "s" + std::to_string(i++), std::string(s));
+  for (const char* s : statements)
+    corpus.Add("sql_statement", std::string("s").append(std::to_string(i++)), std::string(s));
 
   const char* expressions[] = {
       "UPPER(NAME)+CODE", "DTOS(DAY)+CODE", "STR(QTY,10,2)+SUBSTR(NAME,2,3)",
@@ -112,8 +113,8 @@ void TextSeeds(const Corpus& corpus) {
   };
   i = 0;
   for (const char* e : expressions)
-    corpus.Add("key_expression", "e" + std::to_string(i++),
-               std::string(e) + "\n C17       aname1              12.25   20240105T    3.125");
+    corpus.Add("key_expression", std::string("e").append(std::to_string(i++)),
+               std::string(e).append("\n C17       aname1              12.25   20240105T    3.125"));
 
   corpus.Add("linecoder_input", "plain", std::string("// comment\r\n12345\r\nline two\n\n   \nlast line"));
   corpus.Add("linecoder_input", "one", std::string("987654321\n"));
@@ -125,9 +126,10 @@ void TadimaSeeds(const Corpus& corpus) {
   for (int i = 0; i < 239; ++i) digits += static_cast<char>('0' + i % 10);
   for (int code = 0; code < 16; ++code) {
     std::string seed(1, static_cast<char>(code));
-    seed += std::string("XX") + "0102030405060   ";
-    seed += code % 2 ? digits : std::string("Descrizione         ") + digits.substr(20);
-    corpus.Add("tadima_unpack", "code" + std::to_string(code), seed);
+    seed.append("XX0102030405060   ");
+    if (code % 2) seed.append(digits);
+    else seed.append("Descrizione         ").append(digits, 20);
+    corpus.Add("tadima_unpack", std::string("code").append(std::to_string(code)), seed);
   }
 }
 
