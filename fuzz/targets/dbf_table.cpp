@@ -2,8 +2,10 @@
 // every field read as text (a field that does not convert is refused on its own and the
 // walk goes on), then a record is appended and the first record rewritten, so that the
 // header and the append window are written on a file with whatever header the input has.
+// An appended record must read back as posted once the table is opened again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/support/refusals.h"
@@ -38,11 +40,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (table.First(); !table.Eof() && walked < kMaxRecordsWalked; table.Next(), ++walked)
       ReadEveryField(table);
   });
-  fuzz::Refusable([&] {
-    table.Append();
-    if (table.FieldCount() > 0) table.Fields(0).SetAsString("1");
-    table.Post();
-  });
+  // A record appended must be there, as posted, when the table is opened again.
+  std::uint32_t countBefore = 0;
+  std::string posted;
+  if (fuzz::Refusable([&] {
+        countBefore = table.File().RecordCount();
+        table.Append();
+        if (table.FieldCount() > 0) table.Fields(0).SetAsString("1");
+        table.Post();
+        if (table.FieldCount() > 0) posted = table.Fields(0).AsString();
+      })) {
+    table.Close();
+    table.Open();
+    if (table.File().RecordCount() != countBefore + 1) std::abort();
+    table.GoToRecord(countBefore + 1);
+    if (table.FieldCount() > 0 && table.Fields(0).AsString() != posted) std::abort();
+  } else {
+    fuzz::Refusable([&] { table.Cancel(); });
+  }
   fuzz::Refusable([&] {
     table.GoToRecord(1);
     table.Edit();
