@@ -73,4 +73,23 @@ std::string WriteSampleTable(const std::string& directory, const std::string& na
   return path;
 }
 
+std::string WriteMemoTable(const std::string& directory, const std::string& name, xbase::DbfLevel level) {
+  const std::string path = (std::filesystem::path(directory) / (name + ".DBF")).string();
+  xbase::TableLayout layout;
+  layout.level = level;
+  layout.AddField("ID", FieldType::kNumeric, 4);
+  layout.AddField("TEXT", FieldType::kMemo, 10);
+  xbase::Table::Create(path, layout);
+  xbase::Table t;
+  t.SetTableName(path);
+  t.Open();
+  for (int i = 0; i < kMemoRecords; ++i) {
+    t.Append();
+    t.FieldByName("ID").SetAsInteger(i);
+    t.FieldByName("TEXT").SetAsString(std::string(static_cast<std::size_t>(100 + i * 300), 'a' + i));
+    t.Post();
+  }
+  return path;
+}
+
 }  // namespace fuzz

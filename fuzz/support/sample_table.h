@@ -21,4 +21,9 @@ std::vector<xbase::mdx::TagSpec> SampleTags();
 std::string WriteSampleTable(const std::string& directory, const std::string& name,
                              SampleLevel level, bool withIndex);
 
+// The memo sample: NAME.DBF with fields ID (N 4) and TEXT (M), at dBase III or IV, and
+// its NAME.DBT, with kMemoRecords records whose texts start at blocks 1, 2, 3 and 5.
+constexpr int kMemoRecords = 4;
+std::string WriteMemoTable(const std::string& directory, const std::string& name, xbase::DbfLevel level);
+
 }  // namespace fuzz

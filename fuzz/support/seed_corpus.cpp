@@ -57,29 +57,13 @@ void TableSeeds(const Corpus& corpus, const fs::path& work) {
 void MemoSeeds(const Corpus& corpus, const fs::path& work) {
   for (auto level : {xbase::DbfLevel::kDBase3, xbase::DbfLevel::kDBase4}) {
     const bool four = level == xbase::DbfLevel::kDBase4;
-    const fs::path path = work / (four ? "MEMO4.DBF" : "MEMO3.DBF");
-    xbase::TableLayout layout;
-    layout.level = level;
-    layout.AddField("ID", xbase::FieldType::kNumeric, 4);
-    layout.AddField("TEXT", xbase::FieldType::kMemo, 10);
-    xbase::Table::Create(path.string(), layout);
-    {
-      xbase::Table t;
-      t.SetTableName(path.string());
-      t.Open();
-      for (int i = 0; i < 4; ++i) {
-        t.Append();
-        t.FieldByName("ID").SetAsInteger(i);
-        t.FieldByName("TEXT").SetAsString(std::string(static_cast<std::size_t>(100 + i * 300), 'a' + i));
-        t.Post();
-      }
-    }
+    const fs::path path = fuzz::WriteMemoTable(work.string(), four ? "MEMO4" : "MEMO3", level);
     corpus.Add("dbf_table", path.filename().string(), ReadFile(path));
     Bytes seed(17, 0);
     seed[0] = four ? 1 : 0;
-    // The blocks where the memos begin: 1, then each after the blocks of the one before.
-    const std::uint32_t blocks[4] = {1, 2, 3, 5};
-    for (int i = 0; i < 4; ++i) xbase::StoreLE32(seed.data() + 1 + 4 * i, blocks[i]);
+    // The blocks where the memos begin.
+    const std::uint32_t blocks[fuzz::kMemoRecords] = {1, 2, 3, 5};
+    for (int i = 0; i < fuzz::kMemoRecords; ++i) xbase::StoreLE32(seed.data() + 1 + 4 * i, blocks[i]);
     const Bytes dbt = ReadFile(fs::path(path).replace_extension(".DBT"));
     seed.insert(seed.end(), dbt.begin(), dbt.end());
     corpus.Add("memo_file", four ? "memo4" : "memo3", seed);
