@@ -10,6 +10,7 @@ packages=(
   wine wine32 xvfb xauth tmux
   openjdk-17-jdk-headless
   python3 python3-dbfread python3-dbf ccache
+  clang libclang-rt-dev
 )
 
 missing=()
