@@ -216,7 +216,10 @@ double JulianDayFromDbfDate(std::string_view s) {
 }
 
 std::string DbfDateFromJulianDay(double julianDay) {
-  if (julianDay <= 0) return std::string(8, ' ');
+  // A day no four-digit year holds (date arithmetic gone far, a damaged key, NaN) has no
+  // date bytes either: it reads as blank, like no date.
+  static const double first = JulianDay(1, 1, 1), last = JulianDay(9999, 12, 31);
+  if (!(julianDay >= first && julianDay < last + 1)) return std::string(8, ' ');
   const base::CivilDate date =
       base::CivilFromDays(static_cast<std::int64_t>(julianDay) - base::kJulianDayOf1970);
   char buffer[64];
