@@ -7,7 +7,6 @@
 // should take at most five times as long. The company is generated in a child process,
 // so that the peak memory reported is the run's own.
 // Usage: bench_receiver [scale]  (scale 1: at least 1,000,000 staging records)
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/changed_files.h"
 #include "bench/harness.h"
+#include "bench/timing_view.h"
 #include "common/catalogue.h"
 #include "platform/env.h"
 #include "platform/settings.h"
@@ -46,38 +47,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// The window of the run, reduced to what the benchmark needs: when each operation
-// started and ended, its figure, and any error.
-class TimingView : public ui::View {
- public:
-  struct Operation {
-    Clock::time_point start, end;
-    std::int64_t records = 0;
-  };
-  Clock::time_point shown;
-  std::map<int, Operation> operations;
-  std::string error;
-  bool closed = false;
-
-  void Show(const std::string&) override { shown = Clock::now(); }
-  void SelectOperation(int k) override { operations[k].start = Clock::now(); }
-  void SetProgress(int, int) override {}
-  void SetStatusText(const std::string&) override {}
-  void EnableButtons(bool) override {}
-  void OperationDone(int k, const ui::OperationFigures& figures) override {
-    operations[k].end = Clock::now();
-    operations[k].records = figures.records.value_or(0);
-  }
-  void Note(const std::string&) override {}
-  void ShowAutomaticStart(std::optional<std::int64_t>) override {}
-  bool ShowError(const std::string& message) override {
-    error = message;
-    return false;
-  }
-  void Close() override { closed = true; }
-  ui::Input WaitInput(std::optional<std::int64_t>) override { return ui::Input::kEndOfInput; }
-};
 
 // Records of every staging table of the delivery.
 std::uint64_t StagingRecords(const std::string& aliasesFile) {
@@ -119,63 +88,6 @@ std::string GenerateCompany(const std::string& root, int scale) {
   return (fs::path(root) / "aliases.ini").string();
 }
 
-// A file's size and a hash of its bytes: the table layer may touch a file it only read,
-// so what the run changed is told by the content.
-struct FileState {
-  std::uintmax_t size = 0;
-  std::uint64_t hash = 0;
-  bool operator==(const FileState&) const = default;
-};
-using Files = std::map<fs::path, FileState>;
-
-FileState StateOf(const fs::path& path, std::vector<char>& buffer) {
-  FileState state;
-  const int in = open(path.c_str(), O_RDONLY);
-  if (in < 0) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-  std::uint64_t h = 0x243F6A8885A308D3ull;
-  for (ssize_t n; (n = read(in, buffer.data(), buffer.size())) > 0;) {
-    state.size += static_cast<std::uintmax_t>(n);
-    for (ssize_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(buffer[i])) * 0x100000001B3ull;
-  }
-  close(in);
-  state.hash = h;
-  return state;
-}
-
-Files FilesIn(const std::vector<fs::path>& dirs) {
-  std::vector<char> buffer(1 << 20);
-  Files files;
-  for (const fs::path& dir : dirs)
-    for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.is_regular_file()) files[entry.path()] = StateOf(entry.path(), buffer);
-  return files;
-}
-
-// Reads `path` from start to end; with `copyTo`, writes every byte read there.
-std::uintmax_t ReadAndMaybeWrite(const fs::path& path, const fs::path* copyTo,
-                                 std::vector<char>& buffer) {
-  const int in = open(path.c_str(), O_RDONLY);
-  const int out = copyTo ? open(copyTo->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
-  if (in < 0 || (copyTo && out < 0)) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-  std::uintmax_t total = 0;
-  for (ssize_t n; (n = read(in, buffer.data(), buffer.size())) > 0;) {
-    total += static_cast<std::uintmax_t>(n);
-    if (out >= 0 && write(out, buffer.data(), static_cast<std::size_t>(n)) != n) {
-      std::perror(copyTo->c_str());
-      std::exit(1);
-    }
-  }
-  close(in);
-  if (out >= 0) close(out);
-  return total;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,9 +126,9 @@ int main(int argc, char** argv) {
   std::vector<fs::path> dirs = {stagingDir};
   for (common::Alias a : {common::Alias::kDitta, common::Alias::kTabComuni, common::Alias::kDitteComuni})
     dirs.push_back(session.AliasDirectory(common::AliasName(a)));
-  const Files before = FilesIn(dirs);
+  const tessaron::bench::Files before = tessaron::bench::FilesIn(dirs);
 
-  TimingView view;
+  tessaron::bench::TimingView view;
   std::unique_ptr<platform::Env> env = platform::Env::Create(shell::ReadPlatformSettings(aliases));
   platform::testing::FakeClock clock;
   receiver::DataModules data(session);
@@ -239,51 +151,24 @@ int main(int argc, char** argv) {
   std::printf("run: %.3f s in all; %.3f s before operation 1 (TAB_PAR, table exchange)\n", run,
               Seconds(view.operations.at(1).start - start));
   for (const auto& [k, op] : view.operations) {
-    const double s = Seconds(op.end - op.start);
+    const double s = op.Seconds();
     std::printf("%3d  %-46s %9lld records %8.3f s %11.0f records/s\n", k,
                 std::string(receiver::kOperationItems[k - 1]).c_str(),
-                static_cast<long long>(op.records), s, s > 0 ? op.records / s : 0.0);
+                static_cast<long long>(op.Records()), s, s > 0 ? op.Records() / s : 0.0);
   }
 
   // The baseline: every staging table read, every file the run changed (local tables
   // and indexes, the staging price lists it removes rows from) read and written to a
   // copy, one after the other.
-  const Files after = FilesIn(dirs);
-  std::vector<fs::path> readOnly, changed;
-  std::uintmax_t readBytes = 0, writtenBytes = 0;
-  for (const auto& [path, state] : after) {
-    const auto was = before.find(path);
-    const bool same = was != before.end() && was->second == state;
-    if (!same) {
-      changed.push_back(path);
-      readBytes += was != before.end() ? was->second.size : 0;
-      writtenBytes += state.size;
-    } else if (path.parent_path() == stagingDir && path.extension() == ".DBF") {
-      readOnly.push_back(path);
-      readBytes += state.size;
-    }
-  }
-  // The best of three, as the machine may be busy with other work meanwhile.
-  const fs::path scratch = dir.File("copy");
-  fs::create_directories(scratch);
-  std::vector<char> buffer(1 << 20);
-  double copy = 0;
+  const tessaron::bench::ChangedFiles files = tessaron::bench::Compare(
+      before, tessaron::bench::FilesIn(dirs), [&](const fs::path& path) {
+        return path.parent_path() == stagingDir && path.extension() == ".DBF";
+      });
   std::printf("the run read about %.1f MB and wrote %.1f MB (%zu staging tables read, %zu files "
               "changed); one sequential read and write of them:",
-              readBytes / 1e6, writtenBytes / 1e6, readOnly.size(), changed.size());
-  for (int i = 0; i < 3; ++i) {
-    const tessaron::bench::Stopwatch copying;
-    for (const fs::path& path : readOnly) ReadAndMaybeWrite(path, nullptr, buffer);
-    for (const fs::path& path : changed) {
-      const fs::path copyPath =
-          scratch / (path.parent_path().filename().string() + "-" + path.filename().string());
-      ReadAndMaybeWrite(path, &copyPath, buffer);
-    }
-    const double seconds = copying.Seconds();
-    std::printf(" %.3f s", seconds);
-    if (i == 0 || seconds < copy) copy = seconds;
-  }
-  std::printf("\n");
+              files.readBytes / 1e6, files.writtenBytes / 1e6, files.readOnly.size(),
+              files.changed.size());
+  const double copy = tessaron::bench::CopySeconds(files, dir.File("copy"));
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

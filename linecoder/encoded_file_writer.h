@@ -1,16 +1,23 @@
 #pragma once
-// Writes the encoded lines to the output file: created, or emptied when it exists; every
-// line ended by carriage return and line feed on every build, and flushed at once, so what
-// has been reported as written is in the file.
+// Writes the encoded lines to the output file: created, or replaced when it exists; every
+// line ended by carriage return and line feed on every build, and flushed at once.
 //
-// Failing to create or to write the file is a Failure. A file that fails while being
-// written is removed again (when it is a regular file) so that no partial encoding is left
-// behind to be taken for a complete one.
+// The lines go to a file beside the output (its name followed by kPartSuffix), which
+// takes the output's place only when complete: a run that is killed or fails leaves the
+// output as it was (or absent), never a partial encoding to be taken for a complete one.
+// An output that is not a regular file (a device, a pipe) is written in place, as is an
+// output in a folder that takes no new file beside it.
+//
+// Failing to create or to write the file is a Failure; the part written so far is
+// removed (a device or pipe written in place stays).
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace linecoder {
+
+// Ends the name of the file that holds an encoding while it is written.
+inline constexpr const char* kPartSuffix = ".linecoder-part";
 
 class EncodedFileWriter {
  public:
@@ -22,13 +29,17 @@ class EncodedFileWriter {
 
   void WriteLine(std::string_view encoded);
 
-  // Closes the file; a write that only fails here is still a Failure.
+  // Closes the file and puts it in the output's place; a write that only fails here is
+  // still a Failure.
   void Close();
 
  private:
-  [[noreturn]] void FailWriting(int errorNumber);
+  [[noreturn]] void FailWriting(const std::string& reason);
+  // Closes the file (when open) and removes what was written of a partial encoding.
+  void Discard();
 
   std::string fileName_;
+  std::string writtenName_;  // the part file, or fileName_ when written in place
   std::FILE* file_ = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/field_copy.h"
@@ -12,8 +12,9 @@
 #include "common/table_fields.h"
 #include "receiver/import_loop.h"
 #include "receiver/module_tables.h"
+#include "receiver/short_key_table.h"
 #include "receiver/stock_recompute.h"
-#include "xbase/sql/condition_filter.h"
+#include "xbase/sql/equality_finder.h"
 #include "xbase/sql/query.h"
 #include "xbase/table.h"
 
@@ -21,7 +22,6 @@ namespace receiver {
 namespace {
 
 using common::Alias;
-using xbase::Condition;
 using xbase::Field;
 using xbase::Table;
 using xbase::Value;
@@ -90,31 +90,51 @@ class Lookups {
   // The movement type of a document reason code: the TAB_DOC record of the code gives
   // the movement code (the reason code itself when it has none), whose TAB_MAG record
   // gives `timoav`; empty without such a record or when its `codmov` is empty.
+  // The answers are valid until the next lookup.
   const std::string& MovementType(const std::string& reason) {
-    auto [known, added] = movementTypes_.try_emplace(reason);
+    auto [known, added] = movementTypes_.TryEmplace(reason);
     if (added) {
       const std::string movement =
           documents_.FindKey(reason) ? documents_.FieldByName("codmov").AsString() : reason;
       if (movements_.FindKey(movement) && !movements_.FieldByName("codmov").AsString().empty())
-        known->second = movements_.FieldByName("timoav").AsString();
+        *known = movements_.FieldByName("timoav").AsString();
     }
-    return known->second;
+    return *known;
   }
 
   // The description `adesar` of the article of a group and code, empty when there is
   // no such article.
   const std::string& ArticleDescription(const std::string& group, std::int32_t code) {
-    auto [known, added] = descriptions_.try_emplace(common::ArticleKey(group, std::to_string(code)));
-    if (added && articles_.FindKey(known->first))
-      known->second = articles_.FieldByName("adesar").AsString();
-    return known->second;
+    const std::string key = common::ArticleKey(group, std::to_string(code));
+    auto [known, added] = descriptions_.TryEmplace(key);
+    if (added && articles_.FindKey(key)) *known = articles_.FieldByName("adesar").AsString();
+    return *known;
   }
 
  private:
   Table& documents_;
   Table& movements_;
   Table& articles_;
-  std::unordered_map<std::string, std::string> movementTypes_, descriptions_;
+  ShortKeyTable<std::string> movementTypes_, descriptions_;
+};
+
+// The text a field reads back holding the value last written into it: a field written
+// with the same value in record after record (the business year, the registration
+// number of a document's lines) is read once for each value.
+class TextOfWritten {
+ public:
+  // `field` now holds `value`.
+  const std::string& Of(const Field& field, std::int64_t value) {
+    if (!text_ || value != value_) {
+      text_ = field.AsString();
+      value_ = value;
+    }
+    return *text_;
+  }
+
+ private:
+  std::optional<std::string> text_;
+  std::int64_t value_ = 0;
 };
 
 // The local and inbound copies of one document table.
@@ -245,13 +265,13 @@ class DocumentImport {
         warehouseCounter_(run.data.session),
         salesCounter_(run.data.session),
         localSales_(run.data.session) {
-    // The line tables stay open from the first header to the last: each header only
-    // replaces the inbound selections.
-    for (Table* t : {&lines_.local, &sizeColour_.local}) OpenOn(*t, "");
-    for (Table* t : {&lines_.inbound, &sizeColour_.inbound}) {
-      t->SetFiltered(true);
-      t->Open();
-    }
+    // The line tables stay open from the first header to the last: the inbound lines of
+    // each header, and the size/colour records of each line, are found by their values.
+    for (Table* t : {&lines_.local, &sizeColour_.local, &lines_.inbound, &sizeColour_.inbound})
+      OpenOn(*t, "");
+    lineFinder_.emplace(lines_.inbound, std::vector<std::string>{"daareg", "dnumre", "dtipdo"});
+    sizeColourFinder_.emplace(sizeColour_.inbound,
+                              std::vector<std::string>{"maareg", "mnumre", "mnumri"});
     header_.emplace(headers_);
     line_.emplace(lines_);
     sizeColourRecord_.emplace(sizeColour_.local);
@@ -273,11 +293,6 @@ class DocumentImport {
     for (Table* t : {&lines_.local, &lines_.inbound, &sizeColour_.local, &sizeColour_.inbound,
                      &stock_, &costs_, &sizeColourStock_})
       t->Close();
-    // The selections go with the operation (and with them the inbound files they keep).
-    for (Table* t : {&lines_.inbound, &sizeColour_.inbound}) {
-      t->SetFiltered(false);
-      t->SetRecordFilter(nullptr);
-    }
     lookups_.Close();
   }
 
@@ -362,11 +377,11 @@ class DocumentImport {
   // The inbound lines of the header, by its inbound registration, in table order.
   void ImportLines() {
     const HeaderFields& h = *header_;
-    xbase::SetFilter(lines_.inbound,
-                     Condition::Equal("daareg", Value::Number(h.inAareg->AsCurrency())) &&
-                         Condition::Equal("dnumre", Value::Number(h.inNumre->AsCurrency())) &&
-                         Condition::Equal("dtipdo", Value::Text(h.inTipdo->AsString())));
-    for (lines_.inbound.First(); !lines_.inbound.Eof(); lines_.inbound.Next()) {
+    lineFinder_->FindAll({Value::Number(h.inAareg->AsCurrency()),
+                          Value::Number(h.inNumre->AsCurrency()), Value::Text(h.inTipdo->AsString())},
+                         lineRecords_);
+    for (const std::uint32_t recno : lineRecords_) {
+      lines_.inbound.GoToRecord(recno);
       WriteLine();
       recomputation_->UpdateForLine(PostedLine());
       ImportSizeColour();
@@ -386,8 +401,9 @@ class DocumentImport {
     l.cstme->SetAsCurrency(l.inOrdri->AsCurrency());
     l.aggco->SetAsString(" ");
     l.tipmo->SetAsString(movementType_);
-    const std::string type = l.tipdo->AsString(), year = l.aareg->AsString(),
-                      number = l.numre->AsString();
+    const std::string type = l.tipdo->AsString();
+    const std::string& year = lineYear_.Of(*l.aareg, year_);
+    const std::string& number = lineNumber_.Of(*l.numre, number_);
     l.key->SetAsString(common::DocumentKey(type, year, number));
     l.keytc->SetAsString(common::DocumentLineArticleKey(
         type, year, number, l.grupp->AsString(), l.codar->AsString(), l.numri->AsString()));
@@ -419,12 +435,14 @@ class DocumentImport {
   // The inbound size/colour records of the current inbound line, in table order.
   void ImportSizeColour() {
     const LineFields& l = *line_;
-    xbase::SetFilter(sizeColour_.inbound,
-                     Condition::Equal("maareg", Value::Number(l.inAareg->AsCurrency())) &&
-                         Condition::Equal("mnumre", Value::Number(l.inNumre->AsCurrency())) &&
-                         Condition::Equal("mnumri", Value::Number(l.inNumri->AsCurrency())));
+    sizeColourFinder_->FindAll({Value::Number(l.inAareg->AsCurrency()),
+                                Value::Number(l.inNumre->AsCurrency()),
+                                Value::Number(l.inNumri->AsCurrency())},
+                               sizeColourRecords_);
+    if (sizeColourRecords_.empty()) return;
     const std::string signs = l.segca->AsString();
-    for (sizeColour_.inbound.First(); !sizeColour_.inbound.Eof(); sizeColour_.inbound.Next()) {
+    for (const std::uint32_t recno : sizeColourRecords_) {
+      sizeColour_.inbound.GoToRecord(recno);
       WriteSizeColour();
       const SizeColourFields& m = *sizeColourRecord_;
       recomputation_->UpdateForSizeColour({m.grupp->AsString(), signs, m.codar->AsInteger(),
@@ -439,8 +457,9 @@ class DocumentImport {
     sizeColourCopier_->Copy();
     m.aareg->SetAsInteger(year_);
     m.numre->SetAsInteger(number_);
-    const std::string type = m.tipdo->AsString(), year = m.aareg->AsString(),
-                      number = m.numre->AsString(), row = m.numri->AsString();
+    const std::string type = m.tipdo->AsString(), row = m.numri->AsString();
+    const std::string& year = sizeColourYear_.Of(*m.aareg, year_);
+    const std::string& number = sizeColourNumber_.Of(*m.numre, number_);
     m.key->SetAsString(common::SizeColourRecordKey(type, year, number, row, m.rifri->AsString(),
                                                    m.rifco->AsString()));
     m.keytc->SetAsString(common::SizeColourRecordArticleKey(type, year, number, m.grupp->AsString(),
@@ -463,6 +482,10 @@ class DocumentImport {
   std::optional<SizeColourFields> sizeColourRecord_;
   std::optional<common::FieldCopier> headerCopier_, lineCopier_, sizeColourCopier_;
   std::optional<StockRecomputation> recomputation_;
+  std::optional<xbase::EqualityFinder> lineFinder_, sizeColourFinder_;
+  TextOfWritten lineYear_, lineNumber_, sizeColourYear_, sizeColourNumber_;
+  // The inbound records of the header and of the line being imported.
+  std::vector<std::uint32_t> lineRecords_, sizeColourRecords_;
 };
 
 }  // namespace

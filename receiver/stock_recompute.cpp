@@ -105,18 +105,25 @@ StockRecomputation::StockRecomputation(xbase::Table& stock, xbase::Table& costs,
     : stock_(stock), costs_(costs), sizeColour_(sizeColour), s_(stock), c_(costs),
       t_(sizeColour), stockRecords_(stock), costRecords_(costs), sizeColourRecords_(sizeColour) {}
 
+StockRecomputation::KnownRecords::KnownRecords(xbase::Table& table)
+    : table_(table), index_(table.IndexName()) {
+  table_.SetIndexName("");
+}
+
 bool StockRecomputation::KnownRecords::Find(const std::string& key) {
-  if (const auto known = recnos_.find(key); known != recnos_.end()) {
-    table_.GoToRecord(known->second);
+  if (const std::uint32_t* known = recnos_.Find(key)) {
+    table_.GoToRecord(*known);
     return true;
   }
-  if (!table_.FindKey(key)) return false;
-  recnos_.emplace(key, table_.RecNo());
-  return true;
+  table_.SetIndexName(index_);
+  const bool found = table_.FindKey(key);
+  table_.SetIndexName("");
+  if (found) *recnos_.TryEmplace(key).first = table_.RecNo();
+  return found;
 }
 
 void StockRecomputation::KnownRecords::Added(const std::string& key) {
-  recnos_.emplace(key, table_.RecNo());
+  *recnos_.TryEmplace(key).first = table_.RecNo();
 }
 
 // The stock record of the line's key (MFARSA00, index `key_u`): searched once, added by

@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "receiver/short_key_table.h"
 #include "xbase/currency.h"
 
 namespace xbase {
@@ -88,6 +88,7 @@ class MovementSigns {
 
 // The two stock updates, over the local MFARSA00, MFARCO00 and MFARST00, each open on its
 // index `key_u` for as long as the object is used (their fields are resolved once, here).
+// The object leaves them in natural order.
 class StockRecomputation {
  public:
   StockRecomputation(xbase::Table& stock, xbase::Table& costs, xbase::Table& sizeColour);
@@ -117,10 +118,13 @@ class StockRecomputation {
 
   // Finds the record of a key: on the table's index the first time, then straight by
   // the record number found. The recomputation is the only writer of its tables while it
-  // runs and removes no record, so a key once found stays on the same record.
+  // runs and removes no record, so a key once found stays on the same record. Between
+  // searches the table is in natural order, where going to a record number is a plain
+  // jump (in index order every jump and every post would place the record's key in the
+  // index); the index is selected for the search of a key not met before only.
   class KnownRecords {
    public:
-    explicit KnownRecords(xbase::Table& table) : table_(table) {}
+    explicit KnownRecords(xbase::Table& table);
     // Positions the table on the record of `key` and says whether there is one.
     bool Find(const std::string& key);
     // The table's current record, just added, is the record of `key`.
@@ -128,7 +132,8 @@ class StockRecomputation {
 
    private:
     xbase::Table& table_;
-    std::unordered_map<std::string, std::uint32_t> recnos_;
+    std::string index_;  // the index the table was opened on
+    ShortKeyTable<std::uint32_t> recnos_;
   };
 
   // One stock record (of one key) while a line moves it.

@@ -74,15 +74,24 @@ Destination* Find(std::vector<Destination>& destinations, std::string_view tabke
   return nullptr;
 }
 
+// A field's text as AsString gives it; a character field's (TADIMA00 has no other) is
+// read in place, since every record of the delivery goes through here.
+std::string_view TextOf(const xbase::Field& field, std::string& copy) {
+  if (field.DataType() == xbase::FieldType::kCharacter) return field.CharacterText();
+  copy = field.AsString();
+  return copy;
+}
+
 void Unpack(xbase::Query& tadi, std::vector<Destination>& destinations) {
   xbase::Field& key = tadi.FieldByName("TABKEY");
   xbase::Field& record = tadi.FieldByName("TABREC");
+  std::string keyCopy, recordCopy;
   for (tadi.First(); !tadi.Eof(); tadi.Next()) {
-    const std::string tabkey = key.AsString();
+    const std::string_view tabkey = TextOf(key, keyCopy);
     Destination* d = Find(destinations, tabkey);
     if (d == nullptr) continue;
     if (!d->unpacker) d->unpacker = std::make_unique<Unpacker>(*d->code, *d->staging);
-    d->unpacker->Unpack(tadi.RecNo(), tabkey, record.AsString());
+    d->unpacker->Unpack(tadi.RecNo(), tabkey, TextOf(record, recordCopy));
   }
 }
 

@@ -14,9 +14,13 @@
 
 namespace schema {
 
+// The largest scale: 60 articles a unit keep every article code within the nine digits
+// its barcode holds, and every code and count within an int.
+inline constexpr int kMaxScale = 10000000;
+
 struct GeneratorOptions {
   std::uint64_t seed = 1;
-  int scale = 1;
+  int scale = 1;            // 1 to kMaxScale
   int businessYear = 2024;  // as given to CreateCompany
 };
 

@@ -1,5 +1,8 @@
 #include "schema/company_model.h"
 
+#include <stdexcept>
+
+#include "schema/company_generator.h"
 #include "schema/generator_support.h"
 
 namespace schema::gen {
@@ -59,6 +62,10 @@ Document DrawDocument(Random& r, const Company& c, std::string type, int number)
 }  // namespace
 
 Company DrawCompany(std::uint64_t seed, int scale, int year) {
+  // Every count below is a multiple of the scale, and every code grows with it.
+  if (scale < 1 || scale > kMaxScale)
+    throw std::invalid_argument("scale " + std::to_string(scale) + " is outside 1 to " +
+                                std::to_string(kMaxScale));
   Random r(seed);
   Company c;
   c.year = year;

@@ -4,13 +4,15 @@
 #include <limits>
 #include <optional>
 
+#include "schema/company_generator.h"
+
 namespace schema {
 
 const char* const kMkcompanyUsage =
     "usage: mkcompany DIRECTORY [--demo] [--scale N] [--seed N]\n"
     "Creates a company database in DIRECTORY (new or empty) with its aliases.ini.\n"
     "  --demo       a generated company with an inbound delivery, ready for a receiver run\n"
-    "  --scale N    a generated company of size N (1 or more) with an inbound delivery\n"
+    "  --scale N    a generated company of size N (1 to 10000000) with an inbound delivery\n"
     "  --seed N     the generator's seed (0 or more, default 1)\n"
     "  --help       prints this text\n";
 
@@ -70,8 +72,10 @@ MkcompanyOptions ParseMkcompanyOptions(const std::vector<std::string>& args) {
       value = args[++i];
     }
     if (name == "--scale") {
-      const auto n = WholeNumber(value, 1, std::numeric_limits<int>::max());
-      if (!n) fail("option --scale needs a whole number of 1 or more, not \"" + value + "\"");
+      const auto n = WholeNumber(value, 1, kMaxScale);
+      if (!n)
+        fail("option --scale needs a whole number from 1 to " + std::to_string(kMaxScale) +
+             ", not \"" + value + "\"");
       else o.scale = static_cast<int>(*n), o.fill = true;
     } else {
       const auto n = WholeNumber(value, 0, std::numeric_limits<std::uint64_t>::max());

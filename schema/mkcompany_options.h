@@ -4,7 +4,7 @@
 // a value follows its option as the next argument or after "=" ("--scale 5",
 // "--scale=5"); after "--" every argument is a directory.
 //   --demo       a generated company with an inbound delivery, ready for a receiver run
-//   --scale N    a generated company of size N (1 or more) with an inbound delivery
+//   --scale N    a generated company of size N (1 to kMaxScale) with an inbound delivery
 //   --seed N     the generator's seed (0 or more; default 1)
 //   --help       prints the usage and creates nothing
 #include <cstdint>

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libncurses-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32 xvfb xauth tmux
+  xdotool x11-apps netpbm
   openjdk-17-jdk-headless
   python3 python3-dbfread python3-dbf ccache
   clang libclang-rt-dev

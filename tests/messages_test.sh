@@ -58,7 +58,10 @@ expect "mkcompany --help" 0 out "usage: mkcompany DIRECTORY [--demo] [--scale N]
   "$mkcompany" --help
 check "mkcompany --help created nothing" [ ! -e "$work/--help" ]
 expect "mkcompany, a bad value" 2 err \
-  "mkcompany: option --scale needs a whole number of 1 or more, not \"abc\"" "$mkcompany" new --scale abc
+  "mkcompany: option --scale needs a whole number from 1 to 10000000, not \"abc\"" "$mkcompany" new --scale abc
+expect "mkcompany, a scale beyond the largest" 2 err \
+  "mkcompany: option --scale needs a whole number from 1 to 10000000, not \"2147483648\"" \
+  "$mkcompany" new --scale 2147483648
 expect "mkcompany, an unknown option" 2 err "mkcompany: unknown option \"--sclae\"" \
   "$mkcompany" new --sclae 3
 check "a wrong command line created nothing" [ ! -e "$work/new" ]

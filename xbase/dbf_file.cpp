@@ -48,13 +48,7 @@ std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path) {
   if (file->ReadAt(0, bytes.data(), bytes.size()) != bytes.size())
     throw Error("table file \"" + path + "\" is damaged or not a dBase table: the header is cut short");
   DbfHeader header = ParseDbfHeader(std::move(bytes), path);
-  const std::uint64_t needed =
-      header.headerLength + static_cast<std::uint64_t>(header.recordCount) * header.layout.recordLength;
-  const std::uint64_t size = file->Size();
-  if (size < needed)
-    throw Error("table file \"" + path + "\" is damaged: the header counts " + std::to_string(header.recordCount) +
-                " records but the file holds only " +
-                std::to_string((size - header.headerLength) / header.layout.recordLength));
+  CheckRecordsFit(header, file->Size(), path);
   auto dbf = std::unique_ptr<DbfFile>(new DbfFile(std::move(file), std::move(header)));
   if (dbf->file_->Writable()) {
     dbf->headerView_ = dbf->file_->Map(0, dbf->header_.headerLength);

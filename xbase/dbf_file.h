@@ -37,6 +37,8 @@ class DbfFile {
   const TableLayout& Layout() const { return header_.layout; }
   const DbfHeader& Header() const { return header_; }
   std::uint32_t RecordCount() const { return header_.recordCount; }
+  // False when the file could be opened for reading only; writes then fail.
+  bool Writable() const { return file_->Writable(); }
 
   // The bytes of record `recno` (1-based); valid until the next call on this file.
   // Throws xbase::Error for a record number outside the table or a record cut short.

@@ -1,5 +1,6 @@
 #include "xbase/dbf_header.h"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 
@@ -127,6 +128,7 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
   while (pos < h.headerLength) {
     if (bytes[pos] == kDescriptorEnd) {
       ended = true;
+      h.fieldListEnd = static_cast<std::uint32_t>(pos + 1);
       break;
     }
     if (pos + descriptorLength > h.headerLength) break;
@@ -159,11 +161,13 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
     h.layout.fields.push_back(std::move(f));
     pos += descriptorLength;
   }
-  if (!ended) Malformed(path, "the field list has no end marker");
+  if (!ended)
+    Malformed(path,
+              "the field list has no end marker within the header's " + std::to_string(h.headerLength) + " bytes");
   // A header without fields is a table without columns: its records read as empty.
   if (offset > recordLength)
-    Malformed(path, "the fields need " + std::to_string(offset) + " bytes but records have " +
-                        std::to_string(recordLength));
+    Malformed(path, "the header gives records of " + std::to_string(recordLength) + " bytes but its fields take " +
+                        std::to_string(offset) + " (the deleted flag and the field widths)");
   h.layout.recordLength = recordLength;
   for (const FieldDef& f : h.layout.fields)
     if (InMemoFile(f.type) && h.memo == MemoFormat::kNone)
@@ -171,6 +175,27 @@ DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& pat
   h.bytes = std::move(bytes);
   h.bytes.resize(h.headerLength);
   return h;
+}
+
+void CheckRecordsFit(const DbfHeader& h, std::uint64_t fileSize, const std::string& path) {
+  const std::uint64_t count = h.recordCount;
+  auto holds = [&](std::uint64_t headerLength, std::uint64_t recordLength) {
+    return headerLength + count * recordLength <= fileSize;
+  };
+  if (holds(h.headerLength, h.layout.recordLength)) return;
+  const TableLayout& layout = h.layout;
+  const std::uint64_t fieldsTake =
+      layout.fields.empty() ? 1 : layout.fields.back().offset + std::uint64_t{layout.fields.back().length};
+  if (fieldsTake != layout.recordLength && holds(h.headerLength, fieldsTake))
+    Malformed(path, "the header gives records of " + std::to_string(layout.recordLength) +
+                        " bytes but its fields take " + std::to_string(fieldsTake) +
+                        " (the deleted flag and the field widths)");
+  if (!IsLevel7(h.version) && h.fieldListEnd != h.headerLength && holds(h.fieldListEnd, layout.recordLength))
+    Malformed(path, "the header length is " + std::to_string(h.headerLength) +
+                        " bytes but its field list ends at byte " + std::to_string(h.fieldListEnd));
+  throw Error("table file \"" + path + "\" is damaged: the header counts " + std::to_string(count) +
+              " records but the file holds only " +
+              std::to_string((fileSize - std::min<std::uint64_t>(fileSize, h.headerLength)) / layout.recordLength));
 }
 
 DbfHeader BuildDbfHeader(TableLayout layout, const std::string& path, std::uint8_t languageDriver) {

@@ -15,6 +15,9 @@ struct DbfHeader {
   std::uint8_t version = 0;
   std::uint32_t recordCount = 0;
   std::uint16_t headerLength = 0;
+  // Where the field list ends: the byte after its 0x0D end marker. Records start here in
+  // dBase III and IV tables; level 7 headers carry the field properties after it.
+  std::uint32_t fieldListEnd = 0;
   TableLayout layout;
   MemoFormat memo = MemoFormat::kNone;
   // Offset in the header of each field's descriptor (for the level 7 auto-increment value).
@@ -36,6 +39,12 @@ constexpr std::size_t kAutoIncrementOffset = 40;
 std::uint16_t DbfHeaderLength(const std::uint8_t* first32, const std::string& path);
 // Parses a whole header; throws xbase::Error naming `path` for a malformed one.
 DbfHeader ParseDbfHeader(std::vector<std::uint8_t> bytes, const std::string& path);
+// Throws xbase::Error naming `path` when a file of `fileSize` bytes cannot hold the
+// records the header counts. It names the header's fault where the field descriptors
+// show one (a record length other than the fields' widths, a header length other than
+// where the field list ends) and the file would hold the records without it; else the
+// missing records.
+void CheckRecordsFit(const DbfHeader& header, std::uint64_t fileSize, const std::string& path);
 // The header of a new, empty table with language driver `languageDriver` (see
 // language_driver.h); checks the layout (names, types, widths) and throws xbase::Error
 // naming the field at fault. Fills in the layout's offsets. A level 7 header ends with

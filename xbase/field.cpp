@@ -8,14 +8,26 @@
 
 namespace xbase {
 
-// Errors of the codec name the field; these add the table.
+namespace {
+
+// Errors of the codec name the field; these add the table and, for a value read from
+// the file, the record that holds it. Out of line and cold: the accessors that every
+// read goes through stay small.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowNamingTable(const Table& table, const Error& e, bool read) {
+  const bool stored = read && table.state() == Table::State::kBrowse && table.RecNo() != 0;
+  throw Error(table.Describe() + (stored ? ", record " + std::to_string(table.RecNo()) : std::string()) + ", " +
+              e.what());
+}
+
+}  // namespace
+
 template <typename Read>
 auto Field::Get(Read read) const {
   const std::uint8_t* record = table_.RecordBuffer();
   try {
     return read(Def(), record);
   } catch (const Error& e) {
-    throw Error(table_.Describe() + ", " + e.what());
+    ThrowNamingTable(table_, e, true);
   }
 }
 
@@ -25,7 +37,7 @@ void Field::Set(Write write) {
   try {
     write(Def(), record);
   } catch (const Error& e) {
-    throw Error(table_.Describe() + ", " + e.what());
+    ThrowNamingTable(table_, e, false);
   }
 }
 
@@ -37,6 +49,12 @@ std::string Field::AsString() const {
   if (pending != table_.pendingMemos_.end()) return pending->second;
   // B and G fields read as the bytes their memo block holds.
   return Get([this](const FieldDef& f, const std::uint8_t* r) { return table_.file_->ReadMemo(f, r); });
+}
+
+std::string_view Field::CharacterText() const {
+  if (DataType() != FieldType::kCharacter)
+    throw Error(table_.Describe() + ": field " + FieldName() + " is not a character field");
+  return ReadCharacterText(Def(), table_.RecordBuffer());
 }
 
 Currency Field::AsCurrency() const { return Get(ReadCurrency); }

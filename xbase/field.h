@@ -31,6 +31,10 @@ class Field {
   int Index() const { return index_; }
 
   std::string AsString() const;
+  // A character field's text as AsString gives it, viewed in the current record instead
+  // of copied: valid until the table moves or its record changes. Throws xbase::Error for
+  // a field of another type.
+  std::string_view CharacterText() const;
   Currency AsCurrency() const;
   std::int32_t AsInteger() const;
   double AsFloat() const;

@@ -122,9 +122,29 @@ double StoredDate(const FieldDef& f, const std::uint8_t* record) {
   return DateSerial(y, m, d);
 }
 
+// The serials of years 1 to 9999, the dates a D field can hold: a serial outside them
+// (or NaN) has no calendar date, and converting it to a day count would overflow.
+constexpr double kFirstSerial = static_cast<double>(base::DaysFromCivil(1, 1, 1) - kSerialEpoch);
+constexpr double kEndSerial = static_cast<double>(base::DaysFromCivil(9999, 12, 31) + 1 - kSerialEpoch);
+
+bool SerialHasDate(double serial) { return serial >= kFirstSerial && serial < kEndSerial; }
+
+// A double as the shortest text that reads back as it ("1e+300", "nan"), for messages.
+std::string DoubleText(double v) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
+}
+
+// The serial a level 7 timestamp stores. The bytes are a double of any value; one that
+// is no date of years 1 to 9999 (NaN, a huge or negative count) is refused here, before
+// anything turns it into a day count.
 double StoredTimestamp(const FieldDef& f, const std::uint8_t* record) {
   const double ms = LoadDouble(record + f.offset);
-  return ms / kMsPerDay - kTimestampDayOfSerialZero;
+  const double serial = ms / kMsPerDay - kTimestampDayOfSerialZero;
+  if (!SerialHasDate(serial))
+    Fail(f, "the stored timestamp (" + DoubleText(ms) + " milliseconds) is not a date of years 1 to 9999");
+  return serial;
 }
 
 // Dates written as text: "DD/MM/YYYY" (the way dates read as text) or "YYYYMMDD", with an
@@ -167,7 +187,7 @@ struct Number {
 
 DecimalText DecimalOf(const FieldDef& f, double v) {
   auto d = DoubleToDecimal(v);
-  if (!d) Fail(f, "the value is not a finite number");
+  if (!d) Fail(f, "the value " + DoubleText(v) + " is not a finite number");
   return *d;
 }
 
@@ -435,10 +455,13 @@ bool WriteFloatFast(const FieldDef& f, std::uint8_t* record, double value) {
 }
 
 // Whether the field's bytes are a number exactly as WriteFixedFast stores it, with at
-// most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero.
+// most `maxUnitDigits` whole digits and, with `wholeOnly`, every decimal zero; the field
+// has at most `maxDecimals` decimals.
 bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitDigits,
-                     bool wholeOnly) {
-  if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > 4) return false;
+                     bool wholeOnly, int maxDecimals = 4) {
+  if ((f.type != FieldType::kNumeric && f.type != FieldType::kFloat) || f.decimals > maxDecimals ||
+      maxUnitDigits < 1)
+    return false;
   const char* p = reinterpret_cast<const char*>(record + f.offset);
   const char* const end = p + f.length;
   while (p < end && *p == ' ') ++p;
@@ -460,6 +483,16 @@ bool StoredAsWritten(const FieldDef& f, const std::uint8_t* record, int maxUnitD
   return p == end && !(negative && zero);
 }
 
+// Whether a date field holds blanks or a calendar date as WriteDate stores it (YYYYMMDD,
+// years 1 to 9999), other than the day of serial 0, which is written as blanks.
+bool DateKeepsBytes(const FieldDef& f, const std::uint8_t* record) {
+  const std::string_view s = Bytes(f, record);
+  if (s.find_first_not_of(' ') == std::string_view::npos) return true;
+  int y, m, d;
+  return s.size() == 8 && ParseDigits(s.substr(0, 4), y) && ParseDigits(s.substr(4, 2), m) &&
+         ParseDigits(s.substr(6, 2), d) && ValidDate(y, m, d) && DateSerial(y, m, d) != 0;
+}
+
 }  // namespace
 
 // ---- public ---------------------------------------------------------------------------
@@ -477,7 +510,10 @@ bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor acce
     case Accessor::kCurrency: return StoredAsWritten(f, record, 13, false);
     case Accessor::kInteger: return StoredAsWritten(f, record, 9, true);
     case Accessor::kFloat:
-    case Accessor::kDateTime: break;
+      // Up to 15 significant digits read to the double nearest them, whose shortest text
+      // is those digits again: written back with the field's decimals, the same bytes.
+      return StoredAsWritten(f, record, kDoubleDigits - f.decimals, false, kDoubleDigits - 1);
+    case Accessor::kDateTime: return f.type == FieldType::kDate && DateKeepsBytes(f, record);
   }
   return false;
 }
@@ -495,8 +531,9 @@ std::string ReadText(const FieldDef& f, const std::uint8_t* record) {
       return DateText(StoredDate(f, record));
     case FieldType::kTimestamp: {
       const double serial = StoredTimestamp(f, record);
-      const double day = std::floor(serial);
-      const long long seconds = std::llround((serial - day) * 86400.0);
+      double day = std::floor(serial);
+      long long seconds = std::llround((serial - day) * 86400.0);
+      if (seconds == 86400) day += 1, seconds = 0;  // rounded up to the next midnight
       return DateText(day) + " " + TwoDigits(static_cast<int>(seconds / 3600)) + ":" +
              TwoDigits(static_cast<int>(seconds / 60 % 60)) + ":" + TwoDigits(static_cast<int>(seconds % 60));
     }
@@ -664,9 +701,9 @@ void WriteDate(const FieldDef& f, std::uint8_t* record, double serial) {
     WriteBlank(f, record);
     return;
   }
+  if (!SerialHasDate(serial)) Fail(f, "the date serial " + DoubleText(serial) + " is outside years 1 to 9999");
   int y, m, d;
   SerialToDate(serial, y, m, d);
-  if (y < 1 || y > 9999) Fail(f, "the date serial " + ShortestText(DecimalOf(f, serial)) + " is outside years 1 to 9999");
   if (f.type == FieldType::kTimestamp) {
     const double day = std::floor(serial);
     const double ms = std::round((serial - day) * kMsPerDay);
@@ -689,6 +726,13 @@ double DateSerial(int year, int month, int day) {
 }
 
 void SerialToDate(double serial, int& year, int& month, int& day) {
+  if (!(std::fabs(serial) < 1e12)) {
+    // No calendar date (NaN, or far beyond years 1 to 9999): year 0, which no caller takes
+    // for a date, instead of a day count that overflows.
+    year = 0;
+    month = day = 1;
+    return;
+  }
   const base::CivilDate date = base::CivilFromDays(static_cast<std::int64_t>(std::floor(serial)) + kSerialEpoch);
   year = date.year;
   month = date.month;

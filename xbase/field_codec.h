@@ -31,12 +31,17 @@ enum class Accessor { kString, kCurrency, kInteger, kFloat, kDateTime };
 // True when writing the value that `accessor` reads from the field's bytes in `record`
 // into a field of the same type, width and decimals stores these very bytes, so a copy
 // between two such fields may move them as they are: any C field read as text, and a
-// numeric (N or F) field of up to four decimals read as fixed-point or integer whose
-// bytes are a number as this layer writes it (right-aligned, no leading zero, every
-// decimal, no "-0") that the accessor reads exactly (at most 13 whole digits as
-// fixed-point, 9 as an integer with its decimals all zero). A blank number is not: it
-// reads 0, which is written as digits.
+// numeric (N or F) field read as fixed-point or integer (up to four decimals) or as a
+// double whose bytes are a number as this layer writes it (right-aligned, no leading
+// zero, every decimal, no "-0") that the accessor reads exactly (at most 13 whole digits
+// as fixed-point, 9 as an integer with its decimals all zero, 15 digits in all as a
+// double).
+// A blank number is not: it reads 0, which is written as digits. A D field read as a
+// date keeps its bytes when they are blanks or a valid YYYYMMDD date.
 bool CopyKeepsBytes(const FieldDef& f, const std::uint8_t* record, Accessor accessor);
+// The decimal digits that any double keeps: a number of no more read as a double and
+// written back with as many decimals gives the same digits.
+inline constexpr int kDoubleDigits = 15;
 
 std::string ReadText(const FieldDef& f, const std::uint8_t* record);
 // The text of a character field as stored, without its trailing blanks: a view into

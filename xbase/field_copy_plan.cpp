@@ -26,8 +26,11 @@ bool AllBlanks(const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
-bool IsNumber(const FieldDef& f) {
-  return (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && f.decimals <= 4;
+// A number field whose copy by `accessor` may keep its bytes: up to four decimals as
+// fixed-point or integer, fewer than the digits a double keeps as a double.
+bool IsNumber(const FieldDef& f, Accessor accessor) {
+  const int maxDecimals = accessor == Accessor::kFloat ? kDoubleDigits - 1 : 4;
+  return (f.type == FieldType::kNumeric || f.type == FieldType::kFloat) && f.decimals <= maxDecimals;
 }
 
 }  // namespace
@@ -56,16 +59,20 @@ void FieldCopyPlan::Add(Field& from, Field& to, Accessor accessor) {
           return;
         }
       }
-    } else if ((accessor == Accessor::kCurrency || accessor == Accessor::kInteger) && IsNumber(t) &&
-               t.length <= kMaxNumberWidth) {
+    } else if ((accessor == Accessor::kCurrency || accessor == Accessor::kInteger ||
+                accessor == Accessor::kFloat) &&
+               IsNumber(t, accessor) && t.length <= kMaxNumberWidth) {
       FieldDef alone = t;
       alone.offset = 0;
       try {
-        WriteCurrency(alone, step.zero.data(), 0);
+        if (accessor == Accessor::kFloat) WriteFloat(alone, step.zero.data(), 0);
+        else WriteCurrency(alone, step.zero.data(), 0);
         step.op = Op::kNumber;
       } catch (const Error&) {
         // A field too narrow for 0 itself: the accessors report it when it is copied.
       }
+    } else if (accessor == Accessor::kDateTime && t.type == FieldType::kDate) {
+      step.op = Op::kDate;
     }
   }
   steps_.push_back(std::move(step));
@@ -92,6 +99,12 @@ void FieldCopyPlan::Copy() const {
         }
         break;
       }
+      case Op::kDate:
+        if (CopyKeepsBytes(s.from->Def(), from, s.accessor)) {
+          std::memmove(to + s.toOffset, from + s.fromOffset, s.length);
+          continue;
+        }
+        break;
       case Op::kAccessor:
         break;
     }

@@ -4,7 +4,8 @@
 // of an import or an export, worked out once for the two layouts. Where both fields have
 // the same type, width and decimals the copy moves bytes: text fields always (runs of
 // them lying side by side in both records at once), numbers when they are stored as this
-// layer writes them, and a blank number as the digits of 0 it is written as. Anything
+// layer writes them, dates when they are blanks or valid dates, and a blank number as
+// the digits of 0 it is written as. Anything
 // else goes through the accessors (Field::CopyFrom), so the result is always the bytes
 // the accessor copy stores. Both tables must stay open while the plan is used.
 #include <array>
@@ -28,7 +29,7 @@ class FieldCopyPlan {
   std::size_t size() const { return count_; }
 
  private:
-  enum class Op : std::uint8_t { kBytes, kNumber, kAccessor };
+  enum class Op : std::uint8_t { kBytes, kNumber, kDate, kAccessor };
   // Numbers wider than this (dBase allows 20 digits) take the accessors.
   static constexpr std::size_t kMaxNumberWidth = 20;
   struct Step {

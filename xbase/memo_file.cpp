@@ -25,8 +25,18 @@ void MemoFile::Damaged(const std::string& what) const {
   throw Error("memo file \"" + file_->Path() + "\" is damaged: " + what);
 }
 
-std::unique_ptr<MemoFile> MemoFile::Open(const std::string& path, MemoFormat format) {
-  auto file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kReadWrite);
+std::unique_ptr<MemoFile> MemoFile::Open(const std::string& path, MemoFormat format, bool forWriting) {
+  std::unique_ptr<RandomAccessFile> file;
+  std::string whyReadOnly;
+  if (forWriting) {
+    try {
+      file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kReadWrite);
+    } catch (const Error& e) {
+      // As with the table file: a memo file that refuses writes is still read.
+      whyReadOnly = e.what();
+    }
+  }
+  if (!file) file = RandomAccessFile::Open(path, RandomAccessFile::Mode::kReadOnly);
   std::uint8_t header[512] = {0};
   if (file->ReadAt(0, header, sizeof header) < 24)
     throw Error("memo file \"" + path + "\" is damaged: the header is cut short");
@@ -43,7 +53,15 @@ std::unique_ptr<MemoFile> MemoFile::Open(const std::string& path, MemoFormat for
   const std::uint32_t end = static_cast<std::uint32_t>((size + blockSize - 1) / blockSize);
   if (next < end) next = end;
   if (next < 1) next = 1;
-  return std::unique_ptr<MemoFile>(new MemoFile(std::move(file), format, blockSize, next));
+  auto memo = std::unique_ptr<MemoFile>(new MemoFile(std::move(file), format, blockSize, next));
+  memo->whyReadOnly_ = std::move(whyReadOnly);
+  return memo;
+}
+
+void MemoFile::RequireWritable() const {
+  if (!file_->Writable())
+    throw Error("memo file \"" + file_->Path() + "\" is read-only" +
+                (whyReadOnly_.empty() ? std::string() : " (" + whyReadOnly_ + ")"));
 }
 
 void MemoFile::Create(const std::string& path, MemoFormat format, std::uint32_t blockSize) {
@@ -100,12 +118,10 @@ std::string MemoFile::Read(std::uint32_t block) {
       if (static_cast<std::uint8_t>(chunk[i]) == kEndOfFile) return text;
       text += chunk[i];
     }
-    if (got < chunk.size()) {
-      if (at + got < size) Damaged("the memo at block " + std::to_string(block) + " is cut short");
-      break;
-    }
+    if (got < chunk.size()) break;
   }
-  return text;  // no end marker before the end of the file: the text runs to the end
+  // The file ends before the text's end marker: the text is cut short.
+  Damaged("the memo at block " + std::to_string(block) + " is cut short (no end marker before the end of the file)");
 }
 
 std::uint32_t MemoFile::BlocksUsed(std::uint32_t block) {
@@ -117,6 +133,7 @@ std::uint32_t MemoFile::BlocksUsed(std::uint32_t block) {
 }
 
 std::uint32_t MemoFile::Write(std::string_view text, std::uint32_t oldBlock) {
+  RequireWritable();
   const std::uint32_t needed = BlocksFor(text.size());
   std::uint32_t block = 0;
   if (oldBlock != 0 && oldBlock < nextBlock_ && BlocksUsed(oldBlock) >= needed) block = oldBlock;
@@ -143,6 +160,7 @@ std::uint32_t MemoFile::Write(std::string_view text, std::uint32_t oldBlock) {
 }
 
 void MemoFile::Empty() {
+  RequireWritable();
   file_->Resize(blockSize_);
   nextBlock_ = 1;
   std::uint8_t next[4];

@@ -15,16 +15,20 @@ namespace xbase {
 // Not for use from several threads at once: writes move its next free block.
 class MemoFile {
  public:
-  // Opens an existing memo file; throws xbase::Error naming it when it is missing or
-  // its header is malformed.
-  static std::unique_ptr<MemoFile> Open(const std::string& path, MemoFormat format);
+  // Opens an existing memo file, for writing when `forWriting` and the file allows it,
+  // else read-only (the memo file of a read-only table is never opened for writing);
+  // throws xbase::Error naming it when it is missing or its header is malformed.
+  static std::unique_ptr<MemoFile> Open(const std::string& path, MemoFormat format, bool forWriting);
   // Writes an empty memo file (dBase IV: `blockSize`, a multiple of 512).
   static void Create(const std::string& path, MemoFormat format, std::uint32_t blockSize = 512);
 
   const std::string& Path() const { return file_->Path(); }
   std::uint32_t BlockSize() const { return blockSize_; }
+  // Throws xbase::Error naming the file when it was opened read-only.
+  void RequireWritable() const;
 
-  // The text that starts at `block`; throws xbase::Error when the block is not a memo.
+  // The text that starts at `block`; throws xbase::Error when the block is not a memo or
+  // its text is cut short (a dBase III text that the file ends in before its end marker).
   std::string Read(std::uint32_t block);
   // Stores `text`, in the blocks of `oldBlock` when it fits there (0: none); returns the
   // block number to store in the record.
@@ -44,6 +48,7 @@ class MemoFile {
   MemoFormat format_;
   std::uint32_t blockSize_;
   std::uint32_t nextBlock_;
+  std::string whyReadOnly_;  // the system's refusal to open it for writing, if asked
 };
 
 }  // namespace xbase

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
@@ -22,17 +23,27 @@ std::map<std::string, std::weak_ptr<TableFile>>& Registry() {
 }
 
 // A memo field's record bytes: the block number as decimal text (dBase), or a 32-bit
-// little-endian number in 4-byte memo fields.
-std::uint32_t MemoBlock(const FieldDef& f, const std::uint8_t* record) {
+// little-endian number in 4-byte memo fields. Blanks (or zero bytes) alone are no memo;
+// anything but one run of digits between them ("12ab", "1 2") is no block number at
+// all, and nullopt, so that a damaged pointer is never read as an empty memo.
+std::optional<std::uint32_t> MemoBlock(const FieldDef& f, const std::uint8_t* record) {
   const std::uint8_t* p = record + f.offset;
   if (f.length == 4) return LoadLE32(p);
-  std::uint32_t block = 0;
-  for (std::size_t i = 0; i < f.length; ++i) {
-    const char c = static_cast<char>(p[i]);
-    if (c >= '0' && c <= '9') block = block * 10 + static_cast<std::uint32_t>(c - '0');
-    else if (c != ' ' && c != '\0') return 0;
+  auto padding = [](std::uint8_t c) { return c == ' ' || c == '\0'; };
+  std::size_t i = 0, end = f.length;
+  while (i < end && padding(p[i])) ++i;
+  while (end > i && padding(p[end - 1])) --end;
+  std::uint64_t block = 0;
+  for (; i < end; ++i) {
+    if (p[i] < '0' || p[i] > '9') return std::nullopt;
+    block = block * 10 + (p[i] - '0');
+    if (block > UINT32_MAX) return std::nullopt;
   }
-  return block;
+  return static_cast<std::uint32_t>(block);
+}
+
+std::string MemoPointerText(const FieldDef& f, const std::uint8_t* record) {
+  return std::string(reinterpret_cast<const char*>(record + f.offset), f.length);
 }
 
 void StoreMemoBlock(const FieldDef& f, std::uint8_t* record, std::uint32_t block) {
@@ -93,7 +104,7 @@ std::shared_ptr<TableFile> TableFile::Open(const std::string& path) {
     const std::string memoPath = MemoPathFor(path);
     std::error_code ec;
     // A table whose memo file is gone still opens: only its memo values are out of reach.
-    if (fs::exists(memoPath, ec)) memo = MemoFile::Open(memoPath, dbf->Header().memo);
+    if (fs::exists(memoPath, ec)) memo = MemoFile::Open(memoPath, dbf->Header().memo, dbf->Writable());
     else missingMemo = memoPath;
   }
   std::shared_ptr<TableFile> file(new TableFile(key, std::move(dbf), std::move(memo)));
@@ -132,10 +143,13 @@ MemoFile& TableFile::Memo() {
 }
 
 std::string TableFile::ReadMemo(const FieldDef& f, const std::uint8_t* record) {
-  const std::uint32_t block = MemoBlock(f, record);
-  if (block == 0) return {};
+  const std::optional<std::uint32_t> block = MemoBlock(f, record);
+  if (!block)
+    throw Error("field \"" + f.name + "\": the memo block number \"" + MemoPointerText(f, record) +
+                "\" is not a number");
+  if (*block == 0) return {};
   try {
-    return Memo().Read(block);
+    return Memo().Read(*block);
   } catch (const Error& e) {
     throw Error("field \"" + f.name + "\": " + e.what());
   }
@@ -159,7 +173,8 @@ std::vector<std::uint8_t> TableFile::WithMemos(const std::uint8_t* record, const
       StoreMemoBlock(f, out.data(), 0);
       continue;
     }
-    const std::uint32_t old = before ? MemoBlock(f, before) : 0;
+    // A damaged old pointer names no blocks to reuse: the text goes to new ones.
+    const std::uint32_t old = before ? MemoBlock(f, before).value_or(0) : 0;
     StoreMemoBlock(f, out.data(), Memo().Write(text, old));
   }
   return out;
@@ -209,6 +224,8 @@ void TableFile::Rewrite(std::uint32_t recno, const std::uint8_t* record, const M
 }
 
 void TableFile::EmptyTable() {
+  // A memo file that cannot be emptied refuses the whole change, before any record goes.
+  if (memo_) memo_->RequireWritable();
   try {
     dbf_->Empty();
   } catch (const Error&) {

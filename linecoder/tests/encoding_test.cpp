@@ -2,12 +2,14 @@
 // decoded back to its data lines, and the failures with their messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "linecoder/encode_file.h"
+#include "linecoder/encoded_file_writer.h"
 #include "linecoder/failure.h"
 #include "linecoder/line_encoder.h"
 #include "linecoder/ms_random.h"
@@ -167,6 +169,44 @@ TEST(EncodingTest, ExistingOutputIsReplaced) {
   const RunResult run = RunOn({scratch.File("in.txt").string(), scratch.File("out.txt").string()});
   EXPECT_EQ(run.exitCode, kExitEncoded);
   EXPECT_EQ(run.output.size(), 3u);
+}
+
+// The names in a folder, to see that a run leaves no file behind.
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Until the encoding is complete the output keeps what it held (or stays absent): a run
+// killed while it writes leaves no partial encoding under the output's name. A writer
+// that goes without Close (the run stopped by a failure) leaves the output as it was and
+// takes its part file with it.
+TEST(EncodedFileWriterTest, OutputChangesOnlyWhenTheEncodingIsComplete) {
+  const std::string previous = "previous output\r\n";
+  for (const bool closed : {true, false}) {
+    for (const bool outputExisted : {true, false}) {
+      SCOPED_TRACE(std::string(closed ? "closed" : "not closed") +
+                   (outputExisted ? ", output existed" : ", no output"));
+      ScratchDir scratch;
+      const fs::path out = scratch.File("out.zip");
+      if (outputExisted) WriteBytes(out, previous);
+      {
+        EncodedFileWriter writer(out.string());
+        writer.WriteLine("first");
+        writer.WriteLine("second");
+        EXPECT_EQ(fs::exists(out), outputExisted);
+        if (outputExisted) EXPECT_EQ(ReadBytes(out), previous);
+        if (closed) writer.Close();
+      }
+      const bool outputNow = closed || outputExisted;
+      EXPECT_EQ(FolderNames(scratch.path()),
+                outputNow ? std::vector<std::string>{"out.zip"} : std::vector<std::string>{});
+      if (outputNow) EXPECT_EQ(ReadBytes(out), closed ? "first\r\nsecond\r\n" : previous);
+    }
+  }
 }
 
 // The texts a decoder must give back: the data lines without their leading characters of

@@ -7,12 +7,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "linecoder/tests/test_support.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace linecoder {
 namespace {
@@ -158,6 +166,49 @@ TEST(ReferenceTest, ToolMatchesTheReplayOnEveryByteValue) {
   const std::string expected = ReadBytes(scratch.File("expected.txt"));
   EXPECT_GT(expected.size(), 10000u);
   EXPECT_EQ(ReadBytes(scratch.File("out.txt")), expected);
+}
+
+// Killed while it writes, the tool leaves the output as it was: the encoding goes to a
+// file beside it until complete. The kill comes as soon as the tool has begun to write
+// (its part file, or a changed output, is seen); a tool that finishes first leaves the
+// complete encoding, which is as good.
+TEST(ToolTest, KilledWhileWritingLeavesTheOutputAsItWas) {
+  ScratchDir scratch;
+  std::string input = "7 seed\n";
+  for (int i = 0; i < 300000; ++i) input += "data line number " + std::to_string(i) + "\n";
+  WriteBytes(scratch.File("in.txt"), input);
+  const ProcessResult complete = RunProgram(
+      LinecoderTool(), {scratch.File("in.txt").string(), scratch.File("complete.zip").string()});
+  ASSERT_EQ(complete.exitCode, 0) << complete.output;
+  const std::string previous = "previous output\r\n";
+  const fs::path out = scratch.File("out.zip");
+  WriteBytes(out, previous);
+
+  const std::string tool = LinecoderTool().string(), in = scratch.File("in.txt").string(),
+                    outName = out.string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    execl(tool.c_str(), tool.c_str(), in.c_str(), outName.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool killed = false;
+  for (int status = 0;;) {
+    if (waitpid(child, &status, WNOHANG) == child) break;
+    std::error_code ec;
+    const bool writing =
+        fs::exists(outName + ".linecoder-part", ec) || fs::file_size(out, ec) != previous.size();
+    if (writing && !killed) {
+      kill(child, SIGKILL);
+      killed = true;
+    }
+  }
+  const std::string after = ReadBytes(out);
+  EXPECT_TRUE(after == previous || after == ReadBytes(scratch.File("complete.zip")))
+      << (killed ? "killed: " : "finished: ") << after.size() << " bytes, a partial encoding";
+  if (!killed) std::cout << "the tool finished before the kill" << std::endl;
 }
 #endif
 

@@ -347,5 +347,17 @@ TEST(DemoCompany, DeliversTableExchangeAndHasAnArchiveToDelete) {
     EXPECT_TRUE(std::filesystem::exists(archive / file)) << file;
 }
 
+// A scale outside 1 to kMaxScale is refused before anything is written: beyond it the
+// counts and codes that grow with the scale would overflow.
+TEST_F(Company, ScaleOutsideItsRangeIsRefusedBeforeAnyRecord) {
+  for (const int scale : {0, -1, kMaxScale + 1, 2147483647}) {
+    SCOPED_TRACE(scale);
+    GeneratorOptions options;
+    options.scale = scale;
+    EXPECT_THROW(FillCompany(session_, options), std::invalid_argument);
+    EXPECT_EQ(Count(Alias::kDitta, "MFANCF00"), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace schema

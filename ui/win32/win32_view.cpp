@@ -10,6 +10,8 @@ constexpr int kButtonCommand = 100;       // + button index: a click
 constexpr int kShortcutCommand = 200;     // + button index: its function key
 constexpr COLORREF kBarColour = RGB(220, 0, 0);
 constexpr COLORREF kStatusColour = RGB(200, 0, 0);
+constexpr COLORREF kBarTextOnFill = RGB(255, 255, 255);
+constexpr COLORREF kBarTextOnEmpty = RGB(0, 0, 0);
 
 RECT ToRect(const Rect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
 
@@ -97,10 +99,25 @@ LRESULT Win32View::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:  // the close box: the shell decides
       inputs_.push_back(Input::kClose);
       return 0;
+    case WM_ERASEBKGND:  // WM_PAINT fills the background with the rest
+      return 1;
     case WM_PAINT: {
+      // Drawn off the screen first and then copied in one go, so that a repaint during a
+      // run never shows a half-drawn window.
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window_, &ps);
-      Paint(dc);
+      HDC memory = CreateCompatibleDC(dc);
+      HBITMAP bitmap = CreateCompatibleBitmap(dc, spec_.clientWidth, spec_.clientHeight);
+      HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+      RECT all{0, 0, spec_.clientWidth, spec_.clientHeight};
+      FillRect(memory, &all, GetSysColorBrush(COLOR_BTNFACE));
+      Paint(memory);
+      BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+             ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top,
+             SRCCOPY);
+      SelectObject(memory, oldBitmap);
+      DeleteObject(bitmap);
+      DeleteDC(memory);
       EndPaint(window_, &ps);
       return 0;
     }
@@ -123,10 +140,28 @@ void Win32View::PaintBar(HDC dc, std::size_t i) {
   HBRUSH red = CreateSolidBrush(kBarColour);
   FillRect(dc, &fill, red);
   DeleteObject(red);
-  std::string text = std::to_string(percent) + bar.unit;
+  // The percentage stays readable wherever the filled part reaches: white over the red,
+  // black over the empty part, each drawn clipped to its own part.
+  RECT empty = r;
+  if (bar.vertical) {
+    empty.bottom = fill.top;
+  } else {
+    empty.left = fill.right;
+  }
+  const std::string text = std::to_string(percent) + bar.unit;
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(0, 0, 0));
-  DrawTextA(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawClipped(dc, text, r, fill, kBarTextOnFill);
+  DrawClipped(dc, text, r, empty, kBarTextOnEmpty);
+}
+
+void Win32View::DrawClipped(HDC dc, const std::string& text, RECT box, const RECT& clip,
+                            COLORREF colour) {
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+  SetTextColor(dc, colour);
+  DrawTextA(dc, text.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  RestoreDC(dc, saved);
 }
 
 // A radio group that only shows: the items fill the columns from top to bottom, the
@@ -178,9 +213,10 @@ void Win32View::Paint(HDC dc) {
   SelectObject(dc, oldFont);
 }
 
-void Win32View::Repaint() {
+void Win32View::Repaint(const Rect& area) {
   if (!window_) return;
-  InvalidateRect(window_, nullptr, TRUE);
+  const RECT r = ToRect(area);
+  InvalidateRect(window_, &r, FALSE);
   UpdateWindow(window_);
 }
 
@@ -195,19 +231,19 @@ void Win32View::Show(const std::string& caption) {
 void Win32View::SelectOperation(int k) {
   if (k == selected_) return;
   selected_ = k;
-  Repaint();
+  Repaint(spec_.operationsRect);
 }
 
 void Win32View::SetProgress(int bar, int percent) {
   if (bar < 0 || bar >= static_cast<int>(progress_.size()) || progress_[bar] == percent) return;
   progress_[bar] = percent;
-  Repaint();
+  Repaint(spec_.bars[bar].rect);
 }
 
 void Win32View::SetStatusText(const std::string& text) {
   if (text == status_) return;
   status_ = text;
-  Repaint();
+  Repaint(spec_.statusRect);
 }
 
 void Win32View::EnableButtons(bool enabled) {
@@ -228,7 +264,12 @@ bool Win32View::ShowError(const std::string& message) {
   } else if (window_) {
     GetWindowTextA(window_, caption, sizeof caption);
   }
-  MessageBoxA(window_, message.c_str(), caption, MB_OK | MB_ICONERROR);
+  // The box belongs to the window (which it disables while it is up) and comes up in
+  // front with the keyboard, so that Enter answers it at once: a run does not return to
+  // the message loop, and the window may not have been the active one when it began.
+  if (window_) SetForegroundWindow(window_);
+  MessageBoxA(window_, message.c_str(), caption,
+              MB_OK | MB_ICONERROR | MB_APPLMODAL | MB_SETFOREGROUND);
   return true;
 }
 

@@ -45,8 +45,13 @@ class Win32View : public View {
   void Create();
   void Paint(HDC dc);
   void PaintBar(HDC dc, std::size_t i);
+  // Draws `text` centred in `box`, in `colour`, only inside `clip`.
+  static void DrawClipped(HDC dc, const std::string& text, RECT box, const RECT& clip,
+                          COLORREF colour);
   void PaintOperations(HDC dc);
-  void Repaint();
+  // Draws `area` (client pixels) again at once: the only way the window shows a change
+  // while a run keeps the message loop waiting.
+  void Repaint(const Rect& area);
   // Takes one message from the queue and dispatches it; false when there was none.
   bool PumpOne();
 

@@ -29,7 +29,39 @@ BlockFile::BlockFile(const std::string& path, bool writable)
 BlockFile::~BlockFile() = default;
 
 void BlockFile::Fail(const std::string& what) const {
-  throw Error("index file " + path_ + ": " + what);
+  throw Error("index file " + path_ + context_ + ": " + what);
+}
+
+std::uint64_t BlockFile::FileSize() const { return views_->FileSize(); }
+
+void BlockFile::SetDamageWording(std::string context, std::string advice) {
+  context_ = std::move(context);
+  advice_ = std::move(advice);
+}
+
+void BlockFile::ReservePages(std::uint32_t first, std::uint32_t count) {
+  reserved_.emplace_back(first, first + count);
+}
+
+void BlockFile::Damaged(const std::string& what) {
+  if (damage_.empty()) damage_ = what;
+  Fail(what + advice_);
+}
+
+void BlockFile::RequireUndamaged() const {
+  if (!damage_.empty()) Fail("not written, as it is damaged (" + damage_ + ")" + advice_);
+}
+
+std::string BlockFile::PlaceProblem(std::uint32_t page) const {
+  const std::uint64_t pages = FileSize() / format::kPageSize;
+  const std::uint32_t blockPages = blockSize_ / format::kPageSize;
+  if (std::uint64_t(page) + blockPages > pages)
+    return "past the end of the file, which holds " + std::to_string(pages) + " pages";
+  if (page < format::kHeaderPages) return "in the file header";
+  for (const auto& [first, end] : reserved_)
+    if (page < end && page + blockPages > first)
+      return "on the tag header at page " + std::to_string(first);
+  return {};
 }
 
 std::unique_ptr<std::uint8_t[]>& BlockFile::Slot(std::uint32_t page) {
@@ -38,9 +70,13 @@ std::unique_ptr<std::uint8_t[]>& BlockFile::Slot(std::uint32_t page) {
 }
 
 std::uint8_t* BlockFile::ReadBlock(std::uint32_t page) {
+  // Checked before the cache grows: a page number is only trusted inside the file.
+  if (const std::string problem = PlaceProblem(page); !problem.empty())
+    Damaged("a pointer leads to a node at page " + std::to_string(page) + ", " + problem);
+  auto block = std::make_unique<std::uint8_t[]>(blockSize_);
+  ReadAt(std::uint64_t(page) * format::kPageSize, block.get(), blockSize_);
   auto& slot = Slot(page);
-  slot = std::make_unique<std::uint8_t[]>(blockSize_);
-  ReadAt(std::uint64_t(page) * format::kPageSize, slot.get(), blockSize_);
+  slot = std::move(block);
   return slot.get();
 }
 
@@ -53,6 +89,7 @@ std::uint8_t* BlockFile::NewBlock(std::uint32_t page) {
 
 void BlockFile::MarkDirty(std::uint32_t page) {
   if (!writable_) Fail("opened for reading only");
+  RequireUndamaged();
   if (page >= dirty_.size()) dirty_.resize(std::max<std::size_t>(page + 1, dirty_.size() * 3 / 2));
   if (!dirty_[page]) {
     dirty_[page] = true;
@@ -65,9 +102,12 @@ void BlockFile::ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t si
   // mapped, and stays free for other programs to replace while it is open.
   std::size_t got = file_->ReadAt(offset, bytes, size);
   if (got < size) {
-    // Past the end of the file a block reads as zeros; bytes the file holds come whole.
     if (offset + got < file_->Size()) Fail("the read at byte " + std::to_string(offset) + " came up short");
-    std::memset(bytes + got, 0, size - got);
+    // Bytes past the end were cut off the file (or never written): zeros in their place
+    // would read as an empty node, and the keys it held would be missing.
+    Damaged("bytes " + std::to_string(offset) + " to " + std::to_string(offset + size) +
+            " lie past the end of the file, which holds " + std::to_string(file_->Size()) +
+            " bytes: it was cut short");
   }
 }
 
@@ -87,6 +127,7 @@ std::uint8_t* BlockFile::Mapped(std::uint64_t offset, std::size_t size) {
 
 void BlockFile::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
   if (!writable_) Fail("opened for reading only");
+  RequireUndamaged();
   if (std::uint8_t* mapped = Mapped(offset, size)) {
     std::memcpy(mapped, bytes, size);
     return;
@@ -96,6 +137,7 @@ void BlockFile::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::si
 }
 
 void BlockFile::FlushBlocks() {
+  if (!dirtyOrder_.empty()) RequireUndamaged();
   for (std::uint32_t page : dirtyOrder_) {
     WriteAt(std::uint64_t(page) * format::kPageSize, blocks_[page].get(), blockSize_);
     dirty_[page] = false;

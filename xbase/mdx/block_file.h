@@ -29,19 +29,42 @@ class BlockFile {
   std::uint32_t BlockSize() const { return blockSize_; }
   bool Writable() const { return writable_; }
   const std::string& Path() const { return path_; }
+  // The file's size as it is now, with the blocks flushed so far.
+  std::uint64_t FileSize() const;
+
+  // What a damage message says after the path ("of table T") and at its end (what to do).
+  void SetDamageWording(std::string context, std::string advice);
+  // Pages [first, first + count) hold no block (the file header, a tag header): a pointer
+  // to one of them is damage.
+  void ReservePages(std::uint32_t first, std::uint32_t count);
+  // Notes that the file is damaged and throws the error that says `what`. From then on
+  // nothing is written to the file: a change made from a damaged file would spread the
+  // damage.
+  [[noreturn]] void Damaged(const std::string& what);
+  // Why a block cannot be at `page` ("past the end of the file, which holds N pages"),
+  // or "" when it can.
+  std::string PlaceProblem(std::uint32_t page) const;
+  bool IsDamaged() const { return !damage_.empty(); }
+  // Throws, saying what the damage is, once the file was found damaged.
+  void RequireUndamaged() const;
 
   // The cached block at `page`; the buffer stays valid while the file is open. A block
-  // beyond the end of the file reads as zeros. Inline for a block already read, the
-  // case of every step of every search.
+  // that is not inside the file, or lies on a reserved page, is damage. Inline for a
+  // block already read, the case of every step of every search.
   std::uint8_t* Block(std::uint32_t page) {
-    if (page < blocks_.size() && blocks_[page]) return blocks_[page].get();
+    if (std::uint8_t* block = Cached(page)) return block;
     return ReadBlock(page);
+  }
+  // The block at `page` when it is cached, else nullptr.
+  std::uint8_t* Cached(std::uint32_t page) {
+    return page < blocks_.size() && blocks_[page] ? blocks_[page].get() : nullptr;
   }
   // A block that will be written whole: cached as zeros without reading the file.
   std::uint8_t* NewBlock(std::uint32_t page);
   void MarkDirty(std::uint32_t page);
 
-  // Direct access for the file and tag headers, which the caller keeps itself.
+  // Direct access for the file and tag headers, which the caller keeps itself. Bytes
+  // past the end of the file are damage.
   void ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size);
   void WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size);
 
@@ -62,6 +85,8 @@ class BlockFile {
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::vector<std::uint32_t> dirtyOrder_;
   std::vector<bool> dirty_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> reserved_;  // [first, end) pages
+  std::string context_, advice_, damage_;
   std::unique_ptr<std::uint8_t[]>& Slot(std::uint32_t page);
   std::uint8_t* ReadBlock(std::uint32_t page);
   // The bytes [offset, offset + size) in a view, nullptr when they reach past the end of

@@ -24,6 +24,13 @@ std::string EntryName(const std::uint8_t* entry) {
   return name;
 }
 
+// The table an index file belongs to, as `xbtool reindex` takes it.
+std::string TablePathOf(const std::string& indexPath) {
+  std::filesystem::path p(indexPath);
+  p.replace_extension(p.extension() == ".mdx" ? ".dbf" : ".DBF");
+  return p.string();
+}
+
 std::unique_ptr<BlockFile> OpenBlockFile(const std::string& path) {
   try {
     return std::make_unique<BlockFile>(path, true);
@@ -63,6 +70,13 @@ std::string MdxFile::Describe(const MdxTag& tag) const {
 void MdxFile::Load() {
   unusedBlocks_.clear();
   std::string where = "index file " + path_ + " of table " + tableName_;
+  file_->SetDamageWording(" of table " + tableName_,
+                          "; rebuild the index (xbtool reindex " + TablePathOf(path_) + ")");
+  // Every number the file holds is checked against its real size before it is used.
+  const std::uint64_t size = file_->FileSize();
+  if (size < format::kHeaderSize)
+    file_->Damaged("the file holds " + std::to_string(size) + " bytes, shorter than the " +
+                   std::to_string(format::kHeaderSize) + "-byte header of an index");
   file_->ReadAt(0, header_, sizeof header_);
   version_ = header_[format::kVersion];
   if (version_ != 2 && version_ != 3)
@@ -79,25 +93,48 @@ void MdxFile::Load() {
   std::uint16_t count = Get16(header_ + format::kTagCount);
   if (count > format::kMaxTags)
     throw Error(where + ": " + std::to_string(count) + " tags, more than an index holds");
+  // A count past the end: pages were cut off, and the nodes on them with their keys. A
+  // count short of the end leaves pages the header does not count, which may be in use:
+  // new blocks go past the end of the file, never on them.
+  const std::uint32_t counted = Get32(header_ + format::kPagesInFile);
+  if (std::uint64_t(counted) * format::kPageSize > size)
+    file_->Damaged("the header counts " + std::to_string(counted) + " pages, but the file holds " +
+                   std::to_string(size) + " bytes, " + std::to_string(size / format::kPageSize) +
+                   " pages: it was cut short");
+  endPage_ = std::max<std::uint64_t>(counted, (size + format::kPageSize - 1) / format::kPageSize);
+
+  // The tag headers' places first, so that no tree may point into one.
+  std::vector<std::uint32_t> headerSizes(count);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::uint8_t* entry = header_ + format::kTagTable + i * format::kTagEntrySize;
+    const std::uint32_t page = Get32(entry + format::kEntryHeaderPage);
+    const std::string name = EntryName(entry);
+    if (page < format::kHeaderPages ||
+        std::uint64_t(page) * format::kPageSize + format::kPageSize > size)
+      file_->Damaged("tag " + name + " has its header at page " + std::to_string(page) +
+                     ", outside the file's " + std::to_string(size / format::kPageSize) + " pages");
+    // The FOR filter sits at byte 762 of the tag header; with 512-byte blocks a tag
+    // header without a filter is one page, and the next page may be a node.
+    std::uint8_t hasFilter = 0;
+    file_->ReadAt(std::uint64_t(page) * format::kPageSize + format::kHasFilter, &hasFilter, 1);
+    headerSizes[i] = blockSize_ >= format::kTagHeaderMinWithFilter || hasFilter
+                         ? format::kTagHeaderMinWithFilter
+                         : format::kPageSize;
+    if (std::uint64_t(page) * format::kPageSize + headerSizes[i] > size)
+      file_->Damaged("tag " + name + " has its header at page " + std::to_string(page) +
+                     ", which reaches past the end of the file");
+    file_->ReservePages(page, headerSizes[i] / format::kPageSize);
+  }
 
   std::vector<std::unique_ptr<MdxTag>> loaded;
   for (std::uint16_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = header_ + format::kTagTable + i * format::kTagEntrySize;
     std::uint32_t page = Get32(entry + format::kEntryHeaderPage);
     std::string name = EntryName(entry);
-    if (page < format::kHeaderPages || page >= Get32(header_ + format::kPagesInFile))
-      throw Error(where + ": tag " + name + " has its header at page " + std::to_string(page) +
-                  ", outside the file");
-    // The FOR filter sits at byte 762 of the tag header; with 512-byte blocks a tag
-    // header without a filter is one page, and the next page may be a node.
-    std::uint32_t size = format::kPageSize;
+    const std::uint32_t size = headerSizes[i];
     auto buffer = std::make_unique<std::uint8_t[]>(format::kTagHeaderMinWithFilter);
     std::memset(buffer.get(), 0, format::kTagHeaderMinWithFilter);
     file_->ReadAt(std::uint64_t(page) * format::kPageSize, buffer.get(), size);
-    if (blockSize_ >= format::kTagHeaderMinWithFilter || buffer[format::kHasFilter]) {
-      size = format::kTagHeaderMinWithFilter;
-      file_->ReadAt(std::uint64_t(page) * format::kPageSize, buffer.get(), size);
-    }
     MdxTag* existing = i < tags_.size() && tags_[i]->Name() == name ? tags_[i].get() : nullptr;
     if (existing) {
       existing->headerPage_ = page;
@@ -134,6 +171,7 @@ void MdxFile::CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
   if (!file_->Writable())
     throw Error("index file " + path_ + " of table " + tableName_ +
                 " cannot be written, so the record cannot be written either");
+  file_->RequireUndamaged();
   for (const auto& tag : tags_)
     if (!tag->Writable()) throw Error(tag->Problem());
   const std::size_t length = layout_.recordLength;
@@ -150,15 +188,21 @@ void MdxFile::CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
     std::optional<std::string>& key = checked_.newKeys[i];
     old = before ? tag.KeyOf(before) : std::nullopt;
     key = tag.KeyOf(after);
-    if (!tag.Unique() || !key) continue;
-    if (old && tag.Compare(*old, *key) == 0) continue;
-    const std::uint32_t other = tag.OtherRecordWithKey(*key, recno);
-    // A distinct index refuses a second record of a key; a unique one leaves it out.
-    if (other != 0 && tag.Distinct())
-      throw KeyViolation("Key violation: table " + tableName_ + ", distinct index " +
-                         tag.Name() + " already holds the key \"" + tag.DisplayKey(*key) +
-                         "\" (record " + std::to_string(other) + ")");
-    checked_.keyIsFree[i] = other == 0;
+    if (old && key && *old == *key) continue;  // the tag does not change
+    if (tag.Unique() && key && !(old && tag.Compare(*old, *key) == 0)) {
+      const std::uint32_t other = tag.OtherRecordWithKey(*key, recno);
+      // A distinct index refuses a second record of a key; a unique one leaves it out.
+      if (other != 0 && tag.Distinct())
+        throw KeyViolation("Key violation: table " + tableName_ + ", distinct index " + tag.Name() +
+                           " already holds the key \"" + tag.DisplayKey(*key) + "\" (record " +
+                           std::to_string(other) + ")");
+      checked_.keyIsFree[i] = other == 0;
+    }
+    // The places the write will change, reached now: damage on the way is found before
+    // the record is written. The new key's place comes last, so that the change finds
+    // it remembered.
+    if (old) tag.CheckNodesAChangeReads(tag.PathTo(*old, recno), false);
+    if (key) tag.CheckNodesAChangeReads(tag.PathTo(*key, recno), true);
   }
   checked_.valid = true;
 }
@@ -173,6 +217,7 @@ bool MdxFile::IsChecked(const std::uint8_t* before, const std::uint8_t* after,
 
 void MdxFile::ApplyWrite(const std::uint8_t* before, const std::uint8_t* after,
                          std::uint32_t recno) {
+  file_->RequireUndamaged();
   // The keys of the check just made for this very write, else computed afresh.
   const bool checked = IsChecked(before, after, recno);
   checked_.valid = false;
@@ -244,11 +289,15 @@ std::uint32_t MdxFile::AllocateBlock() {
     file_->NewBlock(page);
     return page;
   }
-  const std::uint32_t pages = Get32(header_ + format::kPagesInFile);
-  Put32(header_ + format::kPagesInFile, pages + pagesPerBlock_);
+  if (endPage_ + pagesPerBlock_ > UINT32_MAX)
+    throw Error("index file " + path_ + " of table " + tableName_ +
+                " is as large as an index can be");
+  const auto page = static_cast<std::uint32_t>(endPage_);
+  endPage_ += pagesPerBlock_;
+  Put32(header_ + format::kPagesInFile, static_cast<std::uint32_t>(endPage_));
   headerDirty_ = true;
-  file_->NewBlock(pages);
-  return pages;
+  file_->NewBlock(page);
+  return page;
 }
 
 // The block goes back to zeros, which every reader takes for an unused block, and is

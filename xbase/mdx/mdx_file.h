@@ -109,6 +109,9 @@ class MdxFile {
   int version_ = 2;
   std::uint32_t blockSize_ = 1024;
   std::uint32_t pagesPerBlock_ = 2;
+  // Where the next new block goes: past the pages the header counts and past the end of
+  // the file, whichever is further.
+  std::uint64_t endPage_ = 0;
   std::vector<std::unique_ptr<MdxTag>> tags_;
   // Blocks the trees gave up since the file was opened, zeroed on disk, for reuse.
   std::vector<std::uint32_t> unusedBlocks_;

@@ -15,6 +15,10 @@ using format::Put32;
 
 namespace {
 constexpr int kMaxDepth = kMaxTagDepth;
+// A pointer that leads back up the tree makes it endless: the walk down stops at the
+// depth no valid tree reaches.
+constexpr const char* kTooDeep =
+    "the tree is deeper than any valid index (a pointer leads back up the tree)";
 
 // Eight bytes read as a big-endian number: numbers then order as the bytes do.
 std::uint64_t ToBigEndian64(std::uint64_t v) {
@@ -83,12 +87,15 @@ void MdxTag::ReadHeader(const TableLayout& layout) {
   ++version_;
   describe_ = "index tag " + name_ + " of table " + file_.TableName();
   const std::string& where = describe_;
-  if (keyLength_ < 1 || itemLength_ < keyLength_ + 4 ||
-      format::kNodeItems + maxKeys_ * itemLength_ + 4 > static_cast<int>(file_.BlockSize()) ||
-      maxKeys_ < 2)
-    throw Error(where + ": the tag header is damaged (key length " +
-                std::to_string(keyLength_) + ", item length " + std::to_string(itemLength_) +
-                ", " + std::to_string(maxKeys_) + " keys a node); rebuild the index");
+  // In 64 bits: two 16-bit fields multiplied overflow an int.
+  if (keyLength_ < 1 || itemLength_ < keyLength_ + 4 || maxKeys_ < 2 ||
+      format::kNodeItems + std::int64_t(maxKeys_) * itemLength_ + 4 >
+          std::int64_t(file_.BlockSize()))
+    Damaged("the tag header is damaged (key length " + std::to_string(keyLength_) +
+            ", item length " + std::to_string(itemLength_) + ", " + std::to_string(maxKeys_) +
+            " keys a node, in blocks of " + std::to_string(file_.BlockSize()) + " bytes)");
+  if (const std::string problem = file_.file_->PlaceProblem(RootPage()); !problem.empty())
+    Damaged("its root is at page " + std::to_string(RootPage()) + ", " + problem);
   char t = static_cast<char>(h[format::kKeyType]);
   problem_.clear();
   builder_.reset();
@@ -109,6 +116,10 @@ void MdxTag::ReadHeader(const TableLayout& layout) {
   } catch (const Error& e) {
     problem_ = where + ": " + e.what() + "; records of the table cannot be written";
   }
+}
+
+void MdxTag::Damaged(const std::string& what) const {
+  file_.file_->Damaged("tag " + name_ + ": " + what);
 }
 
 bool MdxTag::Distinct() const { return unique_ && file_.Version() == 3; }
@@ -181,26 +192,52 @@ struct RawNode {
 
 // A node as stored, after a check that its key count fits a node.
 RawNode MdxTag::Raw(std::uint32_t page) const {
-  RawNode raw{file_.file_->Block(page), itemLength_, keyLength_};
+  const std::uint8_t* block = file_.file_->Cached(page);
+  if (!block) {
+    // Read once, after a check that names the tag whose pointer leads outside.
+    if (const std::string problem = file_.file_->PlaceProblem(page); !problem.empty())
+      Damaged("a pointer leads to a node at page " + std::to_string(page) + ", " + problem);
+    block = file_.file_->Block(page);
+  }
+  RawNode raw{block, itemLength_, keyLength_};
   if (raw.Count() > static_cast<std::uint32_t>(maxKeys_))
-    throw Error(describe_ + ": node at page " +
-                std::to_string(page) + " holds " + std::to_string(raw.Count()) +
-                " keys, more than " + std::to_string(maxKeys_) + "; rebuild the index");
+    Damaged("the node at page " + std::to_string(page) + " holds " + std::to_string(raw.Count()) +
+            " keys, more than the " + std::to_string(maxKeys_) + " a node has room for");
   return raw;
 }
 
-void MdxTag::RefreshLeafEnds() {
-  auto end = [&](bool rightmost) {
-    std::uint32_t page = RootPage();
-    for (int depth = 0; depth < kMaxDepth; ++depth) {
-      RawNode raw = Raw(page);
-      if (raw.Leaf()) return page;
-      page = raw.Ptr(rightmost ? raw.Count() : 0);
+std::uint32_t MdxTag::LeafAtEnd(bool rightmost) const {
+  std::uint32_t page = RootPage();
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    RawNode raw = Raw(page);
+    if (raw.Leaf()) return page;
+    page = raw.Ptr(rightmost ? raw.Count() : 0);
+  }
+  Damaged(kTooDeep);
+}
+
+void MdxTag::CheckNodesAChangeReads(const TagPath& places, bool insert) const {
+  const std::uint32_t n = Raw(places.back().first).Count();
+  // An insert into a leaf with room, or a removal that leaves the leaf some keys, stays
+  // inside the leaf.
+  if (insert ? n < static_cast<std::uint32_t>(maxKeys_) : n > 1) return;
+  if (!insert) {
+    // A node left without keys borrows from or merges with a sibling.
+    for (const auto& [page, slot] : places) {
+      const RawNode raw = Raw(page);
+      if (raw.Leaf()) break;
+      const std::uint32_t s = static_cast<std::uint32_t>(slot);
+      if (s > 0) Raw(raw.Ptr(s - 1));
+      if (s < raw.Count()) Raw(raw.Ptr(s + 1));
     }
-    throw Error(describe_ + ": the tree is deeper than any valid index; rebuild the index");
-  };
-  for (auto [offset, page] : {std::pair{format::kFirstLeaf, end(false)},
-                              std::pair{format::kLastLeaf, end(true)}}) {
+  }
+  LeafAtEnd(false);
+  LeafAtEnd(true);
+}
+
+void MdxTag::RefreshLeafEnds() {
+  for (auto [offset, page] : {std::pair{format::kFirstLeaf, LeafAtEnd(false)},
+                              std::pair{format::kLastLeaf, LeafAtEnd(true)}}) {
     if (Get32(header_.get() + offset) == page) continue;
     Put32(header_.get() + offset, page);
     headerDirty_ = true;
@@ -240,7 +277,7 @@ std::uint32_t MdxTag::HighestRecno(std::uint32_t page) const {
     if (raw.Leaf()) return n == 0 ? 0 : raw.Ptr(n - 1);
     page = raw.Ptr(n);
   }
-  return 0;
+  Damaged(kTooDeep);
 }
 
 std::string MdxTag::SubtreeMaxKey(std::uint32_t page) const {
@@ -250,7 +287,7 @@ std::string MdxTag::SubtreeMaxKey(std::uint32_t page) const {
     if (raw.Leaf()) return n == 0 ? std::string() : std::string(raw.Key(n - 1));
     page = raw.Ptr(n);
   }
-  return {};
+  Damaged(kTooDeep);
 }
 
 // Finds the place of (key, recno): at each interior level the first child whose highest
@@ -259,8 +296,15 @@ std::string MdxTag::SubtreeMaxKey(std::uint32_t page) const {
 TagCursor MdxTag::Descend(std::string_view key, std::uint32_t recno) const {
   PathTo(key, recno);
   if (!last_.hasSettled) {
-    last_.settled.path_ = last_.path;
-    SettleCursor(last_.settled);
+    TagCursor& c = last_.settled;
+    c.path_ = last_.path;
+    SettleCursor(c);
+    // An entry below the one sought means the leaf is out of order; a walk that searches
+    // for the entry after each one would go round in it.
+    if (c.valid_ && CompareEntry(c.key_, c.recno_, key, recno) < 0)
+      Damaged("the tree is out of order: the search for record " + std::to_string(recno) +
+              " under \"" + DisplayKey(key) + "\" ends at record " + std::to_string(c.recno_) +
+              " under \"" + DisplayKey(c.key_) + "\", which comes before it");
     last_.hasSettled = true;
   }
   return last_.settled;
@@ -318,12 +362,23 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
     }
     return lo;
   };
+  // The keys the separators on the way down give the leaf reached: from the nearest one
+  // on its left up to the nearest one on its right. A leaf whose keys lie outside them
+  // was reached by a pointer that leads elsewhere than its separators say, at some level;
+  // searches there would miss keys.
+  std::string_view lower, upper;
+  bool hasLower = false, hasUpper = false;
   std::uint32_t page = RootPage();
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     RawNode raw = Raw(page);
     std::uint32_t n = raw.Count();
     std::uint32_t lo = 0, hi = n;
     if (raw.Leaf()) {
+      if (n > 0 && ((hasLower && Compare(raw.Key(0), lower) < 0) ||
+                    (hasUpper && Compare(raw.Key(n - 1), upper) > 0)))
+        Damaged("the tree is out of order: the leaf at page " + std::to_string(page) +
+                " holds keys outside those of its place in the tree (a pointer leads to the wrong "
+                "node)");
       while (lo < hi) {
         std::uint32_t mid = (lo + hi) / 2;
         if (orderEntry(raw.Key(mid), raw.Ptr(mid)) < 0) lo = mid + 1;
@@ -349,14 +404,23 @@ const TagPath& MdxTag::PathTo(std::string_view key, std::uint32_t recno) const {
       if (recno != 0) lo = childForRecno(raw, lo);
     }
     s.path.push_back({page, static_cast<int>(lo)});
+    if (lo > 0) {
+      lower = raw.Key(lo - 1);
+      hasLower = true;
+    }
+    if (lo < n) {
+      upper = raw.Key(lo);
+      hasUpper = true;
+    }
     page = raw.Ptr(lo);
   }
-  throw Error(describe_ + ": the tree is deeper than any valid index; rebuild the index");
+  Damaged(kTooDeep);
 }
 
 // Moves a cursor whose leaf position is past the leaf's last key on to the next entry.
 void MdxTag::SettleCursor(TagCursor& c) const {
   c.valid_ = false;
+  std::uint64_t entered = 0;
   while (!c.path_.empty()) {
     auto [page, idx] = c.path_.back();
     RawNode raw = Raw(page);
@@ -372,11 +436,18 @@ void MdxTag::SettleCursor(TagCursor& c) const {
       if (!c.path_.empty()) ++c.path_.back().second;
       continue;
     }
-    if (static_cast<std::uint32_t>(idx) > n || c.path_.size() > kMaxDepth) {
+    if (static_cast<std::uint32_t>(idx) > n) {
       c.path_.pop_back();
       if (!c.path_.empty()) ++c.path_.back().second;
       continue;
     }
+    if (c.path_.size() > kMaxDepth) Damaged(kTooDeep);
+    // A walk enters each node once, so one that enters more nodes than the file holds
+    // goes round pointers that lead to a node twice.
+    if (++entered > file_.file_->FileSize() / file_.BlockSize())
+      Damaged(
+          "the walk through the tree enters more nodes than the file holds (pointers lead to one "
+          "node twice)");
     c.path_.push_back({raw.Ptr(idx), 0});  // leftmost entry of the next child
   }
 }
@@ -402,8 +473,20 @@ TagCursor MdxTag::SeekEntry(std::string_view key, std::uint32_t recno) const {
 
 void MdxTag::Next(TagCursor& c) const {
   if (!c.valid_ || c.path_.empty()) return;
-  ++c.path_.back().second;
+  auto& [page, idx] = c.path_.back();
+  if (static_cast<std::uint32_t>(++idx) < Raw(page).Count()) {
+    SettleCursor(c);  // the next item of the same leaf
+    return;
+  }
+  // On to another leaf: its first entry must come after the last one of this leaf, else
+  // a pointer led back to a leaf walked already, and the walk would give it again.
+  const std::string key = c.key_;
+  const std::uint32_t recno = c.recno_;
   SettleCursor(c);
+  if (c.valid_ && CompareEntry(c.key_, c.recno_, key, recno) <= 0)
+    Damaged("the tree is out of order: after record " + std::to_string(recno) + " under \"" +
+            DisplayKey(key) + "\" comes record " + std::to_string(c.recno_) + " under \"" +
+            DisplayKey(c.key_) + "\" (a pointer leads to a node walked already)");
 }
 
 std::uint32_t MdxTag::OtherRecordWithKey(std::string_view key, std::uint32_t recno) const {

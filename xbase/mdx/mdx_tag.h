@@ -126,6 +126,9 @@ class MdxTag {
          std::unique_ptr<std::uint8_t[]> header, std::uint32_t headerSize,
          const TableLayout& layout);
   void ReadHeader(const TableLayout& layout);
+  // The index is damaged: says what is wrong with this tag, and nothing is written to
+  // the file from then on.
+  [[noreturn]] void Damaged(const std::string& what) const;
 
   MdxFile& file_;
   std::uint32_t headerPage_;
@@ -176,6 +179,10 @@ class MdxTag {
   void SetHeaderByte(int offset, std::uint8_t value);
   // After a change of the tree's shape: the leftmost and rightmost leaves in the header.
   void RefreshLeafEnds();
+  std::uint32_t LeafAtEnd(bool rightmost) const;
+  // Reads the nodes besides `places` that an insert (or a removal) there would read, when
+  // it changes the tree's shape: damage in them is found before anything is written.
+  void CheckNodesAChangeReads(const TagPath& places, bool insert) const;
   void AddPagesUsed(int blocks);
   void FixSeparators(std::vector<Node>& path, std::vector<int>& slots, std::size_t level);
   void RebalanceAfterRemoval(std::vector<Node>& path, std::vector<int>& slots,

@@ -26,6 +26,25 @@ std::string IndexPathFor(const std::string& tablePath) {
   return FindFileIgnoringCase(p.string());
 }
 
+// A table whose header says it has a production index that is not there is read as it
+// is, as sample files often come without their index; a write is refused, since it would
+// leave the index behind and make it wrong once it is back.
+class MissingProductionIndex : public FileExtension, public RecordObserver {
+ public:
+  static constexpr const char* kExtensionKey = "mdx.production.missing";
+  MissingProductionIndex(TableFile& file, std::string message) : message_(std::move(message)) {
+    file.AddObserver(this);
+  }
+  void Check(const std::uint8_t*, const std::uint8_t*, std::uint32_t) override {
+    throw Error(message_);
+  }
+  void Written(const std::uint8_t*, const std::uint8_t*, std::uint32_t) override {}
+  void Emptied() override {}
+
+ private:
+  std::string message_;
+};
+
 ProductionIndex* FindProduction(TableFile& file) {
   return dynamic_cast<ProductionIndex*>(file.Extension(ProductionIndex::kExtensionKey));
 }
@@ -96,9 +115,21 @@ void AttachProductionIndex(TableFile& file) {
   if (FindProduction(file)) return;
   const std::string path = IndexPathFor(file.Path());
   std::error_code ec;
-  // The header flag says the table has a production index; a table whose flag is set but
-  // whose index file is gone is used without one, as other dBase programs do.
-  if (!fs::exists(path, ec)) return;
+  if (!fs::exists(path, ec)) {
+    // dBase III has no such mark (the byte is reserved there).
+    const std::vector<std::uint8_t>& header = file.Header().bytes;
+    if (file.Layout().level != DbfLevel::kDBase3 && header.size() > kProductionFlagOffset &&
+        header[kProductionFlagOffset] == 1 &&
+        !file.Extension(MissingProductionIndex::kExtensionKey))
+      file.SetExtension(
+          MissingProductionIndex::kExtensionKey,
+          std::make_unique<MissingProductionIndex>(
+              file, "table " + TableNameOf(file.Path()) +
+                        ": its header says it has a production index, but " + path +
+                        " is not there, so the record is not written; put the index file back "
+                        "beside the table"));
+    return;
+  }
   auto mdx = MdxFile::Open(path, file.Layout(), TableNameOf(file.Path()));
   file.SetExtension(ProductionIndex::kExtensionKey,
                     std::make_unique<ProductionIndex>(file, std::move(mdx)));

@@ -25,7 +25,8 @@ EqualityFinder::EqualityFinder(Table& table, const std::vector<std::string>& fie
   numbers_.resize(parts_.size());
 }
 
-bool EqualityFinder::Find(const std::vector<Value>& values) {
+template <typename Take>
+void EqualityFinder::Matches(const std::vector<Value>& values, Take take) {
   if (values.size() != parts_.size()) {
     throw Error("a search of " + tableName_ + " on " + std::to_string(parts_.size()) +
                 " fields was given " + std::to_string(values.size()) + " values");
@@ -54,10 +55,27 @@ bool EqualityFinder::Find(const std::vector<Value>& values) {
   for (std::uint32_t recno : found) {
     const std::uint8_t* record = file.Record(recno);
     if (IsDeletedRecord(record) || (!exact && !Holds(record))) continue;
-    table_.GoToRecord(recno);
-    return true;
+    if (!take(recno)) return;
   }
-  return false;
+}
+
+bool EqualityFinder::Find(const std::vector<Value>& values) {
+  std::uint32_t first = 0;
+  Matches(values, [&](std::uint32_t recno) {
+    first = recno;
+    return false;
+  });
+  if (first == 0) return false;
+  table_.GoToRecord(first);
+  return true;
+}
+
+void EqualityFinder::FindAll(const std::vector<Value>& values, std::vector<std::uint32_t>& recnos) {
+  recnos.clear();
+  Matches(values, [&](std::uint32_t recno) {
+    recnos.push_back(recno);
+    return true;
+  });
 }
 
 // Whether the record holds the values of the search in progress (when the lookup's list

@@ -30,8 +30,16 @@ class EqualityFinder {
   // compare them) and returns true; returns false and leaves the table where it is.
   // Throws xbase::Error for a value that does not fit its field's domain.
   bool Find(const std::vector<Value>& values);
+  // Every live record whose fields equal `values` (compared as Find compares them), in
+  // natural order, into `recnos` (emptied first). The table does not move: a loop over
+  // the children of each parent record goes to them itself, without a filter to set.
+  void FindAll(const std::vector<Value>& values, std::vector<std::uint32_t>& recnos);
 
  private:
+  // Brings `values` to their fields' domains and calls `take` with each live record
+  // holding them, in natural order, until it returns false.
+  template <typename Take>
+  void Matches(const std::vector<Value>& values, Take take);
   struct Part {
     int field;    // index in the layout
     int given;    // position among the values given

@@ -383,6 +383,12 @@ TEST(FieldCodecTest, TimestampsKeepDateAndTime) {
   EXPECT_NEAR(ReadDate(f.def, f.record.data()), 2 + (6 * 3600 + 30 * 60 + 15) / 86400.0, 1e-9);
   WriteDate(f.def, f.record.data(), 0);
   EXPECT_TRUE(IsBlank(f.def, f.record.data()));
+  // Half a second or more before midnight rounds to the next day's first second, never
+  // to 24:00:00 (other writers store milliseconds).
+  WriteDate(f.def, f.record.data(), k21Mar2001 + 86399.6 / 86400);
+  EXPECT_EQ(ReadText(f.def, f.record.data()), "22/03/2001 00:00:00");
+  WriteDate(f.def, f.record.data(), k21Mar2001 + 86399.4 / 86400);
+  EXPECT_EQ(ReadText(f.def, f.record.data()), "21/03/2001 23:59:59");
 }
 
 TEST(FieldCodecTest, DateSerialsMatchTheCalendar) {
@@ -418,9 +424,9 @@ TEST(FieldCodecTest, ErrorsNameTheFieldAndTheValue) {
 namespace xbase {
 namespace {
 
-// Which stored numbers a copy may move as bytes, and that every one it moves is exactly
+// Which stored numbers and dates a copy may move as bytes, and that every one it moves is exactly
 // what reading the value and writing it into a field of the same definition stores.
-TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfNumbersStoredAsTheyAreWritten) {
+TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfValuesStoredAsTheyAreWritten) {
   struct Case {
     FieldType type;
     int length, decimals;
@@ -451,10 +457,36 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfNumbersStoredAsTheyAreWritten) {
       {T::kNumeric, 20, 4, " 12345678901234.0000", A::kCurrency, false},  // beyond 13 digits
       {T::kNumeric, 12, 6, "    1.500000", A::kCurrency, false},  // more decimals than kept
       {T::kFloat, 10, 2, "     12.50", A::kCurrency, true},
-      {T::kFloat, 10, 2, "     12.50", A::kFloat, false},
+      {T::kFloat, 10, 2, "     12.50", A::kFloat, true},
+      {T::kNumeric, 10, 2, "     -0.05", A::kFloat, true},
+      {T::kNumeric, 10, 2, "      0.00", A::kFloat, true},
+      {T::kNumeric, 10, 2, "     -0.00", A::kFloat, false},  // written without the sign
+      {T::kNumeric, 10, 2, "    012.50", A::kFloat, false},  // leading zero
+      {T::kNumeric, 10, 2, "      12.5", A::kFloat, false},  // a decimal missing
+      {T::kNumeric, 10, 2, "          ", A::kFloat, false},  // blank: written as 0
+      {T::kNumeric, 18, 0, "   123456789012345", A::kFloat, true},
+      {T::kNumeric, 18, 0, "  1234567890123456", A::kFloat, false},  // beyond 15 digits
+      {T::kNumeric, 18, 4, " 12345678901.2345 ", A::kFloat, false},  // not right-aligned
+      {T::kNumeric, 18, 4, "  12345678901.2345", A::kFloat, true},
+      {T::kNumeric, 18, 4, " 123456789012.2345", A::kFloat, false},  // beyond 15 digits
+      {T::kNumeric, 12, 6, "    1.500000", A::kFloat, true},
+      {T::kFloat, 20, 10, "       68.5000000000", A::kFloat, true},
+      {T::kFloat, 20, 10, "       -0.0000000001", A::kFloat, true},
+      {T::kFloat, 20, 10, "   123456.5000000000", A::kFloat, false},  // beyond 15 digits
+      {T::kFloat, 20, 15, "   0.000000000000000", A::kFloat, false},  // too many decimals
       {T::kCharacter, 5, 0, "ab   ", A::kString, true},
       {T::kCharacter, 5, 0, " 12  ", A::kCurrency, false},
-      {T::kDate, 8, 0, "20010321", A::kDateTime, false},
+      {T::kCharacter, 8, 0, "20010321", A::kDateTime, false},
+      {T::kDate, 8, 0, "20010321", A::kDateTime, true},
+      {T::kDate, 8, 0, "20040229", A::kDateTime, true},
+      {T::kDate, 8, 0, "00010101", A::kDateTime, true},
+      {T::kDate, 8, 0, "        ", A::kDateTime, true},
+      {T::kDate, 8, 0, "18991230", A::kDateTime, false},  // the day of serial 0: blanks
+      {T::kDate, 8, 0, "00000000", A::kDateTime, false},  // an empty date: blanks
+      {T::kDate, 8, 0, "20030229", A::kDateTime, false},  // no such day
+      {T::kDate, 8, 0, "20011321", A::kDateTime, false},
+      {T::kDate, 8, 0, "2001032 ", A::kDateTime, false},
+      {T::kDate, 8, 0, " 2001032", A::kDateTime, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -468,7 +500,8 @@ TEST(FieldCodecTest, ACopyKeepsTheBytesOnlyOfNumbersStoredAsTheyAreWritten) {
       case A::kString: WriteText(copy.def, copy.record.data(), ReadText(source.def, source.record.data())); break;
       case A::kCurrency: WriteCurrency(copy.def, copy.record.data(), ReadCurrency(source.def, source.record.data())); break;
       case A::kInteger: WriteInteger(copy.def, copy.record.data(), ReadInteger(source.def, source.record.data())); break;
-      default: ADD_FAILURE();
+      case A::kFloat: WriteFloat(copy.def, copy.record.data(), ReadFloat(source.def, source.record.data())); break;
+      case A::kDateTime: WriteDate(copy.def, copy.record.data(), ReadDate(source.def, source.record.data())); break;
     }
     EXPECT_EQ(copy.Stored(), c.stored);
   }

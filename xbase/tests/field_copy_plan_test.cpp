@@ -26,14 +26,15 @@ const std::vector<std::pair<std::string, Accessor>> kCopied = {
     {"NAME", Accessor::kString},    {"CODE", Accessor::kString},   {"AMT", Accessor::kCurrency},
     {"QTY", Accessor::kInteger},    {"WIDE", Accessor::kCurrency}, {"PRICE", Accessor::kCurrency},
     {"DAY", Accessor::kDateTime},   {"NOTE", Accessor::kString},   {"ROUND", Accessor::kCurrency},
-    {"ROW", Accessor::kInteger}};
+    {"ROW", Accessor::kInteger},    {"RATE", Accessor::kFloat},    {"COST", Accessor::kFloat},    {"SENT", Accessor::kDateTime}};
 
 TableLayout Source() {
   return MakeLayout(DbfLevel::kDBase4,
                     {{"NAME", T::kCharacter, 5}, {"CODE", T::kCharacter, 3}, {"AMT", T::kNumeric, 10, 4},
                      {"QTY", T::kNumeric, 6, 0}, {"WIDE", T::kNumeric, 12, 4}, {"PRICE", T::kFloat, 20, 10},
                      {"DAY", T::kDate, 8}, {"NOTE", T::kCharacter, 10}, {"ROUND", T::kNumeric, 10, 4},
-                     {"ROW", T::kNumeric, 10, 4}});
+                     {"ROW", T::kNumeric, 10, 4}, {"RATE", T::kNumeric, 8, 2}, {"SENT", T::kDate, 8},
+                     {"COST", T::kFloat, 20, 10}});
 }
 // The same fields in another order, two of them of other widths or decimals.
 TableLayout Destination() {
@@ -41,7 +42,8 @@ TableLayout Destination() {
                     {{"CODE", T::kCharacter, 3}, {"NAME", T::kCharacter, 5}, {"AMT", T::kNumeric, 10, 4},
                      {"QTY", T::kNumeric, 6, 0}, {"WIDE", T::kNumeric, 14, 2}, {"PRICE", T::kFloat, 20, 10},
                      {"DAY", T::kDate, 8}, {"NOTE", T::kCharacter, 12}, {"ROUND", T::kNumeric, 10, 4},
-                     {"ROW", T::kNumeric, 10, 4}});
+                     {"ROW", T::kNumeric, 10, 4}, {"RATE", T::kNumeric, 8, 2}, {"SENT", T::kDate, 8},
+                     {"COST", T::kFloat, 20, 10}});
 }
 
 // Stored bytes of one source record, field by field (blank-padded to the width).
@@ -51,9 +53,15 @@ TEST(FieldCopyPlanTest, StoresWhatTheAccessorCopyStores) {
   const std::vector<Stored> records = {
       {{"NAME", "ab"}, {"CODE", "x1"}, {"AMT", "   12.5000"}, {"QTY", "   345"}, {"WIDE", "     -0.2500"},
        {"PRICE", "        1.2345600000"}, {"DAY", "20010321"}, {"NOTE", "note"}, {"ROUND", "    1.0000"},
-       {"ROW", "    7.0000"}},
+       {"ROW", "    7.0000"}, {"RATE", "   -2.50"}, {"SENT", "20240229"},
+       {"COST", "       68.5000000000"}},
       // blanks everywhere: numbers are written as 0
       {},
+      // numbers read as doubles stored otherwise, dates that are written as blanks
+      {{"RATE", "  2.5   "}, {"SENT", "00000000"}},
+      {{"RATE", "   -0.00"}, {"SENT", "18991230"}},
+      {{"RATE", "  012.50"}, {"COST", "   123456.5000000000"}},
+      {{"COST", "      68.50000000000"}},
       // stored otherwise: leading zeros, left-aligned, missing decimals, "-0", wider
       {{"NAME", "  lead"}, {"AMT", "012.5     "}, {"QTY", "-0    "}, {"WIDE", "  12.5      "},
        {"NOTE", "   "}, {"ROUND", "   -0.0000"}},

@@ -88,6 +88,7 @@ TEST(FixtureWriteTest, ChangesToACopyKeepEveryOtherRecord) {
   TempDir dir;
   const std::string path = CopyFixture("mdx/D4MAIN.DBF", dir);
   CopyFixture("mdx/D4MAIN.DBT", dir);
+  CopyFixture("mdx/D4MAIN.MDX", dir);  // the header says it has one: a write keeps it
   const Json dump = Json::ParseFile(FixturePath("mdx/D4MAIN.json"));
   {
     Table t;

@@ -78,6 +78,25 @@ TEST_F(EqualityFinderTest, FindsTheFirstRecordHoldingEveryValue) {
   }
 }
 
+TEST_F(EqualityFinderTest, FindsEveryRecordHoldingEveryValueInNaturalOrder) {
+  EqualityFinder finder(table_, {"Key_U", "inumri"});
+  table_.GoToRecord(3);
+  // The record list given is emptied first.
+  std::vector<std::uint32_t> found = {99};
+  finder.FindAll({Value::Text("2004000123A"), Value::Text("2")}, found);
+  EXPECT_EQ(found, (std::vector<std::uint32_t>{2, 4}));  // "2" and "2.00" alike
+  EXPECT_EQ(table_.RecNo(), 3u) << "the table does not move";
+  finder.FindAll({Value::Text("2004000124"), Value::Number(xbase::kCurrencyScale)}, found);
+  EXPECT_EQ(found, (std::vector<std::uint32_t>{3}));
+  finder.FindAll({Value::Text("2004000124"), Value::Text("2")}, found);
+  EXPECT_TRUE(found.empty());
+  // A deleted record is left out.
+  table_.GoToRecord(2);
+  table_.Delete();
+  finder.FindAll({Value::Text("2004000123A"), Value::Text("2")}, found);
+  EXPECT_EQ(found, (std::vector<std::uint32_t>{4}));
+}
+
 TEST_F(EqualityFinderTest, SeesRecordsAppendedChangedAndDeletedAfterTheFirstSearch) {
   EqualityFinder finder(table_, {"key_u", "inumri"});
   ASSERT_EQ(Found(finder, "2004000123A", "4"), "none");  // the lookup is built now
