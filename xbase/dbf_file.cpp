@@ -51,7 +51,8 @@ std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path) {
   CheckRecordsFit(header, file->Size(), path);
   auto dbf = std::unique_ptr<DbfFile>(new DbfFile(std::move(file), std::move(header)));
   if (dbf->file_->Writable()) {
-    dbf->headerView_ = dbf->file_->Map(0, dbf->header_.headerLength);
+    // Prepared for writing only where written: a table only read keeps its file untouched.
+    dbf->headerView_ = dbf->file_->Map(0, dbf->header_.headerLength, RandomAccessFile::MapUse::kRandom);
     dbf->recordViews_ = std::make_unique<MappedChunks>(*dbf->file_, kRecordViewBytes,
                                                        dbf->header_.layout.recordLength);
   }
@@ -213,6 +214,34 @@ std::uint32_t DbfFile::Append(const std::uint8_t* record) {
   return recno;
 }
 
+void DbfFile::DropLastAppended() {
+  RequireWritable();
+  if (header_.recordCount == 0) return;
+  const std::uint32_t count = header_.recordCount - 1;
+  header_.recordCount = count;
+  StoreLE32(&header_.bytes[kHeaderCountOffset], count);
+  WriteHeader(kHeaderCountOffset, 4);
+  const std::uint8_t end = kEndOfFile;
+  if (std::uint8_t* mapped = MappedRecord(count + 1, nullptr)) *mapped = end;
+  else file_->WriteAt(RecordOffset(count + 1), &end, 1);
+  bufferFirst_ = bufferCount_ = lastRead_ = 0;
+  grewFile_ = true;
+}
+
+void DbfFile::TrimToRecordCount() {
+  RequireWritable();
+  const std::uint64_t markerAt = RecordOffset(header_.recordCount + 1);
+  std::uint8_t marker = 0;
+  if (file_->Size() == markerAt + 1 && file_->ReadAt(markerAt, &marker, 1) == 1 && marker == kEndOfFile) return;
+  ReleaseMappings();
+  const std::uint8_t end = kEndOfFile;
+  file_->WriteAt(markerAt, &end, 1);
+  file_->Resize(markerAt + 1);
+  if (recordViews_) recordViews_->SetFileSize(markerAt + 1);
+  bufferFirst_ = bufferCount_ = lastRead_ = 0;
+  headerView_ = file_->Map(0, header_.headerLength, RandomAccessFile::MapUse::kRandom);
+}
+
 void DbfFile::Empty() {
   RequireWritable();
   ReleaseMappings();
@@ -233,7 +262,7 @@ void DbfFile::Empty() {
   grewFile_ = true;  // until the size change succeeds
   file_->Resize(size);
   grewFile_ = false;
-  headerView_ = file_->Map(0, header_.headerLength);
+  headerView_ = file_->Map(0, header_.headerLength, RandomAccessFile::MapUse::kRandom);
 }
 
 std::int32_t DbfFile::NextAutoIncrement(int index) const {

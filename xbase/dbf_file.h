@@ -53,8 +53,16 @@ class DbfFile {
             std::min(hotEnd_, header_.recordCount + 1) - recno};
   }
   void Write(std::uint32_t recno, const std::uint8_t* record);
-  // Appends a record and returns its number.
+  // Appends a record and returns its number. The record's bytes and the end marker go
+  // first, the header's count last: a process killed before the count leaves a record
+  // that no reader counts, which Repair trims.
   std::uint32_t Append(const std::uint8_t* record);
+  // Takes back the last record appended (its write to another file failed): the header
+  // counts one record fewer, and the bytes beyond the count go at the close.
+  void DropLastAppended();
+  // After a writer stopped without closing: trims the file to the counted records and the
+  // end marker after them.
+  void TrimToRecordCount();
   // Removes every record. When it fails, the file holds every record or none, and
   // RecordCount says which.
   void Empty();

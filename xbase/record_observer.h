@@ -3,7 +3,8 @@
 // production index, in-memory field indexes, equality lookups of filters) registers as an
 // observer of the shared TableFile. Every write goes: Check on every observer (may throw
 // to refuse the write; nothing has changed yet), then the record is written, then Written
-// on every observer.
+// on every observer. The production index registers first, as its file opens: it is the
+// one observer that writes a file, so the one whose Written may fail.
 #include <cstdint>
 
 namespace xbase {
@@ -21,6 +22,11 @@ class RecordObserver {
                        std::uint32_t recno) = 0;
   // Every record was removed (EmptyTable).
   virtual void Emptied() = 0;
+  // Written threw (a file of the observer's own could not be written): the file has put
+  // the record back as it was, and the observer brings itself in line with the records
+  // again. False when it could not: it then refuses every further write, and the table
+  // is repaired when it is next opened. Observers kept only in memory never throw there.
+  virtual bool Resync() { return true; }
 };
 
 }  // namespace xbase

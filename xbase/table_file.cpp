@@ -107,10 +107,12 @@ std::shared_ptr<TableFile> TableFile::Open(const std::string& path) {
     if (fs::exists(memoPath, ec)) memo = MemoFile::Open(memoPath, dbf->Header().memo, dbf->Writable());
     else missingMemo = memoPath;
   }
+  const bool stoppedWriter = dbf->Writable() && WriteJournal::Exists(dbf->Path());
   std::shared_ptr<TableFile> file(new TableFile(key, std::move(dbf), std::move(memo)));
   file->missingMemo_ = std::move(missingMemo);
   // The production index follows every write from here on, whoever makes it.
   mdx::AttachProductionIndex(*file);
+  if (stoppedWriter) file->RepairAfterStoppedWriter();
   registry[key] = file;
   return file;
 }
@@ -126,6 +128,7 @@ void TableFile::Create(const std::string& path, const TableLayout& layout, std::
   if (const std::uint8_t inDirectory = LanguageDriverOfDirectory(parent.empty() ? "." : parent.string()))
     languageDriver = inDirectory;
   DbfFile::Create(path, layout, languageDriver);
+  WriteJournal::Remove(path);  // a stale journal is not for the new table
   const DbfHeader header = BuildDbfHeader(layout, path, languageDriver);
   if (header.memo != MemoFormat::kNone) {
     fs::path memoPath(path);
@@ -194,14 +197,15 @@ std::uint32_t TableFile::Append(std::uint8_t* record, const MemoUpdates& memos) 
   }
   const std::uint32_t recno = RecordCount() + 1;
   for (RecordObserver* o : observers_) o->Check(nullptr, after, recno);
+  BeginWrite();
   if (!memos.empty()) {
     scratch_ = WithMemos(after, nullptr, memos);
     after = scratch_.data();
   }
   dbf_->Append(after);
   ++changes_;
+  TellWritten(nullptr, after, recno);
   if (liveCount_ >= 0) liveCount_ += after[0] != kDeletedFlag;
-  for (RecordObserver* o : observers_) o->Written(nullptr, after, recno);
   if (after != record) std::memcpy(record, after, Layout().recordLength);
   return recno;
 }
@@ -213,19 +217,80 @@ void TableFile::Rewrite(std::uint32_t recno, const std::uint8_t* record, const M
   std::vector<std::uint8_t>& before = rewriteBefore_;
   before.assign(current, current + length);
   for (RecordObserver* o : observers_) o->Check(before.data(), record, recno);
+  BeginWrite();
   if (!memos.empty()) {
     scratch_ = WithMemos(record, before.data(), memos);
     record = scratch_.data();
   }
-  dbf_->Write(recno, record);
+  WriteInPlace(recno, record, before.data());
   ++changes_;
+  TellWritten(before.data(), record, recno);
   if (liveCount_ >= 0) liveCount_ += (record[0] != kDeletedFlag) - (before[0] != kDeletedFlag);
-  for (RecordObserver* o : observers_) o->Written(before.data(), record, recno);
+}
+
+void TableFile::BeginWrite() {
+  // A read-only table gets no journal: its write fails with the table's own error.
+  if (!journal_ && dbf_->Writable()) journal_ = std::make_unique<WriteJournal>(Path(), Layout().recordLength);
+}
+
+void TableFile::WriteInPlace(std::uint32_t recno, const std::uint8_t* record, const std::uint8_t* before) {
+  if (journal_) journal_->Note(recno, record);
+  try {
+    dbf_->Write(recno, record);
+  } catch (const Error&) {
+    // A write cut off may leave the record torn: the bytes it had go back, or, when they
+    // cannot, stay noted for the next open to write.
+    if (before && journal_) {
+      journal_->Note(recno, before);
+      try {
+        dbf_->Write(recno, before);
+        journal_->Done();
+      } catch (const Error&) {
+        journal_->Keep();
+      }
+    }
+    throw;
+  }
+  if (journal_) journal_->Done();
+}
+
+void TableFile::TellWritten(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno) {
+  std::size_t told = 0;
+  try {
+    for (; told < observers_.size(); ++told) observers_[told]->Written(before, after, recno);
+  } catch (const Error&) {
+    // The observer that failed is the production index (it registers first): the record
+    // goes back, so that the index, rebuilt from the records, holds what they hold. When
+    // even that fails, the journal stays and the next open rebuilds it.
+    if (before) WriteInPlace(recno, before, nullptr);
+    else dbf_->DropLastAppended();
+    ++changes_;
+    if (told < observers_.size() && !observers_[told]->Resync() && journal_) journal_->Keep();
+    throw;
+  }
+}
+
+void TableFile::RepairAfterStoppedWriter() {
+  // Whoever wrote last was stopped: the rewrite it was making is made whole, bytes
+  // beyond the counted records go, and the production index is rebuilt from the records,
+  // which covers keys of a record never counted, keys not yet written and a tree change
+  // cut off half-way. Another stop during the repair leaves the journal for the next open.
+  try {
+    if (auto rewrite = WriteJournal::Read(Path(), Layout().recordLength))
+      if (rewrite->recno <= RecordCount()) dbf_->Write(rewrite->recno, rewrite->record.data());
+    dbf_->TrimToRecordCount();
+    mdx::ReindexTable(*this);
+  } catch (const Error& e) {
+    throw Error("table file \"" + Path() + "\" was left unfinished by a program that stopped, and cannot be repaired: " +
+                e.what());
+  }
+  WriteJournal::Remove(Path());
 }
 
 void TableFile::EmptyTable() {
   // A memo file that cannot be emptied refuses the whole change, before any record goes.
   if (memo_) memo_->RequireWritable();
+  BeginWrite();
   try {
     dbf_->Empty();
   } catch (const Error&) {
@@ -243,7 +308,12 @@ void TableFile::EmptyTable() {
 void TableFile::NoteEmptied() {
   ++changes_;
   liveCount_ = 0;
-  for (RecordObserver* o : observers_) o->Emptied();
+  try {
+    for (RecordObserver* o : observers_) o->Emptied();
+  } catch (const Error&) {
+    if (journal_) journal_->Keep();  // the next open rebuilds the index
+    throw;
+  }
 }
 
 void TableFile::AddObserver(RecordObserver* observer) {

@@ -16,6 +16,7 @@
 #include "xbase/layout.h"
 #include "xbase/memo_file.h"
 #include "xbase/record_observer.h"
+#include "xbase/write_journal.h"
 
 namespace xbase {
 
@@ -67,7 +68,11 @@ class TableFile {
   // Writes go: Check on every observer (may throw; nothing has changed yet), the memo
   // texts, the record, then Written on every observer. Append leaves in `record` the
   // bytes as stored (auto-increment values and memo block numbers filled in), so that
-  // the caller need not read the new record back.
+  // the caller need not read the new record back. When an observer's Written fails (the
+  // production index could not be written), the record is put back as it was, the
+  // observer brought in line with the records again, and the error goes on: the write
+  // did not happen. The first write of a session starts the table's write journal
+  // (write_journal.h), which the close removes.
   std::uint32_t Append(std::uint8_t* record, const MemoUpdates& memos = {});
   void Rewrite(std::uint32_t recno, const std::uint8_t* record, const MemoUpdates& memos = {});
   // Removes every record (and memo text) physically; observers get Emptied.
@@ -89,8 +94,21 @@ class TableFile {
   MemoFile& Memo();
   // Tells the observers (and the change count) that every record is gone.
   void NoteEmptied();
+  // Starts the write journal before the first write of the session.
+  void BeginWrite();
+  // Writes record `recno` in place, noted in the journal until it is whole. When the
+  // write fails, the record gets back the bytes `before` (when given) that it had.
+  void WriteInPlace(std::uint32_t recno, const std::uint8_t* record, const std::uint8_t* before);
+  // Written on every observer; on a failure the record goes back to `before` (nullptr:
+  // the appended record is taken back) and the error goes on.
+  void TellWritten(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno);
+  // What a writer that stopped without closing left: see write_journal.h.
+  void RepairAfterStoppedWriter();
 
   std::string key_;
+  // Goes after the table file has closed (declared before it): the journal outlives every
+  // write.
+  std::unique_ptr<WriteJournal> journal_;
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<MemoFile> memo_;
   std::string missingMemo_;  // the memo file the table needs but does not have

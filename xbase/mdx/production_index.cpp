@@ -1,5 +1,7 @@
 #include "xbase/mdx/production_index.h"
 
+#include "xbase/error.h"
+
 namespace xbase::mdx {
 namespace {
 std::optional<IndexEntry> EntryAt(const TagCursor& c) {
@@ -42,6 +44,7 @@ void ProductionIndex::Reindex() {
 
 void ProductionIndex::Check(const std::uint8_t* before, const std::uint8_t* after,
                             std::uint32_t recno) {
+  if (!outOfStep_.empty()) throw Error(outOfStep_);
   mdx_->CheckWrite(before, after, recno);
 }
 
@@ -50,6 +53,23 @@ void ProductionIndex::Written(const std::uint8_t* before, const std::uint8_t* af
   mdx_->ApplyWrite(before, after, recno);
 }
 
-void ProductionIndex::Emptied() { Reindex(); }
+void ProductionIndex::Emptied() {
+  if (!RebuildOrRefuse()) throw Error(outOfStep_);
+}
+
+bool ProductionIndex::Resync() { return RebuildOrRefuse(); }
+
+bool ProductionIndex::RebuildOrRefuse() {
+  try {
+    Reindex();
+    outOfStep_.clear();
+    return true;
+  } catch (const Error& e) {
+    outOfStep_ = "index file " + mdx_->Path() + " of table " + mdx_->TableName() +
+                 " no longer follows the records (" + e.what() +
+                 "); it is rebuilt when the table is next opened";
+    return false;
+  }
+}
 
 }  // namespace xbase::mdx

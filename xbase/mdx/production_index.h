@@ -43,11 +43,15 @@ class ProductionIndex : public FileExtension, public RecordObserver {
   void Check(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno) override;
   void Written(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno) override;
   void Emptied() override;
+  bool Resync() override;
 
  private:
+  // Rebuilds from the records; on failure every later write is refused.
+  bool RebuildOrRefuse();
   TableFile& file_;
   std::unique_ptr<MdxFile> mdx_;
   std::map<const MdxTag*, std::unique_ptr<TagIndex>> tagIndexes_;
+  std::string outOfStep_;  // why the index no longer follows the records ("" while it does)
 };
 
 }  // namespace xbase::mdx

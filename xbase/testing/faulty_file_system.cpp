@@ -1,6 +1,7 @@
 #include "xbase/testing/faulty_file_system.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "xbase/error.h"
 #include "xbase/layout.h"
@@ -80,6 +81,7 @@ std::optional<Fault> FaultyFileSystem::Meet(FileCall call, const std::string& pa
       met = std::move(it->fault);
       it = pending_.erase(it);
       ++happened_;
+      if (met->endsProcess) std::_Exit(kEndedByFault);
     } else {
       ++it;
     }

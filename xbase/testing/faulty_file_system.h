@@ -34,7 +34,13 @@ struct Fault {
   // without an error (a short read); a write puts this many bytes into the file and then
   // fails (a torn write). Other calls fail as when unset.
   std::optional<std::size_t> bytesDone;
+  // Set: the process ends at the call, before it is made, as a killed process does (no
+  // destructor runs, nothing is closed): the files keep what was written until then.
+  bool endsProcess = false;
 };
+
+// The exit status of a process that a fault ended.
+inline constexpr int kEndedByFault = 137;
 
 class FaultyFileSystem : public FileSystem {
  public:

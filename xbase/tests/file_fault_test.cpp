@@ -8,6 +8,7 @@
 // order in which the layer makes its calls.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "xbase/table.h"
 #include "xbase/testing/faulty_file_system.h"
 #include "xbase/tests/table_test_util.h"
+#include "xbase/write_journal.h"
 
 namespace xbase {
 namespace {
@@ -192,50 +194,84 @@ const Rows kEdited = [] {
 }();
 
 TEST_F(FileFaults, AFailedWriteDuringPostIsAClearErrorAndTheFilesKeepTheRecordsAsTheyWere) {
-  struct Case {
-    FileCall call;
-    const char* ending;
-    std::optional<std::size_t> bytesDone;
-  };
-  // The record goes into the .DBF through a mapped view (an append) or a positioned write
-  // (a record of a small table); memo texts go into the .DBT with positioned writes, which
-  // may also stop half-way.
-  const Case cases[] = {{FileCall::kMap, ".DBF", std::nullopt},
-                        {FileCall::kWrite, ".DBF", std::nullopt},
-                        {FileCall::kWrite, ".DBF", 3},
-                        {FileCall::kWrite, ".DBT", std::nullopt},
-                        {FileCall::kWrite, ".DBT", 3}};
   struct Post {
     const char* what;
     void (*operation)(Table&);
     const Rows* after;
   };
-  for (const Post& post : {Post{"append", AppendSixty, &kAppended}, Post{"edit", EditThirty, &kEdited}}) {
-    for (const Case& c : cases) {
-      // Appends write no record with a positioned write, and edits of a small table map
-      // nothing: those pairs have no call to fail.
-      if ((post.operation == AppendSixty) == (c.call == FileCall::kWrite && std::string(c.ending) == ".DBF")) continue;
-      if (post.operation == EditThirty && c.call == FileCall::kMap) continue;
-      SCOPED_TRACE(post.what);
+  const Post append{"append", AppendSixty, &kAppended}, edit{"edit", EditThirty, &kEdited};
+  struct Case {
+    FileCall call;
+    const char* ending;
+    std::optional<std::size_t> bytesDone;
+    std::vector<const Post*> posts;  // the posts that make such a call
+  };
+  // The record goes into the .DBF through a mapped view (an append) or a positioned write
+  // (a record of a small table); memo texts go into the .DBT with positioned writes, which
+  // may also stop half-way; the index takes its changed blocks through a mapped view.
+  const Case cases[] = {{FileCall::kMap, ".DBF", std::nullopt, {&append}},
+                        {FileCall::kWrite, ".DBF", std::nullopt, {&edit}},
+                        {FileCall::kWrite, ".DBF", 3, {&edit}},
+                        {FileCall::kWrite, ".DBF", 7, {&edit}},  // the new ID, the old name
+                        {FileCall::kWrite, ".DBT", std::nullopt, {&append, &edit}},
+                        {FileCall::kWrite, ".DBT", 3, {&append, &edit}},
+                        {FileCall::kMap, ".MDX", std::nullopt, {&append, &edit}}};
+  for (const Case& c : cases) {
+    for (const Post* post : c.posts) {
+      SCOPED_TRACE(post->what);
       // Given up after the error: the files hold the records as before.
-      ForEachFailingCall(c.call, c.ending, c.bytesDone, post.operation,
+      ForEachFailingCall(c.call, c.ending, c.bytesDone, post->operation,
                          [&](const std::string& error, Table& t, const std::string& run) {
                            EXPECT_NE(error.find("CUSTOMER" + std::string(c.ending)), std::string::npos)
                                << run << ": " << error;
                            t.Cancel();
+                           EXPECT_EQ(Read(t), kBefore) << run << ": as the session reads them";
                            t.Close();
                            EXPECT_EQ(OnDisk(), kBefore) << run;
                          });
       // Posted again once the system works: the files hold the change, once.
-      ForEachFailingCall(c.call, c.ending, c.bytesDone, post.operation,
+      ForEachFailingCall(c.call, c.ending, c.bytesDone, post->operation,
                          [&](const std::string& error, Table& t, const std::string& run) {
                            EXPECT_FALSE(error.empty()) << run;
                            t.Post();
+                           EXPECT_EQ(Read(t), *post->after) << run << ": as the session reads them";
                            t.Close();
-                           EXPECT_EQ(OnDisk(), *post.after) << run;
+                           EXPECT_EQ(OnDisk(), *post->after) << run;
                          });
     }
   }
+}
+
+// The index cannot be rebuilt after the failed post that put the record back (a
+// directory stands where the rebuilt index is written): it refuses every later write,
+// the close keeps the write journal, and the next open rebuilds the index.
+TEST_F(FileFaults, AnIndexThatCannotBeRebuiltAfterAFailedPostRefusesWritesUntilTheNextOpen) {
+  const std::string rebuilt = dir_.File("CUSTOMER.MDX.new");
+  std::filesystem::create_directory(rebuilt);
+  {
+    FaultyFileSystem files;
+    ScopedFileSystem use(files);
+    Table t;
+    Open(t);
+    files.Add({FileCall::kMap, 1, ".MDX"});
+    EXPECT_THROW(AppendSixty(t), Error);
+    t.Cancel();
+    try {
+      AppendSixty(t);
+      ADD_FAILURE() << "a record was posted past an index that no longer follows the records";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("no longer follows the records"), std::string::npos) << e.what();
+    }
+    t.Cancel();
+    t.Close();
+  }
+  EXPECT_TRUE(std::filesystem::exists(WriteJournalPathFor(path_)));
+  std::filesystem::remove(rebuilt);
+  {
+    Table t;
+    Open(t);  // repairs
+  }
+  EXPECT_EQ(OnDisk(), kBefore);
 }
 
 TEST_F(FileFaults, EmptyingATableThatFailsLeavesEveryRecordOrNone) {
