@@ -52,6 +52,14 @@ constexpr CivilDate CivilFromDays(std::int64_t days) {
   return date;
 }
 
+// Whether a day count from `epoch` (a count from 1 January 1970), any double read from a
+// file, falls on a date of years 1 to 9999, the dates dBase holds: a count outside them
+// (or NaN) must never become an integer day count, which would overflow.
+constexpr bool InYears1To9999(double days, std::int64_t epoch) {
+  return days >= static_cast<double>(DaysFromCivil(1, 1, 1) - epoch) &&
+         days < static_cast<double>(DaysFromCivil(9999, 12, 31) + 1 - epoch);
+}
+
 // The Julian day number of 1 January 1970: a Julian day number is DaysFromCivil plus this.
 inline constexpr std::int64_t kJulianDayOf1970 = 2440588;
 

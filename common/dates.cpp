@@ -1,5 +1,6 @@
 #include "common/dates.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "base/calendar.h"
@@ -91,6 +92,13 @@ double DateFromYmd(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
 }
 
 void DateParts(double serial, int& year, int& month, int& day) {
+  // A serial read from a file may be any double: one with no date of years 1 to 9999
+  // (NaN, a huge count) is refused before it becomes a day count that would overflow.
+  if (!base::InYears1To9999(serial, kSerialZero)) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, serial);
+    throw ConversionError("the date serial " + std::string(text, written.ptr) + " is outside years 1 to 9999");
+  }
   const base::CivilDate date = base::CivilFromDays(static_cast<std::int64_t>(std::floor(serial)) + kSerialZero);
   year = date.year;
   month = date.month;

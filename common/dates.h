@@ -24,9 +24,11 @@ std::string DateTextWithoutSeparators(std::string_view text);
 // day outside the month, year before 1900).
 double DateFromYmd(std::uint16_t year, std::uint16_t month, std::uint16_t day);
 
-// The date text of a serial, "dd/mm/yyyy"; 0 gives "30/12/1899", the zero date.
+// The date text of a serial, "dd/mm/yyyy"; 0 gives "30/12/1899", the zero date. Throws
+// as DateParts does.
 std::string DateText(double serial);
-// Calendar parts of a serial (its whole days).
+// Calendar parts of a serial (its whole days). Throws ConversionError naming the serial
+// when it is no date of years 1 to 9999 (NaN, a huge count).
 void DateParts(double serial, int& year, int& month, int& day);
 
 // A date text from separate day, month and year texts (the text forms of numeric

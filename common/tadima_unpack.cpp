@@ -70,7 +70,23 @@ SlotValue Text(std::string_view v) {
   return out;
 }
 
+// The value of a slot of digits only, the way most numbers come, which every guard
+// leaves as it is; nullopt for any other slot or one too wide for a quick sum.
+std::optional<std::uint64_t> PlainDigits(std::string_view chars) {
+  if (chars.size() > 18) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : chars) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
 SlotValue ConvertInteger(const Slot& slot, std::string_view chars) {
+  if (const std::optional<std::uint64_t> plain = PlainDigits(chars);
+      plain && *plain <= 2147483647u)
+    return Integer(static_cast<std::int32_t>(*plain));
   const bool blank = IsBlank(chars);
   if (blank && (slot.guard == Guard::kBlankZero || slot.guard == Guard::kTrimBlankZero))
     return Integer(0);
@@ -84,6 +100,14 @@ SlotValue ConvertInteger(const Slot& slot, std::string_view chars) {
 // The integer part, a decimal point and the decimal part, as one exact decimal rounded
 // to four places (half to even).
 SlotValue ConvertDecimal(const Slot& slot, std::string_view chars) {
+  // Digits only, with no more decimals than are kept: nothing to trim or round.
+  if (slot.fraction <= 4 && slot.width - slot.fraction <= 14) {
+    if (const std::optional<std::uint64_t> plain = PlainDigits(chars)) {
+      xbase::Currency value = static_cast<xbase::Currency>(*plain);
+      for (int i = slot.fraction; i < 4; ++i) value *= 10;
+      return Currency(value);
+    }
+  }
   const bool blank = IsBlank(chars);
   if (blank && (slot.guard == Guard::kBlankZero || slot.guard == Guard::kTrimBlankZero))
     return Currency(0);
@@ -165,30 +189,56 @@ SlotValue ConvertSlot(const Slot& slot, std::string_view chars) {
 
 Unpacker::Unpacker(const TableCode& code, xbase::Table& staging)
     : code_(code), staging_(staging) {
+  std::vector<const xbase::Field*> written;
+  for (const Slot& s : code.slots)
+    if (s.read != Read::kNotRead) written.push_back(&staging.FieldByName(s.field));
   for (const Slot& s : code.slots) {
     if (s.read == Read::kNotRead) continue;
     xbase::Field& field = staging.FieldByName(s.field);
-    const bool asItStands = s.read == Read::kText && field.DataType() == xbase::FieldType::kCharacter &&
-                            s.width <= field.Size();
-    targets_.push_back({&s, &field, static_cast<std::uint16_t>(s.Offset()), s.width,
-                        s.area == Area::kKey, asItStands});
+    const xbase::FieldDef& def = field.Def();
+    const bool copy = s.read == Read::kText && def.type == xbase::FieldType::kCharacter &&
+                      s.width <= def.length;
+    const bool once = std::count(written.begin(), written.end(), &field) == 1;
+    const Step step{&s, &field, static_cast<std::uint16_t>(s.Offset()), s.width,
+                    s.area == Area::kKey, copy, once, def.offset, def.length};
+    if (!steps_.empty()) {
+      // A slot that goes on where the previous copy ends, into the field after a field
+      // that the previous slot fills exactly, joins its step.
+      Step& last = steps_.back();
+      if (copy && last.copy && last.inKey == step.inKey && last.width == last.length &&
+          last.blankBeforehand == step.blankBeforehand &&
+          last.offset + last.width == step.offset && last.to + last.length == step.to) {
+        last.width = static_cast<std::uint16_t>(last.width + step.width);
+        last.length += step.length;
+        continue;
+      }
+    }
+    steps_.push_back(step);
   }
 }
 
-std::string_view Unpacker::Held(const Target& t, std::string_view tabkey, std::string_view tabrec) {
-  // The table layer gives text without trailing blanks: a record may end before a slot.
-  const std::string_view text = t.inKey ? tabkey : tabrec;
-  if (t.offset >= text.size()) return {};
-  return text.substr(t.offset, t.width);
+std::string_view Unpacker::Held(const Step& s, std::string_view tabkey, std::string_view tabrec) {
+  // A record read without its trailing blanks may end before a slot.
+  const std::string_view text = s.inKey ? tabkey : tabrec;
+  if (s.offset >= text.size()) return {};
+  return text.substr(s.offset, s.width);
 }
 
-std::string_view Unpacker::Chars(const Target& t, std::string_view tabkey, std::string_view tabrec) {
-  const std::string_view held = Held(t, tabkey, tabrec);
-  if (held.size() == t.width) return held;
+std::string_view Unpacker::Chars(const Step& s, std::string_view tabkey, std::string_view tabrec) {
+  const std::string_view held = Held(s, tabkey, tabrec);
+  if (held.size() == s.width) return held;
   if (!held.empty()) std::memcpy(padded_.data(), held.data(), held.size());
   std::fill(padded_.begin() + static_cast<std::ptrdiff_t>(held.size()),
-            padded_.begin() + t.width, ' ');
-  return {padded_.data(), t.width};
+            padded_.begin() + s.width, ' ');
+  return {padded_.data(), s.width};
+}
+
+void Unpacker::Copy(const Step& s, std::uint8_t* record, std::string_view tabkey,
+                    std::string_view tabrec) {
+  const std::string_view held = Held(s, tabkey, tabrec);
+  std::uint8_t* to = record + s.to;
+  if (!held.empty()) std::memcpy(to, held.data(), held.size());
+  if (!s.blankBeforehand && held.size() < s.length) std::memset(to + held.size(), ' ', s.length - held.size());
 }
 
 void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,
@@ -200,19 +250,20 @@ void Unpacker::Unpack(std::uint32_t recordNumber, std::string_view tabkey,
   staging_.Append();
   const Slot* current = nullptr;
   try {
-    for (const Target& t : targets_) {
-      current = t.slot;
-      if (t.asItStands) {
-        t.field->SetAsString(Held(t, tabkey, tabrec));
+    std::uint8_t* record = staging_.ChangedRecordBuffer();
+    for (const Step& s : steps_) {
+      if (s.copy) {
+        Copy(s, record, tabkey, tabrec);
         continue;
       }
-      const SlotValue v = ConvertSlot(*t.slot, Chars(t, tabkey, tabrec));
+      current = s.slot;
+      const SlotValue v = ConvertSlot(*s.slot, Chars(s, tabkey, tabrec));
       switch (v.kind) {
-        case Kind::kEmpty: t.field->Clear(); break;
-        case Kind::kText: t.field->SetAsString(v.text); break;
-        case Kind::kInteger: t.field->SetAsInteger(v.integer); break;
-        case Kind::kCurrency: t.field->SetAsCurrency(v.currency); break;
-        case Kind::kDate: t.field->SetAsDateTime(v.date); break;
+        case Kind::kEmpty: s.field->Clear(); break;
+        case Kind::kText: s.field->SetAsString(v.text); break;
+        case Kind::kInteger: s.field->SetAsInteger(v.integer); break;
+        case Kind::kCurrency: s.field->SetAsCurrency(v.currency); break;
+        case Kind::kDate: s.field->SetAsDateTime(v.date); break;
       }
     }
     current = nullptr;

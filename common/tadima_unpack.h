@@ -48,27 +48,36 @@ class Unpacker {
   void Unpack(std::uint32_t recordNumber, std::string_view tabkey, std::string_view tabrec);
 
  private:
-  // A read slot with its field, and where the slot lies, kept together: every record
-  // goes through the list.
-  struct Target {
-    const Slot* slot;
+  // What the unpacker does with a read slot, worked out once for the staging table's
+  // layout: every record goes through the list.
+  struct Step {
+    const Slot* slot;  // the (first) slot, for the conversion and for messages
     xbase::Field* field;
-    std::uint16_t offset, width;
-    bool inKey;  // the slot lies in TABKEY, else in TABREC
-    // A text slot no wider than its character field: its characters are written as they
-    // stand (as far as the record reaches), since the field's blank padding gives the
-    // same bytes as trimming them first.
-    bool asItStands;
+    std::uint16_t offset, width;  // where the characters lie in their area
+    bool inKey;                   // the slot lies in TABKEY, else in TABREC
+    // A text slot no wider than its character field: its characters are copied as they
+    // stand into the field's bytes (at `to`, `length` of them) and the rest is padded
+    // with blanks, the bytes trimming them and writing the text would give. Text slots
+    // that lie side by side in the record and fill fields lying side by side in the
+    // staging record are one step.
+    bool copy;
+    // The step's fields are written by no other step: they are still the blanks of the
+    // new record, and the padding need not be written again.
+    bool blankBeforehand;
+    std::uint32_t to, length;
   };
   // The characters the record holds of a slot: fewer than its width, or none, where the
   // record ends early.
-  static std::string_view Held(const Target& t, std::string_view tabkey, std::string_view tabrec);
+  static std::string_view Held(const Step& s, std::string_view tabkey, std::string_view tabrec);
   // All of the slot's characters, blanks where the record ends early.
-  std::string_view Chars(const Target& t, std::string_view tabkey, std::string_view tabrec);
+  std::string_view Chars(const Step& s, std::string_view tabkey, std::string_view tabrec);
+  // A copy step into the staging record's bytes.
+  static void Copy(const Step& s, std::uint8_t* record, std::string_view tabkey,
+                   std::string_view tabrec);
 
   const TableCode& code_;
   xbase::Table& staging_;
-  std::vector<Target> targets_;
+  std::vector<Step> steps_;
   std::array<char, kRecordWidth> padded_{};  // a slot the record ends within
 };
 

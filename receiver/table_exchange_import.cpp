@@ -1,6 +1,6 @@
 #include "receiver/table_exchange_import.h"
 
-#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -38,13 +38,18 @@ struct Destination {
   const TableCode* code;
   xbase::Table* staging;
   std::unique_ptr<Unpacker> unpacker;
-  // The code's characters, kept beside the rest and compared in place, since every
-  // record of the delivery is looked up among the destinations.
-  std::array<char, common::tadima::kCodeWidth> chars{};
-  bool Takes(std::string_view prefix) const {
-    return std::memcmp(chars.data(), prefix.data(), chars.size()) == 0;
-  }
+  // The code's two characters as one number, kept beside the rest and compared at once,
+  // since every record of the delivery is looked up among the destinations.
+  std::uint16_t chars = 0;
 };
+
+// The first two characters of `code` as one number.
+std::uint16_t CodeNumber(std::string_view code) {
+  static_assert(common::tadima::kCodeWidth == sizeof(std::uint16_t));
+  std::uint16_t number;
+  std::memcpy(&number, code.data(), sizeof number);
+  return number;
+}
 
 std::vector<Destination> Destinations(const std::vector<xbase::Table*>& refilled) {
   std::vector<Destination> out;
@@ -58,8 +63,7 @@ std::vector<Destination> Destinations(const std::vector<xbase::Table*>& refilled
                         code.staging + ", which the import does not refill");
     // A code of another width is not one any TABKEY starts with.
     if (code.code.size() != common::tadima::kCodeWidth) continue;
-    out.push_back({&code, staging, nullptr});
-    std::memcpy(out.back().chars.data(), code.code.data(), common::tadima::kCodeWidth);
+    out.push_back({&code, staging, nullptr, CodeNumber(code.code)});
   }
   return out;
 }
@@ -68,30 +72,43 @@ std::vector<Destination> Destinations(const std::vector<xbase::Table*>& refilled
 // its code.
 Destination* Find(std::vector<Destination>& destinations, std::string_view tabkey) {
   if (tabkey.size() < common::tadima::kCodeWidth) return nullptr;
-  const std::string_view code = tabkey.substr(0, common::tadima::kCodeWidth);
+  const std::uint16_t code = CodeNumber(tabkey);
   for (Destination& d : destinations)
-    if (d.Takes(code)) return &d;
+    if (d.chars == code) return &d;
   return nullptr;
 }
 
-// A field's text as AsString gives it; a character field's (TADIMA00 has no other) is
-// read in place, since every record of the delivery goes through here.
-std::string_view TextOf(const xbase::Field& field, std::string& copy) {
-  if (field.DataType() == xbase::FieldType::kCharacter) return field.CharacterText();
-  copy = field.AsString();
-  return copy;
+// The unpacker of the record's code, or nullptr when the receiver does not read it.
+Unpacker* UnpackerFor(std::vector<Destination>& destinations, std::string_view tabkey) {
+  Destination* d = Find(destinations, tabkey);
+  if (d == nullptr) return nullptr;
+  if (!d->unpacker) d->unpacker = std::make_unique<Unpacker>(*d->code, *d->staging);
+  return d->unpacker.get();
 }
 
 void Unpack(xbase::Query& tadi, std::vector<Destination>& destinations) {
   xbase::Field& key = tadi.FieldByName("TABKEY");
   xbase::Field& record = tadi.FieldByName("TABREC");
-  std::string keyCopy, recordCopy;
+  if (key.DataType() == xbase::FieldType::kCharacter &&
+      record.DataType() == xbase::FieldType::kCharacter) {
+    // Every record of the delivery goes through here: both fields are read in place in
+    // the file, with their blank padding, so that a slot lies in the text even where the
+    // record's values end before it.
+    const xbase::FieldDef& k = key.Def();
+    const xbase::FieldDef& r = record.Def();
+    auto text = [](const xbase::FieldDef& f, const std::uint8_t* bytes) {
+      return std::string_view(reinterpret_cast<const char*>(bytes) + f.offset, f.length);
+    };
+    tadi.VisitRows([&](std::uint32_t recno, const std::uint8_t* bytes) {
+      const std::string_view tabkey = text(k, bytes);
+      if (Unpacker* u = UnpackerFor(destinations, tabkey)) u->Unpack(recno, tabkey, text(r, bytes));
+    });
+    return;
+  }
+  // A table-exchange file of other field types: its fields as text.
   for (tadi.First(); !tadi.Eof(); tadi.Next()) {
-    const std::string_view tabkey = TextOf(key, keyCopy);
-    Destination* d = Find(destinations, tabkey);
-    if (d == nullptr) continue;
-    if (!d->unpacker) d->unpacker = std::make_unique<Unpacker>(*d->code, *d->staging);
-    d->unpacker->Unpack(tadi.RecNo(), tabkey, TextOf(record, recordCopy));
+    const std::string tabkey = key.AsString();
+    if (Unpacker* u = UnpackerFor(destinations, tabkey)) u->Unpack(tadi.RecNo(), tabkey, record.AsString());
   }
 }
 

@@ -44,15 +44,22 @@ Writer::Writer(xbase::Session& session, std::string_view alias, std::string_view
 Writer::~Writer() = default;
 
 xbase::Field& Writer::F(std::string_view field) {
+  // The record writers name the fields in the same order record after record: the name
+  // that came next in the record before is tried first.
+  if (next_ < order_.size() && order_[next_].first == field) return *order_[next_++].second;
   auto it = fields_.find(field);
-  if (it != fields_.end()) return *it->second;
-  xbase::Field& f = table_.FieldByName(field);
-  fields_.emplace(std::string(field), &f);
-  return f;
+  if (it == fields_.end()) it = fields_.emplace(std::string(field), &table_.FieldByName(field)).first;
+  if (next_ < order_.size())
+    order_[next_] = {std::string(field), it->second};
+  else
+    order_.emplace_back(std::string(field), it->second);
+  ++next_;
+  return *it->second;
 }
 
 Writer& Writer::Begin() {
   table_.Append();
+  next_ = 0;
   return *this;
 }
 Writer& Writer::Text(std::string_view field, std::string_view value) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "xbase/currency.h"
@@ -67,6 +69,9 @@ class Writer {
 
   xbase::Table table_;
   std::map<std::string, xbase::Field*, std::less<>> fields_;
+  // The fields in the order the record before named them, and the place of the next one.
+  std::vector<std::pair<std::string, xbase::Field*>> order_;
+  std::size_t next_ = 0;
   std::uint64_t& count_;
 };
 

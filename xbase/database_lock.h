@@ -26,12 +26,19 @@ class DatabaseLock {
   // nothing is then locked by this call.
   static DatabaseLock Take(const Session& session);
 
-  DatabaseLock(DatabaseLock&&) = default;
-  DatabaseLock& operator=(DatabaseLock&&) = default;
+  DatabaseLock(DatabaseLock&&) noexcept;
+  DatabaseLock& operator=(DatabaseLock&&) noexcept;
+  ~DatabaseLock();
 
  private:
-  DatabaseLock() = default;
-  std::vector<std::unique_ptr<FileLock>> locks_;
+  class Held;
+  DatabaseLock();
+  std::vector<std::unique_ptr<Held>> locks_;
 };
+
+// Whether a program other than this one holds the database lock of `directory`, that is
+// a run of the data exchange is writing there now. `holder` then names it where the
+// system tells. A directory this program has locked itself is never held elsewhere.
+bool DatabaseLockHeldElsewhere(const std::string& directory, std::string& holder);
 
 }  // namespace xbase

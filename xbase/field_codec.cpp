@@ -124,10 +124,7 @@ double StoredDate(const FieldDef& f, const std::uint8_t* record) {
 
 // The serials of years 1 to 9999, the dates a D field can hold: a serial outside them
 // (or NaN) has no calendar date, and converting it to a day count would overflow.
-constexpr double kFirstSerial = static_cast<double>(base::DaysFromCivil(1, 1, 1) - kSerialEpoch);
-constexpr double kEndSerial = static_cast<double>(base::DaysFromCivil(9999, 12, 31) + 1 - kSerialEpoch);
-
-bool SerialHasDate(double serial) { return serial >= kFirstSerial && serial < kEndSerial; }
+bool SerialHasDate(double serial) { return base::InYears1To9999(serial, kSerialEpoch); }
 
 // A double as the shortest text that reads back as it ("1e+300", "nan"), for messages.
 std::string DoubleText(double v) {

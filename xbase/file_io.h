@@ -94,6 +94,9 @@ class FileSystem {
   static FileSystem& Os();
 };
 
+// The operating system's number of this process (one implementation per platform).
+unsigned long CurrentProcessId();
+
 // The file system that RandomAccessFile::Open uses: Os(), unless a ScopedFileSystem has
 // put another in its place.
 FileSystem& CurrentFileSystem();

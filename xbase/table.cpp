@@ -353,6 +353,14 @@ void Table::Reindex() {
   if (recno_ != 0) cursor_->MoveTo(recno_);
 }
 
+std::uint8_t* Table::ChangedRecordBuffer() {
+  RequireActive("ChangedRecordBuffer");
+  if (state_ != State::kEdit && state_ != State::kInsert)
+    throw Error(Describe() + ": the record cannot be changed, the table is not in edit or insert mode");
+  modified_ = true;
+  return buffer_.data();
+}
+
 void Table::Cancel() {
   if (state_ != State::kEdit && state_ != State::kInsert) return;
   state_ = State::kBrowse;

@@ -84,6 +84,11 @@ class Table {
   void Edit();
   // Writes the record begun by Append or Edit; in browse mode it does nothing.
   void Post();
+  // The bytes of the record begun by Append or Edit, for a writer that fills many fields
+  // at once at their layout offsets (with the codecs of field_codec.h, as the field
+  // setters do); the record counts as changed. Valid until Post or Cancel. Throws
+  // xbase::Error when the table is not in edit or insert mode.
+  std::uint8_t* ChangedRecordBuffer();
   // Drops the changes of Append or Edit.
   void Cancel();
   // Marks the current record deleted and moves on to the next one.

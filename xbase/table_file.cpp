@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "xbase/database_lock.h"
 #include "xbase/error.h"
 #include "xbase/field_codec.h"
 #include "xbase/file_io.h"
@@ -66,6 +67,11 @@ std::string FindFileIgnoringCase(const std::string& path) {
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   const std::string name = p.filename().string();
   std::error_code ec;
+#ifndef _WIN32
+  // Linux names are exact: a file there under this very name is the answer, without
+  // listing a directory that may hold hundreds of tables (a run opens a table often).
+  if (fs::exists(p, ec)) return path;
+#endif
   std::string match;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string candidate = it->path().filename().string();
@@ -108,6 +114,14 @@ std::shared_ptr<TableFile> TableFile::Open(const std::string& path) {
     else missingMemo = memoPath;
   }
   const bool stoppedWriter = dbf->Writable() && WriteJournal::Exists(dbf->Path());
+  if (stoppedWriter) {
+    // A journal is also there while a writer is at work: a run of the data exchange that
+    // holds the database lock. Repairing under it would rebuild an index it is changing.
+    std::string holder;
+    if (DatabaseLockHeldElsewhere(fs::path(path).parent_path().string(), holder))
+      throw Error("table \"" + path + "\" is being written by " + (holder.empty() ? "another program" : holder) +
+                  ", a run of the data exchange on the same database: run again when it has finished");
+  }
   std::shared_ptr<TableFile> file(new TableFile(key, std::move(dbf), std::move(memo)));
   file->missingMemo_ = std::move(missingMemo);
   // The production index follows every write from here on, whoever makes it.
@@ -288,6 +302,7 @@ void TableFile::RepairAfterStoppedWriter() {
 }
 
 void TableFile::EmptyTable() {
+  for (RecordObserver* o : observers_) o->CheckEmpty();
   // A memo file that cannot be emptied refuses the whole change, before any record goes.
   if (memo_) memo_->RequireWritable();
   BeginWrite();

@@ -75,7 +75,8 @@ class TableFile {
   // (write_journal.h), which the close removes.
   std::uint32_t Append(std::uint8_t* record, const MemoUpdates& memos = {});
   void Rewrite(std::uint32_t recno, const std::uint8_t* record, const MemoUpdates& memos = {});
-  // Removes every record (and memo text) physically; observers get Emptied.
+  // Removes every record (and memo text) physically, once every observer's CheckEmpty
+  // allows it; observers get Emptied.
   void EmptyTable();
 
   void AddObserver(RecordObserver* observer);

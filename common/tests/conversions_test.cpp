@@ -3,8 +3,11 @@
 // separators.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "common/conversion_error.h"
 #include "common/dates.h"
@@ -160,6 +163,35 @@ TEST(DateParts, RoundTripsEveryDayOfACentury) {
     ASSERT_EQ(DateFromYmd(static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(m),
                           static_cast<std::uint16_t>(d)),
               serial);
+  }
+}
+
+// A serial read from a file (a level 7 double, a number read as a date) can be any
+// value: one with no calendar date of years 1 to 9999 is an error naming it, never a day
+// count that overflows.
+TEST(DateParts, RefusesASerialOutsideYears1To9999) {
+  const double first = DateFromText("01/01/0001"), last = DateFromText("31/12/9999");
+  for (const double serial : {first, first + 0.5, last, last + 0.99}) {
+    int y, m, d;
+    EXPECT_NO_THROW(DateParts(serial, y, m, d)) << serial;
+  }
+  EXPECT_EQ(DateText(first), "01/01/0001");
+  EXPECT_EQ(DateText(last + 0.99), "31/12/9999");
+  const std::pair<double, const char*> refused[] = {
+      {std::nan(""), "nan"},       {std::numeric_limits<double>::infinity(), "inf"},
+      {1e300, "1e+300"},           {-1e300, "-1e+300"},
+      {first - 0.5, "-693593.5"},  {last + 1, "2958466"},
+  };
+  for (const auto& [serial, text] : refused) {
+    SCOPED_TRACE(text);
+    int y, m, d;
+    try {
+      DateParts(serial, y, m, d);
+      ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(std::string(e.what()), "the date serial " + std::string(text) + " is outside years 1 to 9999");
+    }
+    EXPECT_THROW(DateText(serial), ConversionError);
   }
 }
 

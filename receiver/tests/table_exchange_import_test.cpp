@@ -1,10 +1,12 @@
 // The import of the table-exchange records (tadiAfterOpen) over staging tables built from
 // the product layouts: every read code into its staging table, the sixteen tables
 // emptied in their order and the four others left as delivered, codes passed over,
-// malformed records stopping the import with an error that names them, and a generated
-// delivery unpacked back into the tables it was packed from.
+// malformed records stopping the import with an error that names them, the bytes of
+// every staging record against the slots written one by one through their fields, and a
+// generated delivery unpacked back into the tables it was packed from.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,6 +23,7 @@
 #include "receiver/tests/run_operation.h"
 #include "schema/company_database.h"
 #include "schema/layouts.h"
+#include "tests/support/temp_dir.h"
 #include "ui/testing/fake_view.h"
 #include "xbase/error.h"
 #include "xbase/session.h"
@@ -300,6 +303,97 @@ TEST_F(TableExchangeImport, AFailedRecordLeavesNoHalfRowForTheNextOneToPost) {
   const auto rows = tables_.StagingRecords("TAB_DOC");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(ValueOf(rows[0], "codddt"), "V03");
+}
+
+// A record of `code` with every read slot filled: text with letters that change from one
+// position to the next (a slot read one place off, or into the wrong field, gives other
+// bytes), numbers with a digit of their own, a date, a document flag, "RB" flags.
+Values EverySlotFilled(const common::tadima::TableCode& code) {
+  using common::tadima::Read;
+  std::string key(common::tadima::kKeyWidth, ' '), rec(common::tadima::kRecordWidth, ' ');
+  key.replace(0, code.code.size(), code.code);
+  for (const common::tadima::Slot& s : code.slots) {
+    std::string chars;
+    switch (s.read) {
+      case Read::kNotRead: continue;
+      case Read::kText:
+        for (std::size_t i = 0; i < s.width; ++i)
+          chars += "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[(s.position + i) % 36];
+        break;
+      case Read::kInteger:
+      case Read::kDecimal:
+        chars = std::string(s.width - 1u, '0') + static_cast<char>('1' + s.position % 9);
+        break;
+      case Read::kDate: chars = "290224"; break;
+      case Read::kDocumentFlag: chars = "X"; break;
+      case Read::kDdtKind: chars = " X   "; break;
+    }
+    (s.area == common::tadima::Area::kKey ? key : rec).replace(s.Offset(), s.width, chars);
+  }
+  return {{"TABKEY", key}, {"TABREC", rec}};
+}
+
+// The import writes each staging record with the bytes that writing its slots one by one
+// through the fields of a table of the same layout gives: over a TADIMA00 of every read
+// code with every slot filled, then the edge cases of each code, then the same again.
+TEST_F(TableExchangeImport, StagingRecordsHoldTheBytesOfTheirSlotsWrittenFieldByField) {
+  std::vector<Values> records;
+  for (const common::tadima::TableCode& code : common::tadima::TableCodes())
+    if (code.Read()) records.push_back(EverySlotFilled(code));
+  for (const Values& r : OneOfEachCode()) records.push_back(r);
+  records.push_back(Exchange("RE01", {{1, "Uomo"}}));
+  const std::size_t once = records.size();
+  for (std::size_t i = 0; i < once; ++i) records.push_back(records[i]);
+  tables_.AddStagingRecords("TADIMA00", records);
+  RunTableExchangeImport();
+
+  tessaron::test::TempDir dir;
+  for (const common::tadima::TableCode& code : common::tadima::TableCodes()) {
+    if (!code.Read()) continue;
+    SCOPED_TRACE(code.code);
+    xbase::Table staging;
+    staging.SetDatabaseName("KRV6DITTAFROMAS400");
+    staging.SetTableName(code.staging);
+    staging.Open();
+    const xbase::TableLayout& layout = staging.Layout();
+    // The records of the code written slot by slot, each through its field's setter.
+    const std::string path = dir.File(code.staging + ".DBF");
+    xbase::Table::Create(path, layout);
+    xbase::Table reference;
+    reference.SetTableName(path);
+    reference.Open();
+    for (const Values& r : records) {
+      if (r[0].second.compare(0, 2, code.code) != 0) continue;
+      reference.Append();
+      for (const common::tadima::Slot& s : code.slots) {
+        if (s.read == common::tadima::Read::kNotRead) continue;
+        const std::string& area = s.area == common::tadima::Area::kKey ? r[0].second : r[1].second;
+        const common::tadima::SlotValue v = common::tadima::ConvertSlot(s, std::string_view(area).substr(s.Offset(), s.width));
+        xbase::Field& f = reference.FieldByName(s.field);
+        switch (v.kind) {
+          case common::tadima::SlotValue::Kind::kEmpty: f.Clear(); break;
+          case common::tadima::SlotValue::Kind::kText: f.SetAsString(v.text); break;
+          case common::tadima::SlotValue::Kind::kInteger: f.SetAsInteger(v.integer); break;
+          case common::tadima::SlotValue::Kind::kCurrency: f.SetAsCurrency(v.currency); break;
+          case common::tadima::SlotValue::Kind::kDate: f.SetAsDateTime(v.date); break;
+        }
+      }
+      reference.Post();
+    }
+    ASSERT_EQ(staging.RecordCount(), reference.RecordCount());
+    ASSERT_GE(staging.RecordCount(), 2u);
+    std::uint32_t row = 0;
+    for (staging.First(), reference.First(); !staging.Eof(); staging.Next(), reference.Next(), ++row) {
+      if (std::memcmp(staging.RecordBuffer(), reference.RecordBuffer(), layout.recordLength) == 0) continue;
+      for (const xbase::FieldDef& f : layout.fields) {
+        const auto bytes = [&f](const xbase::Table& t) {
+          return std::string(reinterpret_cast<const char*>(t.RecordBuffer()) + f.offset, f.length);
+        };
+        EXPECT_EQ(bytes(staging), bytes(reference)) << "row " << row << ", field " << f.name;
+      }
+      ADD_FAILURE() << "row " << row << " differs";
+    }
+  }
 }
 
 // Every field the import writes exists in its staging table, and every text slot fits

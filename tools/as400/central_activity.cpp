@@ -40,8 +40,9 @@ void ChangeCustomers(xbase::Session& s, const Received& received, gen::Random& r
   {
     xbase::Table t(s);
     OpenTable(t, kCentralAlias, "MFANCF00");
+    const MasterKey keyOf(MasterOf("MFANCF00"), t);
     for (t.First(); !t.Eof(); t.Next()) {
-      std::string key = MasterOf("MFANCF00").key(t);
+      std::string key = keyOf();
       if (!sentSet.count(key)) others.push_back(std::move(key));
     }
   }
@@ -65,18 +66,19 @@ void RaisePrices(xbase::Session& s, const Received& received, CentralActivity& a
   if (raised.empty()) return;
   xbase::Table t(s);
   OpenTable(t, kCentralAlias, "MFARLI00");
+  xbase::Field &list = t.FieldByName("lcodli"), &group = t.FieldByName("lgrupp"),
+               &code = t.FieldByName("lcodar"), &price = t.FieldByName("llisti");
+  const MasterKey keyOf(MasterOf("MFARLI00"), t);
+  std::vector<std::string>& changed = activity.changed["MFARLI00"];
   for (t.First(); !t.Eof(); t.Next()) {
-    if (t.FieldByName("lcodli").AsInteger() != 1) continue;
-    if (!raised.count(common::ArticleKey(t.FieldByName("lgrupp").AsString(),
-                                         t.FieldByName("lcodar").AsString())))
-      continue;
-    xbase::Field& price = t.FieldByName("llisti");
+    if (list.AsInteger() != 1) continue;
+    if (!raised.count(common::ArticleKey(group.AsString(), code.AsString()))) continue;
     const xbase::Currency old = xbase::CurrencyFromDouble(price.AsFloat()).value_or(0);
     const xbase::Currency cents = (old * 105 / 100 + 50) / 100;
     t.Edit();
     price.SetAsFloat(xbase::CurrencyToDouble(cents * 100));
     t.Post();
-    activity.changed["MFARLI00"].push_back(MasterOf("MFARLI00").key(t));
+    changed.push_back(keyOf());
   }
 }
 

@@ -2,8 +2,8 @@
 // The central system's customers and articles read back as the generator's models, so
 // that the documents and summaries it writes itself come from the same record writers
 // as every generated delivery.
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "schema/company_model.h"
@@ -15,10 +15,9 @@ class Session;
 namespace as400 {
 
 struct CentralCatalogue {
-  std::vector<schema::gen::Party> parties;          // in the order of the central file
-  std::vector<schema::gen::Article> articles;       // with price list 1, cost and barcode
-  std::map<std::string, std::size_t> partyByKey;    // customer key -> index
-  std::map<std::string, std::size_t> articleByKey;  // article key -> index
+  std::vector<schema::gen::Party> parties;     // in the order of the central file
+  std::vector<schema::gen::Article> articles;  // with price list 1, cost and barcode
+  std::unordered_map<std::string, std::size_t> articleByKey;  // article key -> index
 };
 
 CentralCatalogue ReadCatalogue(xbase::Session& session);

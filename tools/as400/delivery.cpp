@@ -1,7 +1,8 @@
 #include "tools/as400/delivery.h"
 
 #include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/catalogue.h"
 #include "common/keys.h"
@@ -37,33 +38,37 @@ void EmptyInbound(xbase::Session& s) {
   }
 }
 
-void Append(std::vector<std::string>& to, std::set<std::string>& seen, const KeyLists& keys,
-            const std::string& table) {
-  for (const std::string& k : KeysOf(keys, table))
-    if (seen.insert(k).second) to.push_back(k);
-}
-
 // The master records of one table: received, changed, created; each once.
 std::uint64_t DeliverMasters(xbase::Session& s, const MasterTable& m, const Received& received,
                              const CentralActivity& activity) {
   const std::string table(m.table);
-  std::vector<std::string> keys;
-  std::set<std::string> seen;
-  Append(keys, seen, received.keys, table);
-  Append(keys, seen, activity.changed, table);
-  Append(keys, seen, activity.created, table);
   MasterFile central(s, kCentralAlias, m);
   xbase::Table inbound(s);
   OpenInbound(inbound, m.table);
   const common::FieldCopier copy = WholeRecordCopier(central.table(), inbound, m.localOnly);
-  std::uint64_t n = 0;
-  for (const std::string& key : keys) {
-    if (!central.Find(key)) continue;
+  const auto deliver = [&] {
     inbound.Append();
     copy.Copy();
     inbound.Post();
+  };
+  std::uint64_t n = 0;
+  // The received keys, each listed once, are where the intake posted them.
+  static const std::unordered_map<std::string, std::uint32_t> kNone;
+  const auto found = received.places.find(table);
+  const auto& places = found == received.places.end() ? kNone : found->second;
+  for (const std::string& key : KeysOf(received.keys, table)) {
+    central.table().GoToRecord(places.at(key));
+    deliver();
     ++n;
   }
+  // The keys changed or created that were not received are looked for, each once.
+  std::unordered_set<std::string> seen;
+  for (const KeyLists* lists : {&activity.changed, &activity.created})
+    for (const std::string& key : KeysOf(*lists, table)) {
+      if (places.count(key) || !seen.insert(key).second || !central.Find(key)) continue;
+      deliver();
+      ++n;
+    }
   return n;
 }
 
@@ -73,11 +78,10 @@ std::uint64_t DeliverFigures(xbase::Session& s, const MasterTable& m, const Stoc
   OpenTable(central, kCentralAlias, m.table);
   OpenInbound(inbound, m.table);
   const common::FieldCopier copy = WholeRecordCopier(central, inbound, m.localOnly);
+  const xbase::Field &group = central.FieldByName("sgrupp"), &code = central.FieldByName("scodar");
   std::uint64_t n = 0;
   for (central.First(); !central.Eof(); central.Next()) {
-    const std::string article = common::ArticleKey(central.FieldByName("sgrupp").AsString(),
-                                                   central.FieldByName("scodar").AsString());
-    if (!stock.Delivered().count(article)) continue;
+    if (!stock.Delivered().count(common::ArticleKey(group.AsString(), code.AsString()))) continue;
     inbound.Append();
     copy.Copy();
     inbound.Post();
@@ -110,18 +114,21 @@ void DeliverCustomerSummaries(xbase::Session& s, int year, gen::Counts& counts) 
   {
     xbase::Table invoices(s);
     OpenTable(invoices, kCentralAlias, "MFRIFA00");
+    const xbase::Field &type = invoices.FieldByName("ttipcf"),
+                       &party = invoices.FieldByName("tclifo"),
+                       &total = invoices.FieldByName("ttotva");
     for (invoices.First(); !invoices.Eof(); invoices.Next())
-      balance[common::CustomerKey(invoices.FieldByName("ttipcf").AsString(),
-                                  invoices.FieldByName("tclifo").AsString())] +=
-          invoices.FieldByName("ttotva").AsCurrency();
+      balance[common::CustomerKey(type.AsString(), party.AsString())] += total.AsCurrency();
   }
   xbase::Table delivered(s);
   OpenInbound(delivered, "MFANCF00");
+  const xbase::Field &type = delivered.FieldByName("atipcf"),
+                     &code = delivered.FieldByName("acodcf");
   gen::Writer summaries(s, kInbound, "MFRICF00", counts);
   for (delivered.First(); !delivered.Eof(); delivered.Next()) {
     gen::Party p;
-    p.type = delivered.FieldByName("atipcf").AsString();
-    p.code = delivered.FieldByName("acodcf").AsCurrency() / xbase::kCurrencyScale;
+    p.type = type.AsString();
+    p.code = code.AsCurrency() / xbase::kCurrencyScale;
     const auto it = balance.find(common::CustomerKey(p.type, std::to_string(p.code)));
     gen::CustomerSummaryRecord(summaries, p, year % 100, it == balance.end() ? 0 : it->second,
                                gen::Copy::kInbound);

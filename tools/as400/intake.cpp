@@ -1,6 +1,6 @@
 #include "tools/as400/intake.h"
 
-#include <set>
+#include <optional>
 
 #include "base/names.h"
 #include "common/catalogue.h"
@@ -51,6 +51,17 @@ common::FieldCopier CheckedCopier(xbase::Table& from, xbase::Table& to, std::str
   return Checked(table, [&] { return WholeRecordCopier(from, to, leaveOut); });
 }
 
+// The fields of a document line that move the central stock, looked up once for the run.
+struct LineFields {
+  explicit LineFields(xbase::Table& l)
+      : group(l.FieldByName("dgrupp")),
+        code(l.FieldByName("dcodar")),
+        deposit(l.FieldByName("dcodde")),
+        signs(l.FieldByName("dsegca")),
+        quantity(l.FieldByName("dqtamo")) {}
+  xbase::Field &group, &code, &deposit, &signs, &quantity;
+};
+
 }  // namespace
 
 struct Outbound::Tables {
@@ -58,8 +69,12 @@ struct Outbound::Tables {
     xbase::Table from;
     MasterFile to;
     common::FieldCopier copy;
+    MasterKey key;
     Master(xbase::Session& s, std::string_view table)
-        : from(s), to(s, kCentralAlias, MasterOf(table)), copy(Open(from, to, table)) {}
+        : from(s),
+          to(s, kCentralAlias, MasterOf(table)),
+          copy(Open(from, to, table)),
+          key(Checked(table, [&] { return MasterKey(to.master(), from); })) {}
     static common::FieldCopier Open(xbase::Table& from, MasterFile& to, std::string_view table) {
       OpenOutbound(from, table);
       return CheckedCopier(from, to.table(), table, to.master().localOnly);
@@ -109,29 +124,29 @@ Received Outbound::TakeInto(StockBook& stock) {
     const std::string table(m->to.master().table);
     std::uint64_t& n = r.records[table];
     std::vector<std::string>& keys = r.keys[table];
-    std::set<std::string> seen;
+    auto& places = r.places[table];
     for (m->from.First(); !m->from.Eof(); m->from.Next(), ++n) {
-      const std::string key = m->to.master().key(m->from);
+      std::string key = m->key();
       m->to.EditOrAppend(key);
       m->copy.Copy();
       m->to.Post(key);
-      if (seen.insert(key).second) keys.push_back(key);
+      if (places.emplace(key, m->to.table().RecNo()).second) keys.push_back(std::move(key));
     }
   }
   for (auto& k : tables_->kept) {
     std::uint64_t& n = r.records[std::string(common::Table(k->from.TableName()).name)];
-    const bool lines = base::NameEquals(k->from.TableName(), "MFFBDE00");
+    std::optional<LineFields> lines;
+    if (base::NameEquals(k->from.TableName(), "MFFBDE00")) lines.emplace(k->from);
     for (k->from.First(); !k->from.Eof(); k->from.Next(), ++n) {
       k->to.Append();
       k->copy.Copy();
       k->to.Post();
       if (!lines) continue;
-      xbase::Table& l = k->from;
       gen::Article article;
-      article.group = l.FieldByName("dgrupp").AsString();
-      article.code = l.FieldByName("dcodar").AsCurrency() / xbase::kCurrencyScale;
-      stock.Move(article, l.FieldByName("dcodde").AsInteger(), l.FieldByName("dsegca").AsString(),
-                 l.FieldByName("dqtamo").AsCurrency());
+      article.group = lines->group.AsString();
+      article.code = lines->code.AsCurrency() / xbase::kCurrencyScale;
+      stock.Move(article, lines->deposit.AsInteger(), lines->signs.AsString(),
+                 lines->quantity.AsCurrency());
     }
   }
   for (auto& t : tables_->counted)

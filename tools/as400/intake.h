@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "schema/generator_support.h"
@@ -29,6 +30,8 @@ struct Received {
   schema::gen::Counts records;  // outbound records read, per table
   // Keys of the master records received, each once, in the order of their first arrival.
   KeyLists keys;
+  // Per master table, the central record number each received key was posted to.
+  std::map<std::string, std::unordered_map<std::string, std::uint32_t>> places;
 };
 
 // The outbound staging tables, open and checked.

@@ -8,50 +8,46 @@
 namespace as400 {
 namespace {
 
-std::string Text(xbase::Table& t, std::string_view field) {
-  return t.FieldByName(field).AsString();
-}
+std::string Text(const KeyFields& f, std::size_t i) { return f[i]->AsString(); }
 
-std::string CustomerKeyOf(xbase::Table& t) {
-  return common::CustomerKey(Text(t, "atipcf"), Text(t, "acodcf"));
+std::string CustomerKeyOf(const KeyFields& f) { return common::CustomerKey(Text(f, 0), Text(f, 1)); }
+std::string AddressKeyOf(const KeyFields& f) {
+  return common::ShippingAddressKey(Text(f, 0), Text(f, 1), Text(f, 2));
 }
-std::string AddressKeyOf(xbase::Table& t) {
-  return common::ShippingAddressKey(Text(t, "itipcf"), Text(t, "icodcf"), Text(t, "icospe"));
+std::string NoteKeyOf(const KeyFields& f) {
+  return common::NoteKey(Text(f, 0), Text(f, 1), Text(f, 2));
 }
-std::string NoteKeyOf(xbase::Table& t) {
-  return common::NoteKey(Text(t, "itiacf"), Text(t, "icodcf"), Text(t, "icospe"));
-}
-std::string ArticleKeyOf(xbase::Table& t) {
-  return common::ArticleKey(Text(t, "agrupp"), Text(t, "acodar"));
-}
-std::string BarcodeKeyOf(xbase::Table& t) {
-  return common::BarcodeKey(Text(t, "btipre"), Text(t, "bbarco"));
-}
-std::string PriceListKeyOf(xbase::Table& t) {
-  return common::PriceListKey(Text(t, "lgrupp"), Text(t, "lcodar"),
-                              t.FieldByName("lcodli").AsInteger(), Text(t, "ltipcf"),
-                              Text(t, "lcftab"));
+std::string ArticleKeyOf(const KeyFields& f) { return common::ArticleKey(Text(f, 0), Text(f, 1)); }
+std::string BarcodeKeyOf(const KeyFields& f) { return common::BarcodeKey(Text(f, 0), Text(f, 1)); }
+std::string PriceListKeyOf(const KeyFields& f) {
+  return common::PriceListKey(Text(f, 0), Text(f, 1), f[2]->AsInteger(), Text(f, 3), Text(f, 4));
 }
 // An article has one cost record, whatever deposit type a record names.
-std::string CostKeyOf(xbase::Table& t) {
-  return common::CostKey(Text(t, "sgrupp"), Text(t, "scodar"));
-}
-std::string StockKeyOf(xbase::Table& t) {
-  return common::StockKey(Text(t, "sgrupp"), Text(t, "scodar"), Text(t, "scodde"));
+std::string CostKeyOf(const KeyFields& f) { return common::CostKey(Text(f, 0), Text(f, 1)); }
+std::string StockKeyOf(const KeyFields& f) {
+  return common::StockKey(Text(f, 0), Text(f, 1), Text(f, 2));
 }
 
 }  // namespace
 
 const std::vector<MasterTable>& MasterTables() {
   static const std::vector<MasterTable> tables = {
-      {"MFANCF00", CustomerKeyOf, "key_U", {"atrasf", "key_U"}},
-      {"MFINSP00", AddressKeyOf, "key_U", {"key_U"}},
-      {"MFANNO00", NoteKeyOf, "Key_U", {"Key_U"}},
-      {"MFARTI00", ArticleKeyOf, "key_U", {"atrasr", "atraca", "atraca1", "key_U", "invmag"}},
-      {"MFARBC00", BarcodeKeyOf, "keyb", {"key_u", "keyb"}},
-      {"MFARLI00", PriceListKeyOf, "key_u", {"invmag", "key_u", "keyforart", "keyart"}},
-      {"MFARCO00", CostKeyOf, "key_U", {"key_U", "invmag"}},
-      {"MFARSA00", StockKeyOf, "Key_U", {"Key_U", "InvMag"}},
+      {"MFANCF00", {"atipcf", "acodcf"}, CustomerKeyOf, "key_U", {"atrasf", "key_U"}},
+      {"MFINSP00", {"itipcf", "icodcf", "icospe"}, AddressKeyOf, "key_U", {"key_U"}},
+      {"MFANNO00", {"itiacf", "icodcf", "icospe"}, NoteKeyOf, "Key_U", {"Key_U"}},
+      {"MFARTI00",
+       {"agrupp", "acodar"},
+       ArticleKeyOf,
+       "key_U",
+       {"atrasr", "atraca", "atraca1", "key_U", "invmag"}},
+      {"MFARBC00", {"btipre", "bbarco"}, BarcodeKeyOf, "keyb", {"key_u", "keyb"}},
+      {"MFARLI00",
+       {"lgrupp", "lcodar", "lcodli", "ltipcf", "lcftab"},
+       PriceListKeyOf,
+       "key_u",
+       {"invmag", "key_u", "keyforart", "keyart"}},
+      {"MFARCO00", {"sgrupp", "scodar"}, CostKeyOf, "key_U", {"key_U", "invmag"}},
+      {"MFARSA00", {"sgrupp", "scodar", "scodde"}, StockKeyOf, "Key_U", {"Key_U", "InvMag"}},
   };
   return tables;
 }
@@ -60,6 +56,11 @@ const MasterTable& MasterOf(std::string_view table) {
   for (const MasterTable& m : MasterTables())
     if (base::NameEquals(m.table, table)) return m;
   throw xbase::Error("'" + std::string(table) + "' is not a master file of the central system");
+}
+
+MasterKey::MasterKey(const MasterTable& master, xbase::Table& table) : compose_(master.compose) {
+  for (std::size_t i = 0; i < master.keyParts.size(); ++i)
+    parts_[i] = &table.FieldByName(master.keyParts[i]);
 }
 
 MasterFile::MasterFile(xbase::Session& session, std::string_view alias, const MasterTable& master)

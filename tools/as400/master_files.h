@@ -3,6 +3,7 @@
 // notes, articles, article codes, price lists, costs and stock figures, each kept under
 // the key by which the exchange merges it, so that a record received twice stays one
 // record and the record delivered back is the one the receiver finds again.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,15 @@ class Session;
 
 namespace as400 {
 
+// The fields of one record a key is built from, in the order MasterTable::keyParts names.
+using KeyFields = std::array<xbase::Field*, 5>;
+
 struct MasterTable {
   std::string_view table;
-  // The record's key, built from its own fields as the receiver builds its search key.
-  std::string (*key)(xbase::Table& record);
+  // The fields the record's key is built from, and the key built from them as the
+  // receiver builds its search key.
+  std::vector<std::string_view> keyParts;
+  std::string (*compose)(const KeyFields& parts);
   // The field the central file keeps the key in, searched through the catalogue's index.
   std::string_view keyField;
   // Transfer flags and composed fields of the local copies: the AS/400 keeps and sends
@@ -30,6 +36,19 @@ struct MasterTable {
 const std::vector<MasterTable>& MasterTables();
 // The description of one master table (any letter case); throws xbase::Error otherwise.
 const MasterTable& MasterOf(std::string_view table);
+
+// The key of the current record of an open table of a master layout, its fields looked
+// up once so that a run over many records reads them straight.
+class MasterKey {
+ public:
+  // Throws xbase::Error naming the field when `table` lacks one.
+  MasterKey(const MasterTable& master, xbase::Table& table);
+  std::string operator()() const { return compose_(parts_); }
+
+ private:
+  std::string (*compose_)(const KeyFields&);
+  KeyFields parts_{};
+};
 
 // One master file of the central system, open on its key.
 class MasterFile {

@@ -36,14 +36,47 @@ StockBook::StockBook(xbase::Session& session, int year)
       stock_(session, kCentralAlias, MasterOf("MFARSA00")),
       costs_(session, kCentralAlias, MasterOf("MFARCO00")),
       stockWriter_(session, kCentralAlias, "MFARSA00", opened_),
-      costWriter_(session, kCentralAlias, "MFARCO00", opened_) {}
+      costWriter_(session, kCentralAlias, "MFARCO00", opened_),
+      available_(&stock_.table().FieldByName("sesidi")),
+      purchased_(&costs_.table().FieldByName("sqtacd")) {
+  for (int slot = 1; slot <= kProgressiveSlots; ++slot)
+    progressive_[static_cast<std::size_t>(slot - 1)] =
+        &stock_.table().FieldByName((slot < 10 ? "sqtd0" : "sqtd") + to_string(slot));
+}
+
+bool StockBook::Has(MasterFile& file, Places& places, const std::string& key) {
+  if (places.count(key)) return true;
+  if (!file.Find(key)) return false;
+  places.emplace(key, file.table().RecNo());
+  return true;
+}
+
+void StockBook::Edit(MasterFile& file, Places& places, const std::string& key) {
+  const auto it = places.find(key);
+  if (it != places.end() && it->second != 0) {
+    file.table().GoToRecord(it->second);
+    file.table().Edit();
+  } else {
+    file.EditOrAppend(key);
+  }
+}
+
+void StockBook::Posted(MasterFile& file, Places& places, const std::string& key) {
+  places[key] = file.table().RecNo();
+}
 
 void StockBook::Open(const gen::Article& a, int deposit) {
   const std::string code = to_string(a.code);
-  if (!stock_.Find(common::StockKey(a.group, code, to_string(deposit))))
+  std::string key = common::StockKey(a.group, code, to_string(deposit));
+  if (!Has(stock_, stockPlaces_, key)) {
     gen::StockRecord(stockWriter_, a, deposit, year_, gen::Copy::kLocal);
-  if (!costs_.Find(common::CostKey(a.group, code)))
+    stockPlaces_.emplace(std::move(key), 0);
+  }
+  key = common::CostKey(a.group, code);
+  if (!Has(costs_, costPlaces_, key)) {
     gen::CostRecord(costWriter_, a, common::kCostDeposit, gen::Copy::kLocal);
+    costPlaces_.emplace(std::move(key), 0);
+  }
   delivered_.insert(common::ArticleKey(a.group, code));
 }
 
@@ -54,21 +87,19 @@ void StockBook::Move(const gen::Article& a, int deposit, std::string_view signs,
   const char sign = At(signs, 1);
   if (IsSign(sign)) {
     const std::string key = common::StockKey(a.group, code, to_string(deposit));
-    stock_.EditOrAppend(key);
-    xbase::Table& t = stock_.table();
-    Add(t.FieldByName("sesidi"), sign, quantity);
+    Edit(stock_, stockPlaces_, key);
+    Add(*available_, sign, quantity);
     const int slot = Slot(signs);
-    if (slot != 0 && IsSign(At(signs, 4))) {
-      const std::string field = (slot < 10 ? "sqtd0" : "sqtd") + to_string(slot);
-      Add(t.FieldByName(field), At(signs, 4), quantity);
-    }
+    if (slot != 0 && IsSign(At(signs, 4))) Add(*progressive_[slot - 1], At(signs, 4), quantity);
     stock_.Post(key);
+    Posted(stock_, stockPlaces_, key);
   }
   if (IsSign(At(signs, 8))) {
     const std::string key = common::CostKey(a.group, code);
-    costs_.EditOrAppend(key);
-    Add(costs_.table().FieldByName("sqtacd"), At(signs, 8), quantity);
+    Edit(costs_, costPlaces_, key);
+    Add(*purchased_, At(signs, 8), quantity);
     costs_.Post(key);
+    Posted(costs_, costPlaces_, key);
   }
 }
 

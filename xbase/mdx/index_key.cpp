@@ -216,10 +216,9 @@ double JulianDayFromDbfDate(std::string_view s) {
 }
 
 std::string DbfDateFromJulianDay(double julianDay) {
-  // A day no four-digit year holds (date arithmetic gone far, a damaged key, NaN) has no
-  // date bytes either: it reads as blank, like no date.
-  static const double first = JulianDay(1, 1, 1), last = JulianDay(9999, 12, 31);
-  if (!(julianDay >= first && julianDay < last + 1)) return std::string(8, ' ');
+  // Only days of years 1 to 9999 have a date text; any other double (NaN, a huge count
+  // from a damaged key) is no date, and is never made a day count that would overflow.
+  if (!base::InYears1To9999(julianDay, -base::kJulianDayOf1970)) return std::string(8, ' ');
   const base::CivilDate date =
       base::CivilFromDays(static_cast<std::int64_t>(julianDay) - base::kJulianDayOf1970);
   char buffer[64];

@@ -39,8 +39,8 @@ double DateKeyToJulian(std::string_view key);
 double JulianDay(int year, int month, int day);
 // Julian day of dBase date bytes "YYYYMMDD"; 0 for blank or malformed bytes.
 double JulianDayFromDbfDate(std::string_view yyyymmdd);
-// "YYYYMMDD" of a Julian day number; eight blanks for 0 and for a day outside the years
-// 1 to 9999.
+// "YYYYMMDD" of a Julian day number; eight blanks for 0 and for any value that is no day
+// of years 1 to 9999 (NaN, a huge count).
 std::string DbfDateFromJulianDay(double julianDay);
 
 // A C key: `text` blank-padded or cut to `length` bytes.

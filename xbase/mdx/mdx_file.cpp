@@ -257,12 +257,16 @@ void MdxFile::ApplyWrite(const std::uint8_t* before, const std::uint8_t* after,
   if (changed) Commit();
 }
 
-void MdxFile::Reindex(std::uint32_t recordCount, const RecordReader& read) {
-  checked_.valid = false;
+void MdxFile::CheckRebuild() const {
   for (const auto& tag : tags_)
     if (!tag->Writable()) throw Error(tag->Problem() + "; the index cannot be rebuilt");
   if (!file_->Writable())
     throw Error("index file " + path_ + " of table " + tableName_ + " cannot be written");
+}
+
+void MdxFile::Reindex(std::uint32_t recordCount, const RecordReader& read) {
+  checked_.valid = false;
+  CheckRebuild();
   // The new file is complete on disk before it replaces the old one.
   std::string fresh = path_ + ".new";
   CreateOptions options;

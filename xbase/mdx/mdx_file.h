@@ -86,6 +86,9 @@ class MdxFile {
   void CheckWrite(const std::uint8_t* before, const std::uint8_t* after,
                   std::uint32_t recno) const;
   void ApplyWrite(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno);
+  // Throws, as Reindex would, when the index cannot be rebuilt (a tag this layer cannot
+  // evaluate, a file that cannot be written); nothing changes.
+  void CheckRebuild() const;
   // Rebuilds every tag from the records (also after the table was emptied: count 0).
   void Reindex(std::uint32_t recordCount, const RecordReader& read);
 

@@ -190,10 +190,12 @@ struct RawNode {
   bool Leaf() const { return Ptr(Count()) == 0; }
 };
 
-// A node as stored, after a check that its key count fits a node.
+// A node as stored, after a check that its key count fits a node; on its first read,
+// also that its keys are in the tag's order.
 RawNode MdxTag::Raw(std::uint32_t page) const {
   const std::uint8_t* block = file_.file_->Cached(page);
-  if (!block) {
+  const bool firstRead = !block;
+  if (firstRead) {
     // Read once, after a check that names the tag whose pointer leads outside.
     if (const std::string problem = file_.file_->PlaceProblem(page); !problem.empty())
       Damaged("a pointer leads to a node at page " + std::to_string(page) + ", " + problem);
@@ -203,7 +205,34 @@ RawNode MdxTag::Raw(std::uint32_t page) const {
   if (raw.Count() > static_cast<std::uint32_t>(maxKeys_))
     Damaged("the node at page " + std::to_string(page) + " holds " + std::to_string(raw.Count()) +
             " keys, more than the " + std::to_string(maxKeys_) + " a node has room for");
+  if (firstRead) {
+    CheckKeyOrder(raw, page);
+    if (page == RootPage() && !raw.Leaf()) CheckLeafEnds();
+  }
   return raw;
+}
+
+// The tag header names the leftmost and rightmost leaves, as dBase keeps them: a tree
+// that ends elsewhere lost the nodes past a lowered key count (or a pointer leads
+// elsewhere). Checked as the root is first read, on the two paths down its ends.
+void MdxTag::CheckLeafEnds() const {
+  for (auto [offset, rightmost] : {std::pair{format::kFirstLeaf, false}, std::pair{format::kLastLeaf, true}}) {
+    const std::uint32_t said = Get32(header_.get() + offset), found = LeafAtEnd(rightmost);
+    if (said != found)
+      Damaged(std::string("the tree does not end where its header says: its ") + (rightmost ? "last" : "first") +
+              " leaf is at page " + std::to_string(found) + ", the header says page " + std::to_string(said) +
+              " (a key count is too low, or a pointer leads elsewhere)");
+  }
+}
+
+// Keys out of order inside a node make searches miss keys and walks give a wrong order;
+// equal keys in any record order are left to dBase, which does not always keep it.
+void MdxTag::CheckKeyOrder(const RawNode& raw, std::uint32_t page) const {
+  const std::uint32_t n = raw.Count();
+  for (std::uint32_t i = 1; i < n; ++i)
+    if (Compare(raw.Key(i - 1), raw.Key(i)) > 0)
+      Damaged("the tree is out of order: the node at page " + std::to_string(page) + " holds \"" +
+              DisplayKey(raw.Key(i - 1)) + "\" before \"" + DisplayKey(raw.Key(i)) + "\"");
 }
 
 std::uint32_t MdxTag::LeafAtEnd(bool rightmost) const {
@@ -503,7 +532,18 @@ std::string MdxTag::DisplayKey(std::string_view key) const {
   }
   std::size_t end = key.size();
   while (end > 0 && key[end - 1] == ' ') --end;
-  return std::string(key.substr(0, end));
+  // A control byte of a damaged key shows as \xNN: a zero byte would end the message.
+  std::string text;
+  for (const char c : key.substr(0, end)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      text += c;
+      continue;
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+  }
+  return text;
 }
 
 void MdxTag::Insert(const std::string& key, std::uint32_t recno) {

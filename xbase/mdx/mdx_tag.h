@@ -172,6 +172,8 @@ class MdxTag {
   void SettleCursor(TagCursor& c) const;
   std::uint32_t HighestRecno(std::uint32_t page) const;
   RawNode Raw(std::uint32_t page) const;
+  void CheckKeyOrder(const RawNode& raw, std::uint32_t page) const;
+  void CheckLeafEnds() const;
   Node Load(std::uint32_t page) const;
   void Store(const Node& node);
   std::string SubtreeMaxKey(std::uint32_t page) const;

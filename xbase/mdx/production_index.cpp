@@ -53,6 +53,11 @@ void ProductionIndex::Written(const std::uint8_t* before, const std::uint8_t* af
   mdx_->ApplyWrite(before, after, recno);
 }
 
+void ProductionIndex::CheckEmpty() {
+  if (!outOfStep_.empty()) throw Error(outOfStep_);
+  mdx_->CheckRebuild();
+}
+
 void ProductionIndex::Emptied() {
   if (!RebuildOrRefuse()) throw Error(outOfStep_);
 }

@@ -42,6 +42,8 @@ class ProductionIndex : public FileExtension, public RecordObserver {
 
   void Check(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno) override;
   void Written(const std::uint8_t* before, const std::uint8_t* after, std::uint32_t recno) override;
+  // The table is emptied only when the index can be rebuilt empty after it.
+  void CheckEmpty() override;
   void Emptied() override;
   bool Resync() override;
 

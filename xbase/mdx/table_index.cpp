@@ -35,9 +35,10 @@ class MissingProductionIndex : public FileExtension, public RecordObserver {
   MissingProductionIndex(TableFile& file, std::string message) : message_(std::move(message)) {
     file.AddObserver(this);
   }
-  void Check(const std::uint8_t*, const std::uint8_t*, std::uint32_t) override {
-    throw Error(message_);
-  }
+  // Every write refuses, emptying and rebuilding included.
+  [[noreturn]] void Refuse() const { throw Error(message_); }
+  void Check(const std::uint8_t*, const std::uint8_t*, std::uint32_t) override { Refuse(); }
+  void CheckEmpty() override { Refuse(); }
   void Written(const std::uint8_t*, const std::uint8_t*, std::uint32_t) override {}
   void Emptied() override {}
 
@@ -126,7 +127,7 @@ void AttachProductionIndex(TableFile& file) {
           std::make_unique<MissingProductionIndex>(
               file, "table " + TableNameOf(file.Path()) +
                         ": its header says it has a production index, but " + path +
-                        " is not there, so the record is not written; put the index file back "
+                        " is not there, so the table is not written; put the index file back "
                         "beside the table"));
     return;
   }
@@ -159,6 +160,9 @@ const TableIndex& SelectIndex(TableFile& file, std::string_view name) {
 }
 
 void ReindexTable(TableFile& file) {
+  // The index the header announces cannot be rebuilt where it is missing.
+  if (auto* missing = dynamic_cast<MissingProductionIndex*>(file.Extension(MissingProductionIndex::kExtensionKey)))
+    missing->Refuse();
   if (ProductionIndex* production = FindProduction(file)) production->Reindex();
   for (const FieldDef& f : file.Layout().fields)
     if (auto* index = dynamic_cast<FieldIndex*>(file.Extension("mdx.field." + UpperName(f.name))))

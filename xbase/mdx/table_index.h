@@ -78,6 +78,7 @@ void AttachProductionIndex(TableFile& file);
 // index when the table has neither such a tag nor such a field.
 const TableIndex& SelectIndex(TableFile& file, std::string_view name);
 // Rebuilds every tag of the production index (and every field index) from the records.
+// Throws xbase::Error when the production index the table's header announces is missing.
 void ReindexTable(TableFile& file);
 // The production index of an open file, nullptr when it has none.
 MdxFile* ProductionIndexOf(TableFile& file);

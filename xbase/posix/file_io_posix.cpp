@@ -156,6 +156,8 @@ class PosixFileSystem : public FileSystem {
 
 }  // namespace
 
+unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
+
 FileSystem& FileSystem::Os() {
   static PosixFileSystem files;
   return files;

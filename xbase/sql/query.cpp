@@ -167,6 +167,18 @@ void Query::Next() {
   ShowRow();
 }
 
+void Query::VisitRows(const RowVisitor& visit) {
+  RequireActive("VisitRows");
+  if (base_.state() == Table::State::kEdit) base_.Post();
+  TableFile& file = base_.File();
+  try {
+    for (; row_ < rows_.size(); ++row_) visit(rows_[row_], file.Record(rows_[row_]));
+  } catch (...) {
+    ShowRow();
+    throw;
+  }
+}
+
 bool Query::Eof() const { return !active_ || row_ >= rows_.size(); }
 
 std::uint32_t Query::RecordCount() const {

@@ -74,6 +74,14 @@ class Query {
   Field& FieldByName(std::string_view name);
   Field* FindField(std::string_view name);
 
+  // A walk that copies no record: `visit(recno, record)` for the current row and every
+  // row after it in order, `record` being the row's bytes read in place in the base
+  // table's file, valid during that call only (the visitor must not use that file). The
+  // query moves along: it ends at Eof, or on the row whose visit threw, that row's
+  // fields readable again.
+  using RowVisitor = std::function<void(std::uint32_t recno, const std::uint8_t* record)>;
+  void VisitRows(const RowVisitor& visit);
+
   // Live queries only: change the current row and write it back to its base record.
   void Edit();
   void Post();

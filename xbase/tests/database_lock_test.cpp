@@ -17,6 +17,7 @@
 #include "xbase/error.h"
 #include "xbase/table.h"
 #include "xbase/tests/table_test_util.h"
+#include "xbase/write_journal.h"
 
 namespace xbase {
 namespace {
@@ -124,6 +125,43 @@ TEST(DatabaseLockTest, TablesStayReadableAndTheLockGoesWithItsHolder) {
               return std::string("locked");
             }),
             "locked");
+}
+
+TEST(DatabaseLockTest, ATableARunIsWritingIsNotRepairedUnderIt) {
+  // A table's write journal is there both while a run writes the table and after a writer
+  // was stopped. Only the second may be repaired: by whoever opens the table next while no
+  // other program holds the database lock, the lock's own holder included.
+  Database db;
+  const TableLayout layout = test::MakeLayout(DbfLevel::kDBase4, {{"ID", FieldType::kNumeric, 4}});
+  const std::string path = db.session.TablePath("KRV6DITTA", "MFANCF00");
+  Table::Create(path, layout);
+  const auto open = [&] {
+    Table table(db.session);
+    table.SetDatabaseName("KRV6DITTA");
+    table.SetTableName("MFANCF00");
+    table.Open();
+    return "records " + std::to_string(table.RecordCount());
+  };
+  const auto leaveJournal = [&] {
+    WriteJournal journal(path, layout.recordLength);
+    journal.Keep();
+  };
+
+  leaveJournal();
+  const std::vector<std::uint8_t> before = test::ReadAllBytes(path);
+  std::optional<DatabaseLock> held(DatabaseLock::Take(db.session));
+  const std::string report = InChildProcess(open);
+  EXPECT_NE(report.find("is being written by process " + std::to_string(getpid())), std::string::npos) << report;
+  EXPECT_TRUE(WriteJournal::Exists(path));
+  EXPECT_EQ(test::ReadAllBytes(path), before);
+
+  EXPECT_EQ(open(), "records 0");  // the holder repairs what a stopped writer left
+  EXPECT_FALSE(WriteJournal::Exists(path));
+
+  leaveJournal();
+  held.reset();
+  EXPECT_EQ(InChildProcess(open), "records 0");
+  EXPECT_FALSE(WriteJournal::Exists(path));
 }
 
 }  // namespace

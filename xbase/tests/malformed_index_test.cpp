@@ -5,11 +5,13 @@
 // exactly as it was: an index found damaged is never written to, nor is its table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -19,6 +21,7 @@
 #include "xbase/mdx/table_index.h"
 #include "xbase/mdx/tests/dbf_image.h"
 #include "xbase/table.h"
+#include "xbase/tests/read_only_files.h"
 #include "xbase/tests/table_test_util.h"
 
 namespace xbase {
@@ -235,6 +238,9 @@ const Damage kDamages[] = {
        for (std::uint32_t i = 0; i <= map.Keys(first); ++i) Put32(b, map.Pointer(kCodeTag, first, i), second);
        Put32(b, std::size_t(second) * format::kPageSize, 0);
        Put32(b, map.Pointer(kCodeTag, second, 0), 0);
+       // The header names that leaf as both ends, so that the walk itself meets the damage.
+       Put32(b, map.TagHeader(kCodeTag) + format::kFirstLeaf, second);
+       Put32(b, map.TagHeader(kCodeTag) + format::kLastLeaf, second);
      },
      {"tag CODE", "more nodes than the file holds", kRebuild}},
     {"ASeparatorAboveTheOnesAfterIt",  // a walk that searches for each next entry goes round
@@ -243,6 +249,46 @@ const Damage kDamages[] = {
        b[map.Pointer(kCodeTag, map.Root(kCodeTag), 1) + 4] = 0xFF;
      },
      {"tag CODE", "out of order", kRebuild}},
+    // Keys out of order inside one node: the first read of the node finds them.
+    {"TwoKeysOfALeafSwapped",
+     [](Bytes& b) {
+       const IndexMap map{b};
+       const std::uint32_t leaf = test::LE32(b, map.Pointer(kCodeTag, map.Root(kCodeTag), 0));
+       const std::size_t third = map.Pointer(kCodeTag, leaf, 2), fourth = map.Pointer(kCodeTag, leaf, 3);
+       std::swap_ranges(b.begin() + third, b.begin() + fourth, b.begin() + fourth);
+     },
+     {"tag CODE", "out of order", "the node at page", "holds \"C00004\" before \"C00003\"", kRebuild}},
+    {"TwoSeparatorsOfTheRootSwapped",
+     [](Bytes& b) {
+       const IndexMap map{b};
+       const std::uint32_t r = map.Root(kNameTag);
+       const std::size_t first = map.Pointer(kNameTag, r, 0) + 4, second = map.Pointer(kNameTag, r, 1) + 4;
+       std::swap_ranges(b.begin() + first, b.begin() + first + 20, b.begin() + second);
+     },
+     {"tag NAME", "out of order", "the node at page", kRebuild}},
+    {"AKeyOfALeafHoldingAZeroByte",  // shown as \x00, so that the message goes on after it
+     [](Bytes& b) {
+       const IndexMap map{b};
+       const std::uint32_t leaf = test::LE32(b, map.Pointer(kCodeTag, map.Root(kCodeTag), 0));
+       b[map.Pointer(kCodeTag, leaf, 3) + 4 + 1] = 0;
+     },
+     {"tag CODE", "out of order", "before \"C\\x000004\"", kRebuild}},
+    // Key counts lowered: the keys past the count would be lost without an error. The tree
+    // then ends elsewhere than the tag header says.
+    {"TheRootsKeyCountLowered",
+     [](Bytes& b) {
+       const std::uint32_t r = IndexMap{b}.Root(kCodeTag);
+       Put32(b, std::size_t(r) * format::kPageSize, IndexMap{b}.Keys(r) - 2);
+     },
+     {"tag CODE", "last leaf", kRebuild}},
+    {"TheLastLeafsKeyCountLowered",  // read as a node over other pages
+     [](Bytes& b) {
+       const IndexMap map{b};
+       const std::uint32_t r = map.Root(kCodeTag);
+       const std::uint32_t leaf = test::LE32(b, map.Pointer(kCodeTag, r, map.Keys(r)));
+       Put32(b, std::size_t(leaf) * format::kPageSize, map.Keys(leaf) - 3);
+     },
+     {"tag CODE", kRebuild}},
     // Sizes and counts of the tag header and the nodes.
     {"KeysANodeTimesItemLengthOverflows",
      [](Bytes& b) {
@@ -321,8 +367,8 @@ TEST_P(MalformedIndexCase, IsAClearErrorAndNothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Damages, MalformedIndexCase, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
-// Sample tables often come without their index, and are read all the same; a write would
-// leave the index behind, and is refused.
+// Sample tables often come without their index, and are read all the same; every kind
+// of write would leave the index behind, and is refused before it changes anything.
 TEST_F(MalformedIndex, AMissingIndexThatTheTableAnnouncesIsReadButNotWritten) {
   fs::remove(mdx_);
   Table t;
@@ -333,14 +379,18 @@ TEST_F(MalformedIndex, AMissingIndexThatTheTableAnnouncesIsReadButNotWritten) {
   for (t.First(); !t.Eof(); t.Next()) ++seen;
   EXPECT_EQ(seen, kRecords);
   ASSERT_TRUE(t.FindKey(Code(10)));
-  for (const bool append : {false, true}) {
-    SCOPED_TRACE(append ? "append" : "edit");
-    if (append) t.Append();
-    else t.Edit();
-    t.FieldByName("NAME").SetAsString("CHANGED");
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"edit", [&] { t.Edit(); t.FieldByName("NAME").SetAsString("CHANGED"); t.Post(); }},
+      {"append", [&] { t.Append(); t.FieldByName("NAME").SetAsString("CHANGED"); t.Post(); }},
+      {"delete", [&] { t.Delete(); }},
+      {"empty", [&] { t.EmptyTable(); }},
+      {"reindex", [&] { t.Reindex(); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
     std::string error;
     try {
-      t.Post();
+      write();
     } catch (const Error& e) {
       error = e.what();
     }
@@ -352,6 +402,29 @@ TEST_F(MalformedIndex, AMissingIndexThatTheTableAnnouncesIsReadButNotWritten) {
   t.Close();
   EXPECT_EQ(test::ReadAllBytes(dbf_), table_);
   EXPECT_FALSE(fs::exists(mdx_));
+}
+
+// An index that cannot be written refuses the emptying of its table before any record
+// goes, as it refuses every record write: an emptied table would keep the old keys.
+TEST_F(MalformedIndex, AReadOnlyIndexRefusesEmptyingItsTable) {
+  test::ReadOnlyFiles readOnlyIndex(".MDX");
+  ScopedFileSystem scoped(readOnlyIndex);
+  {
+    Table t;
+    t.SetTableName(dbf_);
+    t.Open();
+    std::string error;
+    try {
+      t.EmptyTable();
+    } catch (const Error& e) {
+      error = e.what();
+    }
+    EXPECT_NE(error.find("CUSTOMER.MDX"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+    EXPECT_EQ(t.RecordCount(), kRecords);
+  }
+  EXPECT_EQ(test::ReadAllBytes(dbf_), table_);
+  EXPECT_EQ(test::ReadAllBytes(mdx_), index_);
 }
 
 // A header that counts fewer pages than the file holds, and a free-block chain that

@@ -16,6 +16,7 @@
 #include "xbase/error.h"
 #include "xbase/file_io.h"
 #include "xbase/table.h"
+#include "xbase/tests/read_only_files.h"
 #include "xbase/tests/table_test_util.h"
 
 namespace xbase {
@@ -282,27 +283,6 @@ TEST(MalformedTableTest, BlankMemoPointersAreEmptyMemosAndDigitsAreBlocks) {
   EXPECT_EQ(t.FieldByName("NOTE").AsString(), "note 1" + std::string(300, '.'));
 }
 
-// Files that refuse to be opened for writing, as read-only files are for a user without
-// the right to change them (tests may run as a user who can write any file).
-class ReadOnlyFiles : public FileSystem {
- public:
-  // Only files whose names end in `ending` (empty: every file).
-  explicit ReadOnlyFiles(std::string ending = "") : ending_(std::move(ending)) {}
-  std::unique_ptr<RandomAccessFile> Open(const std::string& path, RandomAccessFile::Mode mode) override {
-    const bool chosen =
-        path.size() >= ending_.size() && path.compare(path.size() - ending_.size(), ending_.size(), ending_) == 0;
-    if (chosen && mode != RandomAccessFile::Mode::kReadOnly)
-      throw Error("cannot open \"" + path + "\": Permission denied");
-    return FileSystem::Os().Open(path, mode);
-  }
-  std::unique_ptr<FileLock> TryLock(const std::string& path, std::string& holder) override {
-    return FileSystem::Os().TryLock(path, holder);
-  }
-
- private:
-  std::string ending_;
-};
-
 // A read-only staging table with memo texts is read like its read-only .DBF; a change is
 // refused by the name of the file that cannot take it, and changes nothing.
 TEST(MalformedTableTest, ReadOnlyMemoFileIsReadAndRefusesChanges) {
@@ -310,7 +290,7 @@ TEST(MalformedTableTest, ReadOnlyMemoFileIsReadAndRefusesChanges) {
   const std::string path = dir.File("CUSTOMER.DBF");
   MakeCustomers(path, DbfLevel::kDBase4);
   const auto before = Snapshot(dir.path());
-  ReadOnlyFiles readOnly;
+  test::ReadOnlyFiles readOnly;
   ScopedFileSystem scoped(readOnly);
   {
     Table t;
@@ -340,7 +320,7 @@ TEST(MalformedTableTest, WritableTableWithAReadOnlyMemoFilePostsAllButMemoTexts)
   const std::string path = dir.File("CUSTOMER.DBF");
   MakeCustomers(path, DbfLevel::kDBase4);
   const Bytes memoBefore = test::ReadAllBytes(MemoOf(path));
-  ReadOnlyFiles readOnlyMemo(".DBT");
+  test::ReadOnlyFiles readOnlyMemo(".DBT");
   ScopedFileSystem scoped(readOnlyMemo);
   Table t;
   t.SetTableName(path);

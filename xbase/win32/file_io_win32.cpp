@@ -150,6 +150,8 @@ class Win32FileSystem : public FileSystem {
 
 }  // namespace
 
+unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
+
 FileSystem& FileSystem::Os() {
   static Win32FileSystem files;
   return files;

@@ -137,12 +137,13 @@ void StandinCompany::Stage(const gen::Company& c) {
     gen::OrderRecords({orders, orderLines, orderSizeColour}, c, o);
 }
 
-CycleReport StandinCompany::Run(std::uint64_t seed) const {
+CycleReport StandinCompany::Run(std::uint64_t seed, int scale) const {
   xbase::Session s;
   s.Load(aliases_);
   StandinOptions options;
   options.centralDirectory = central_;
   options.seed = seed;
+  options.scale = scale;
   return RunCycle(s, options);
 }
 

@@ -55,7 +55,7 @@ class StandinCompany {
   void Stage(const schema::gen::Company& c);
 
   // One cycle in a session of its own, as a run of the program would be.
-  CycleReport Run(std::uint64_t seed = 1) const;
+  CycleReport Run(std::uint64_t seed = 1, int scale = 1) const;
 
   std::vector<Record> Records(std::string_view alias, std::string_view table) const;
   std::vector<Record> Inbound(std::string_view table) const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "common/keys.h"
@@ -21,6 +22,7 @@
 #include "tools/as400/central_files.h"
 #include "tools/as400/tests/standin_fixture.h"
 #include "xbase/error.h"
+#include "xbase/mdx/mdx_format.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -460,6 +462,69 @@ TEST(StandinHistory, TheSameHistoryAndSeedGiveTheSameDeliveriesAndAnotherSeedOth
     const auto first = Everything(a), second = Everything(b), third = Everything(other);
     EXPECT_EQ(first, second);
     EXPECT_NE(first.at("in/MFFBDE00"), third.at("in/MFFBDE00"));
+  }
+}
+
+// The little-endian number of `bytes` bytes at `at`.
+std::size_t LittleEndian(const std::string& b, std::size_t at, int bytes) {
+  std::size_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+// The bytes of a table or index file with the dates of their last change blanked: those
+// are the only bytes that depend on the day the delivery was written.
+std::string WithoutDates(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto blank = [&](std::size_t at) {
+    if (at + 3 <= b.size()) b.replace(at, 3, 3, '\0');
+  };
+  namespace mdx = xbase::mdx::format;
+  if (file.extension() == ".DBF") {
+    blank(1);
+  } else if (b.size() >= mdx::kHeaderSize) {
+    blank(mdx::kCreated);
+    blank(mdx::kUpdated);
+    const std::size_t tags = LittleEndian(b, mdx::kTagCount, 2);
+    for (std::size_t i = 0; i < tags; ++i) {
+      const std::size_t page = LittleEndian(b, mdx::kTagTable + i * mdx::kTagEntrySize, 4);
+      blank(page * mdx::kPageSize + mdx::kTagUpdated);
+    }
+  }
+  return b;
+}
+
+// A checksum (64-bit FNV-1a) of every table and index file of `directory`, their names
+// included, in the order of their names.
+std::uint64_t FilesChecksum(const fs::path& directory) {
+  std::set<fs::path> files;
+  for (const auto& e : fs::directory_iterator(directory))
+    if (e.path().extension() == ".DBF" || e.path().extension() == ".MDX") files.insert(e.path());
+  std::uint64_t h = 14695981039346656037ull;
+  for (const fs::path& f : files)
+    for (const char c : f.filename().string() + WithoutDates(f)) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 1099511628211ull;
+    }
+  return h;
+}
+
+// The deliveries of one known history, byte for byte as this stand-in wrote them when
+// the figures were taken: a change to how the stand-in works must leave what it delivers
+// as it was.
+TEST(StandinHistory, AKnownHistoryGivesTheDeliveriesItAlwaysGave) {
+  constexpr std::uint64_t kDeliveryChecksums[] = {8166930999131573672ull,
+                                                  9420163758329769126ull};
+  tessaron::test::TempDir dir;
+  StandinCompany c(dir.File("co"));
+  const fs::path inbound =
+      fs::path(c.TablePath(common::AliasName(common::Alias::kFromAs400), "MFANCF00")).parent_path();
+  for (std::size_t cycle = 0; cycle < std::size(kDeliveryChecksums); ++cycle) {
+    SCOPED_TRACE(cycle + 1);
+    c.Stage(StandinCompany::SmallCompany());
+    c.Run(7, 3);
+    EXPECT_EQ(FilesChecksum(inbound), kDeliveryChecksums[cycle]);
   }
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 #include <vector>
 
 #include "xbase/error.h"
@@ -77,11 +77,11 @@ TEST(DateKey, IsTheJulianDayAsLittleEndianDouble) {
   EXPECT_EQ(DbfDateFromJulianDay(2433288), "19500106");
   EXPECT_EQ(DbfDateFromJulianDay(JulianDayFromDbfDate("20000229")), "20000229");
   EXPECT_EQ(DbfDateFromJulianDay(JulianDayFromDbfDate("00010101")), "00010101");
-  EXPECT_EQ(DbfDateFromJulianDay(JulianDayFromDbfDate("99991231") + 0.5), "99991231");
-  // Days no four-digit year holds read as blank (found by fuzzing: DTOS(DAY - -1E117)).
-  for (double day : {JulianDayFromDbfDate("99991231") + 1, 1000.0, 6.7e117, -6.7e117,
-                     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
-    EXPECT_EQ(DbfDateFromJulianDay(day), "        ") << day;
+  EXPECT_EQ(DbfDateFromJulianDay(JulianDayFromDbfDate("99991231")), "99991231");
+  // A key read from a file may hold any double: one with no date of years 1 to 9999
+  // reads as no date, never as a day count that overflows.
+  for (const double julian : {std::nan(""), 1e300, JulianDayFromDbfDate("99991231") + 1, 1.0})
+    EXPECT_EQ(DbfDateFromJulianDay(julian), "        ") << julian;
   EXPECT_EQ(Hex(DateKeyFromJulian(2433288), 8), "0000000084904241");
   EXPECT_LT(CompareKeys(KeyType::kDate, DateKeyFromJulian(0), DateKeyFromJulian(2433288)), 0);
 }

@@ -209,6 +209,44 @@ TEST_F(QueryTest, RowsAreReadWithEveryAccessorKind) {
   EXPECT_THROW(q.FieldByName("missing"), Error);
 }
 
+// A walk that reads the rows in place: from the current row on, in query order, each
+// with its record's bytes; it ends at Eof, or on the row whose visit threw.
+TEST_F(QueryTest, VisitedRowsAreTheQueryRowsWithTheirRecordBytes) {
+  Query& q = NewQuery("KRV6DITTA", "select * from mfancf00 where atipcf='1' order by acodcf");
+  q.Open();
+  const std::vector<std::uint32_t> expected = Rows(q);
+  ASSERT_EQ(expected, (std::vector<std::uint32_t>{5, 8, 3, 6, 1}));
+  const FieldDef& name = q.FieldByName("ARAGSO").Def();
+  auto text = [&name](const std::uint8_t* record) { return ReadText(name, record); };
+
+  std::vector<std::uint32_t> visited;
+  std::vector<std::string> names;
+  q.First();
+  q.VisitRows([&](std::uint32_t recno, const std::uint8_t* record) {
+    visited.push_back(recno);
+    names.push_back(text(record));
+  });
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(names, (std::vector<std::string>{"one-0", "blank", "one-7", "sent", "one-42"}));
+  EXPECT_TRUE(q.Eof());
+
+  // From the second row; the visit of the fourth throws and the query stays on it.
+  q.First();
+  q.Next();
+  visited.clear();
+  EXPECT_THROW(q.VisitRows([&](std::uint32_t recno, const std::uint8_t*) {
+                 visited.push_back(recno);
+                 if (visited.size() == 3) throw Error("stop");
+               }),
+               Error);
+  EXPECT_EQ(visited, (std::vector<std::uint32_t>{8, 3, 6}));
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.RecNo(), 6u);
+  EXPECT_EQ(q.FieldByName("ARAGSO").AsString(), "sent");
+  q.Next();
+  EXPECT_EQ(q.RecNo(), 1u);
+}
+
 TEST_F(QueryTest, LiveRowPostsBackToItsBaseRecord) {
   // The registration counter: take prog + 1 and write it back.
   Query& q = NewQuery("KRV6DITTA", "select * from id_reg where ID='MOVMAG' and anno=2024");
