@@ -11,6 +11,7 @@ packages=(
   xdotool x11-apps netpbm
   openjdk-17-jdk-headless
   python3 python3-dbfread python3-dbf ccache
+  clang libclang-rt-dev
 )
 
 missing=()

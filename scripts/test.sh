@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The test command: set-up, both builds, the Linux tests with CTest, then the cross-built
+# The test command: set-up, both builds, the Linux tests with CTest (plain and with address
+# and undefined-behaviour checks), a bounded run of every fuzz target, then the cross-built
 # test executables under Wine (fresh prefix, no debug output) inside a virtual X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,12 @@ scripts/build.sh sanitize
 # containers forbid.
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -E '^memcard') ||
   status=1
+
+echo "== Fuzz targets, 40 s each"
+# Skipped without clang; a crashing, hanging or memory-exhausting input fails the step
+# and stays in build/fuzz/findings/ for a look.
+scripts/build.sh fuzz
+scripts/fuzz.sh 40 4 || status=1
 
 echo "== Windows tests under Wine"
 export WINEPREFIX

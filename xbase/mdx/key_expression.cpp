@@ -68,6 +68,10 @@ struct FunctionInfo {
   int minArgs, maxArgs;
 };
 
+// The range of a constant that stands for a width or a position.
+constexpr double kMinConstantInt = -2147483648.0;
+constexpr double kMaxConstantInt = 2147483647.0;
+
 constexpr FunctionInfo kFunctions[] = {
     {"UPPER", Op::kUpper, 1, 1},   {"LOWER", Op::kLower, 1, 1},
     {"TRIM", Op::kTrim, 1, 1},     {"RTRIM", Op::kTrim, 1, 1},
@@ -361,7 +365,10 @@ class ExpressionParser {
     const auto& n = At(node);
     if (n.op != Op::kConstant || n.kind != ValueKind::kNumber)
       Fail(std::string(what) + " must be a constant number");
-    return static_cast<int>(n.constant.number);
+    // Widths and positions are small; a number beyond them has no int to become.
+    const double v = n.constant.number;
+    if (!(v >= kMinConstantInt && v <= kMaxConstantInt)) Fail(std::string(what) + " out of range");
+    return static_cast<int>(v);
   }
 
   int ParseCall(const std::string& name) {
@@ -390,9 +397,9 @@ class ExpressionParser {
       case Op::kSubstr: {
         textArg(0);
         int start = ConstantInt(args[1], "SUBSTR() start");
+        if (start < 1) Fail("SUBSTR() start below 1");
         int whole = At(args[0]).width;
         int len = argc > 2 ? ConstantInt(args[2], "SUBSTR() length") : whole - start + 1;
-        if (start < 1) Fail("SUBSTR() start below 1");
         n.kind = ValueKind::kText;
         n.width = std::max(0, std::min(len, whole - start + 1));
         break;

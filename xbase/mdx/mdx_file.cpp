@@ -123,6 +123,16 @@ void MdxFile::Load() {
     if (std::uint64_t(page) * format::kPageSize + headerSizes[i] > size)
       file_->Damaged("tag " + name + " has its header at page " + std::to_string(page) +
                      ", which reaches past the end of the file");
+    // Two tags on one header would share one tree: a write through one would move the
+    // nodes the other has just searched.
+    const std::uint32_t end = page + headerSizes[i] / format::kPageSize;
+    for (std::uint16_t j = 0; j < i; ++j) {
+      const std::uint8_t* other = header_ + format::kTagTable + j * format::kTagEntrySize;
+      const std::uint32_t otherPage = Get32(other + format::kEntryHeaderPage);
+      if (page < otherPage + headerSizes[j] / format::kPageSize && otherPage < end)
+        file_->Damaged("tag " + name + " has its header at page " + std::to_string(page) + ", where tag " +
+                       EntryName(other) + " has its header");
+    }
     file_->ReservePages(page, headerSizes[i] / format::kPageSize);
   }
 

@@ -66,9 +66,21 @@ std::uint32_t IndexCursor::Take(const std::optional<IndexEntry>& entry) {
 
 std::uint32_t IndexCursor::First() { return Take(index_.First()); }
 
+std::optional<IndexEntry> IndexCursor::Following() const {
+  std::optional<IndexEntry> next = index_.After(current_->key, current_->recno);
+  if (next) {
+    const int order = index_.Compare(next->key, current_->key);
+    if (order < 0 || (order == 0 && next->recno <= current_->recno))
+      throw Error("index " + index_.Name() + " of table " + TableNameOf(file_.Path()) +
+                  " is damaged: after record " + std::to_string(current_->recno) + " it gives record " +
+                  std::to_string(next->recno) + ", which does not come after it; rebuild the index");
+  }
+  return next;
+}
+
 std::uint32_t IndexCursor::Next() {
   if (!current_) return atEnd_ ? 0 : First();
-  return Take(index_.After(current_->key, current_->recno));
+  return Take(Following());
 }
 
 void IndexCursor::MoveTo(std::uint32_t recno) {
@@ -93,7 +105,7 @@ std::uint32_t IndexCursor::SeekKey(const std::string& key) {
 
 std::uint32_t IndexCursor::NextWithKey() {
   if (!current_) return 0;
-  auto entry = index_.After(current_->key, current_->recno);
+  auto entry = Following();
   if (!entry || index_.Compare(entry->key, sought_) != 0) return 0;
   return Take(entry);
 }

@@ -59,6 +59,10 @@ class IndexCursor : public RecordCursor {
 
  private:
   std::uint32_t Take(const std::optional<IndexEntry>& entry);
+  // The entry after the current one. Throws xbase::Error naming the index and the table
+  // when the index gives one that does not come after it: a damaged index would lead the
+  // walk round in a circle for ever.
+  std::optional<IndexEntry> Following() const;
   const TableIndex& index_;
   TableFile& file_;
   std::optional<IndexEntry> current_;

@@ -203,6 +203,12 @@ const Damage kDamages[] = {
     {"ChildAtPage10000000", Child(kCodeTag, 0, 0x10000000), {"page 268435456", "{pages}", kRebuild}},
     {"ChildInTheFileHeader", Child(kCodeTag, 1, 2), {"page 2", "file header", kRebuild}},
     {"ChildAtATagHeader", Child(kCodeTag, 1, kNameHeader), {"page {name header}", "tag header", kRebuild}},
+    {"TwoTagsOnOneHeader",  // found by fuzzing: an append then overflowed a leaf
+     [](Bytes& b) {
+       Put32(b, format::kTagTable + kNameTag * format::kTagEntrySize,
+             static_cast<std::uint32_t>(IndexMap{b}.TagHeader(kCodeTag) / format::kPageSize));
+     },
+     {"tag NAME", "where tag CODE has its header", kRebuild}},
     {"TagHeaderAtPage7FFFFFFF",
      [](Bytes& b) { Put32(b, format::kTagTable + kNameTag * format::kTagEntrySize, 0x7FFFFFFF); },
      {"tag NAME", "page 2147483647", kRebuild}},

@@ -149,7 +149,10 @@ TEST_F(ExpressionTest, EvaluatesFilters) {
 
 TEST_F(ExpressionTest, RefusesWhatItCannotEvaluateNamingTheExpression) {
   for (const char* bad : {"SOUNDEX(NAME)", "NOTES", "NOSUCH", "NAME+", "NAME+AMOUNT",
-                          "SUBSTR(NAME,AMOUNT,2)", "UPPER(AMOUNT)", "'open"}) {
+                          "SUBSTR(NAME,AMOUNT,2)", "UPPER(AMOUNT)", "'open",
+                          // widths and positions beyond any int (found by fuzzing)
+                          "STR(AMOUNT,10177000000010)", "SUBSTR(NAME,-3000000000)",
+                          "LEFT(NAME,99999999999)", "SUBSTR(NAME,2,40000000000)"}) {
     try {
       KeyExpression e(bad, layout);
       ADD_FAILURE() << bad << " was accepted";

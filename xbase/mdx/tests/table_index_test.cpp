@@ -343,5 +343,43 @@ TEST(DistinctTag, RefusesADuplicateNamingTableTagAndKeyAndLeavesTheFilesAsTheyWe
   EXPECT_EQ(Problems(path, mdxPath), std::vector<std::string>{});
 }
 
+// An index whose entries lead back: after B comes A, after A comes B again, as a damaged
+// tree can give (found by fuzzing). A walk must stop with an error, not go round for ever.
+class IndexGoingBack : public TableIndex {
+ public:
+  const std::string& Name() const override { return name_; }
+  std::optional<std::string> KeyFromText(std::string_view text) const override { return std::string(text); }
+  std::optional<std::string> KeyOfRecord(const std::uint8_t*) const override { return std::nullopt; }
+  int Compare(std::string_view a, std::string_view b) const override { return a.compare(b); }
+  std::optional<IndexEntry> First() const override { return IndexEntry{"B", 2}; }
+  std::optional<IndexEntry> AtOrAfter(std::string_view key, std::uint32_t recno) const override {
+    return key == "B" && recno > 2 ? IndexEntry{"A", 1} : IndexEntry{"B", 2};
+  }
+
+ private:
+  std::string name_ = "LOOP";
+};
+
+TEST(DamagedIndexWalk, AnEntryThatDoesNotComeAfterTheCurrentOneStopsTheWalkNamingIndexAndTable) {
+  ScratchDir dir;
+  const std::string path = (dir.Path() / "WALK.DBF").string();
+  Table::Create(path, xbase::test::MakeLayout(DbfLevel::kDBase4, {{"CODE", T::kCharacter, 4}}));
+  auto file = TableFile::Open(path);
+  const IndexGoingBack index;
+  for (bool byKey : {false, true}) {
+    IndexCursor cursor(index, *file);
+    ASSERT_EQ(byKey ? cursor.SeekKey("B") : cursor.First(), 2u);
+    try {
+      // Bounded, so that the walk of an unmended cursor ends as a failure.
+      for (int step = 0; step < 4; ++step) byKey ? cursor.NextWithKey() : cursor.Next();
+      ADD_FAILURE() << "the walk went round without an error";
+    } catch (const Error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("index LOOP of table WALK is damaged"), std::string::npos) << message;
+      EXPECT_NE(message.find("rebuild the index"), std::string::npos) << message;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xbase::mdx::testing
