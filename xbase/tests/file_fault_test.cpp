@@ -253,7 +253,7 @@ TEST_F(FileFaults, AnIndexThatCannotBeRebuiltAfterAFailedPostRefusesWritesUntilT
     ScopedFileSystem use(files);
     Table t;
     Open(t);
-    files.Add({FileCall::kMap, 1, ".MDX"});
+    files.Add({FileCall::kMap, 1, ".MDX", std::nullopt});
     EXPECT_THROW(AppendSixty(t), Error);
     t.Cancel();
     try {
